@@ -1,8 +1,10 @@
 // The built program records a headless run into a demo file and plays it back:
 // the playback ends by itself at the recorded update, leaves the player's settings
-// as they were, and a damaged demo ends the program with exit code 1.
+// as they were, and a damaged demo, or one that goes out of step, ends the program
+// with exit code 1.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/DemoFormat.h"
+#include "framework/util/Buffer.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;
@@ -121,4 +125,130 @@ TEST(DemoProgram, ARecordedRunPlaysBackToItsEnd)
         EXPECT_NE(TestSupport::ReadFile(dir.File("bad.err")).find(b.message), std::string::npos) << b.name;
     }
     EXPECT_EQ(TestSupport::ReadFile(dir.File("settings.txt")), settings);
+}
+
+namespace {
+
+// The stream's whole records up to (and with) the first one due after update
+// `after`: a file cut at a record boundary.
+std::string CutAfter(const Zant::DemoFileContents& demo, int after)
+{
+    Zant::Buffer whole, copier, cut;
+    whole.SetData(demo.mStream);
+    copier.SetData(demo.mStream);
+    int update = 0;
+    while (update <= after) {
+        const size_t start = whole.GetReadBitPos();
+        Zant::DemoRecordHeader header;
+        Zant::DemoRecordData data;
+        if (!Zant::ReadDemoRecordHeader(whole, header) || !Zant::ReadDemoRecordData(whole, header, data))
+            break;
+        update += header.mDelta;
+        for (size_t bit = start; bit < whole.GetReadBitPos(); ++bit)
+            cut.WriteNumBits(copier.ReadNumBits(1, false), 1);
+    }
+    return cut.ToString();
+}
+
+struct Played {
+    int code = -1;
+    std::string err;
+    long long msAfterOutOfStep = -1; // from the out-of-step line to the exit
+};
+
+Played Play(const std::string& demo, const std::string& home)
+{
+    Played p;
+    const std::string errPath = home + "/play.err";
+    const pid_t pid = Start({"-play", "-demofile=" + demo}, home, errPath);
+    if (pid <= 0)
+        return p;
+    std::chrono::steady_clock::time_point seen{};
+    for (int waited = 0; waited <= 30000; waited += 5) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            p.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (seen == std::chrono::steady_clock::time_point{} &&
+            TestSupport::ReadFile(errPath).find("demo out of sync") != std::string::npos)
+            seen = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (p.code == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    p.err = TestSupport::ReadFile(errPath);
+    if (seen != std::chrono::steady_clock::time_point{})
+        p.msAfterOutOfStep =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seen).count();
+    return p;
+}
+
+} // namespace
+
+// A demo whose stream was cut at a record boundary, or has a byte changed, opens;
+// playback ends with the message and code 1 as soon as it goes out of step.
+TEST(DemoProgram, ADamagedStreamEndsPlaybackWithTheMessage)
+{
+    TestSupport::TempDir dir("plindor-demo-e2e");
+    const std::string demo = dir.File("run.dmo");
+    const pid_t recorder = Start({"-record", "-demofile=" + demo}, dir.Path(), dir.File("record.err"));
+    ASSERT_GT(recorder, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(recorder, SIGTERM);
+    ASSERT_EQ(Wait(recorder, 10000), 0);
+
+    const std::string file = TestSupport::ReadFile(demo);
+    ASSERT_GT(file.size(), 14u);
+    const size_t versionLength = static_cast<uint8_t>(file[12]) | static_cast<uint8_t>(file[13]) << 8;
+    Zant::DemoFileContents good;
+    std::string error;
+    ASSERT_TRUE(Zant::DecodeDemoFile(file, file.substr(14, versionLength), good, error)) << error;
+    good.mProductVersion = file.substr(14, versionLength);
+    ASSERT_GT(good.mTotalUpdates, 20);
+
+    auto expectOutOfStep = [&](const Played& p, const std::string& what) {
+        EXPECT_EQ(p.code, 1) << what << "\n" << p.err;
+        EXPECT_NE(p.err.find(Zant::DEMO_OUT_OF_STEP_TEXT), std::string::npos) << what << "\n" << p.err;
+        EXPECT_GE(p.msAfterOutOfStep, 0) << what;
+        EXPECT_LT(p.msAfterOutOfStep, 1000) << what;
+    };
+
+    Zant::DemoFileContents cut = good;
+    cut.mStream = CutAfter(good, good.mTotalUpdates / 2);
+    ASSERT_LT(cut.mStream.size(), good.mStream.size());
+    TestSupport::WriteFile(dir.File("cut.dmo"), Zant::EncodeDemoFile(cut));
+    const Played cutPlay = Play(dir.File("cut.dmo"), dir.Path());
+    expectOutOfStep(cutPlay, "cut");
+    EXPECT_NE(cutPlay.err.find("the records end at update"), std::string::npos) << cutPlay.err;
+
+    // A changed byte that moves records: the first record after update 0 that has
+    // recorded results after it comes a little earlier, and those results with it,
+    // before the program asks for them.
+    Zant::Buffer stream;
+    stream.SetData(good.mStream);
+    size_t deltaBit = 0;
+    int lowestDeltaBit = -1;
+    for (;;) {
+        const size_t start = stream.GetReadBitPos();
+        Zant::DemoRecordHeader header;
+        Zant::DemoRecordData data;
+        if (!Zant::ReadDemoRecordHeader(stream, header) || !Zant::ReadDemoRecordData(stream, header, data))
+            break;
+        if (lowestDeltaBit < 0 && header.mDelta > 0) {
+            deltaBit = start;
+            lowestDeltaBit = std::countr_zero(static_cast<unsigned>(header.mDelta));
+        } else if (lowestDeltaBit >= 0 && !header.mShort && Zant::IsDemoResultCode(header.mCode)) {
+            break; // results follow the record found
+        }
+    }
+    ASSERT_GE(lowestDeltaBit, 0);
+    const size_t bit = deltaBit + static_cast<size_t>(lowestDeltaBit);
+    Zant::DemoFileContents flipped = good;
+    flipped.mStream[bit / 8] = static_cast<char>(flipped.mStream[bit / 8] ^ (1 << (bit % 8)));
+    TestSupport::WriteFile(dir.File("flipped.dmo"), Zant::EncodeDemoFile(flipped));
+    const Played flippedPlay = Play(dir.File("flipped.dmo"), dir.Path());
+    expectOutOfStep(flippedPlay, "a byte changed");
 }
