@@ -123,8 +123,6 @@ void Board::Draw(Graphics* g)
     DrawRuler(g);
     DrawIntroHint(g);
 
-    for (BonusText* text : mBonusTexts)
-        text->Draw(g);
     for (Piranha* piranha : mPiranhas)
         piranha->Draw(g);
     for (Shark* shark : mSharks)
@@ -137,6 +135,10 @@ void Board::Draw(Graphics* g)
         mBoss->Draw(g);
     for (Bubble* bubble : mBubbles)
         bubble->Draw(g);
+    // The points won ride over the creatures and the bubbles, which would hide them
+    // (by the wreck a treasure word sends up a cloud of bubbles where they rise).
+    for (BonusText* text : mBonusTexts)
+        text->Draw(g);
 
     DrawScenery(g);
     DrawBadge(g);
