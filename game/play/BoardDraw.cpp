@@ -1,7 +1,7 @@
 // One frame of a level: the sea, the surface scene, the ruler, the creatures, the
-// diver and the boss, the scenery, the accuracy badge, the phase screens, the boss's
-// health bar, the message line, the pause overlay, the header strip, the zapper
-// flash, the fade and the level banner.
+// diver and the boss, the bubbles and the points won over them, the scenery, the
+// accuracy badge, the phase screens, the boss's health bar, the message line, the
+// pause overlay, the header strip, the zapper flash, the fade and the level banner.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

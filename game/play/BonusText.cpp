@@ -39,11 +39,13 @@ void BonusText::Update()
         mState = DONE;
 }
 
-Rect BonusText::PlateBox(Font* font, const std::string& text, int x, int y)
+namespace {
+
+// The plate round a text's glyphs (ink: their box from the pen at 0 and the baseline
+// at 0) drawn at x, y: room on either side of the letters or their advance, whichever
+// reaches further, and above the ascent and below the descent.
+Rect PlateAround(Font* font, const std::string& text, const Rect& ink, int x, int y)
 {
-    if (font == nullptr)
-        return Rect(x, y, 0, 0);
-    const Rect ink = font->InkBox(text);
     const int left = std::min(0, ink.x) - PLATE_PAD_X / 2;
     const int right = std::max<int>(font->StringWidth(text), int(ink.Right())) + PLATE_PAD_X / 2;
     const int top = -font->GetAscent() - PLATE_PAD_Y;
@@ -51,20 +53,25 @@ Rect BonusText::PlateBox(Font* font, const std::string& text, int x, int y)
     return Rect(x + left, y + top, right - left, bottom - top);
 }
 
+} // namespace
+
+Rect BonusText::PlateBox(Font* font, const std::string& text, int x, int y)
+{
+    return font ? PlateAround(font, text, font->InkBox(text), x, y) : Rect(x, y, 0, 0);
+}
+
 Rect BonusText::DrawnBox(Font* font, const std::string& text, int x, int y)
 {
-    const Rect plate = PlateBox(font, text, x, y);
     if (font == nullptr)
-        return plate;
-    Rect ink = font->InkBox(text);
-    ink.x += x;
-    ink.y += y;
+        return Rect(x, y, 0, 0);
+    const Rect ink = font->InkBox(text);
+    const Rect plate = PlateAround(font, text, ink, x, y);
     if (ink.width <= 0 || ink.height <= 0)
         return plate;
-    const int left = std::min(plate.x, ink.x);
-    const int top = std::min(plate.y, ink.y);
-    return Rect(left, top, int(std::max(plate.Right(), ink.Right())) - left,
-                int(std::max(plate.Bottom(), ink.Bottom())) - top);
+    const int left = std::min(plate.x, x + ink.x);
+    const int top = std::min(plate.y, y + ink.y);
+    return Rect(left, top, int(std::max(plate.Right(), int64_t(x) + ink.Right())) - left,
+                int(std::max(plate.Bottom(), int64_t(y) + ink.Bottom())) - top);
 }
 
 void BonusText::Draw(Graphics* g)
