@@ -28,6 +28,10 @@ public:
     virtual int CharWidth(char c) { return StringWidth(std::string(1, c)); }
     // The advance of c when it follows prev (0 for none); the base has no kerning.
     virtual int CharWidthKern(char c, char prev) { return CharWidth(c); }
+    // The rectangle the text's glyphs may cover drawn with the pen at x 0 and the
+    // baseline at y 0; it can reach past the advance (a slanted last letter, a rim).
+    // A font that knows no more than its metrics gives the advance by its height.
+    virtual Rect InkBox(const std::string& text) { return Rect(0, -GetAscent(), StringWidth(text), GetHeight()); }
     // x, y: pen position and baseline in the caller's coordinates (the font applies
     // g's translation itself); clip is in target coordinates.
     virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,

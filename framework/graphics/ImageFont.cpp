@@ -48,6 +48,28 @@ int Channel(int mult, int colour, int add)
     return value > 254 ? 255 : std::max(0, value);
 }
 
+// Where one layer puts a character's glyph for the pen at (penX, baseline y), and
+// how far it moves the pen (advance, and kerning towards the next character).
+struct GlyphPlace {
+    int x;
+    int y;
+    int advance;
+    int kern;
+};
+
+GlyphPlace Place(const FontLayer& layer, uint8_t c, uint8_t next, int penX, int y, int pointSize)
+{
+    const CharData& record = layer.mCharData[c];
+    if (layer.mPointSize == 0)
+        return {layer.mOffsetX + record.mOffsetX + penX, (layer.mOffsetY - layer.mAscent) + record.mOffsetY + y,
+                record.mWidth, next != 0 ? record.mKerningOffsets[next] + layer.mSpacing : 0};
+    const int n = pointSize;
+    const int d = layer.mPointSize;
+    return {Scale(layer.mOffsetX + record.mOffsetX, n, d) + penX,
+            y - Scale((layer.mAscent - layer.mOffsetY) - record.mOffsetY, n, d), Scale(record.mWidth, n, d),
+            next != 0 ? Scale(record.mKerningOffsets[next] + layer.mSpacing, n, d) : 0};
+}
+
 } // namespace
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
@@ -232,6 +254,35 @@ int ImageFont::StringWidth(const std::string& text)
     return width;
 }
 
+Rect ImageFont::InkBox(const std::string& text)
+{
+    if (!mFontData->mInitialized)
+        return Rect();
+    Prepare();
+    int64_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    int penX = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8_t c = mFontData->mCharMap[static_cast<uint8_t>(text[i])];
+        const uint8_t next = i + 1 < text.size() ? mFontData->mCharMap[static_cast<uint8_t>(text[i + 1])] : 0;
+        int nextPenX = penX;
+        for (const ActiveFontLayer& active : mActiveLayerList) {
+            const GlyphPlace place = Place(*active.mBaseFontLayer, c, next, penX, 0, mPointSize);
+            nextPenX = std::max(nextPenX, penX + place.advance + place.kern);
+            const Rect& cell = active.mScaledCharImageRects[c];
+            if (cell.width <= 0 || cell.height <= 0)
+                continue;
+            left = std::min<int64_t>(left, place.x);
+            top = std::min<int64_t>(top, place.y);
+            right = std::max<int64_t>(right, int64_t(place.x) + cell.width);
+            bottom = std::max<int64_t>(bottom, int64_t(place.y) + cell.height);
+        }
+        penX = nextPenX;
+    }
+    if (right < left)
+        return Rect();
+    return Rect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 void ImageFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
 {
     DrawStringEx(g, x, y, text, color, &clip, nullptr, nullptr);
@@ -263,23 +314,11 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
         for (const ActiveFontLayer& active : mActiveLayerList) {
             const FontLayer& layer = *active.mBaseFontLayer;
             const CharData& record = layer.mCharData[c];
-            int glyphX;
-            int glyphY;
-            int advance;
-            int kern;
-            if (layer.mPointSize == 0) {
-                glyphX = layer.mOffsetX + record.mOffsetX + penX;
-                glyphY = (layer.mOffsetY - layer.mAscent) + record.mOffsetY + y;
-                advance = record.mWidth;
-                kern = next != 0 ? record.mKerningOffsets[next] + layer.mSpacing : 0;
-            } else {
-                const int n = mPointSize;
-                const int d = layer.mPointSize;
-                glyphX = Scale(layer.mOffsetX + record.mOffsetX, n, d) + penX;
-                glyphY = y - Scale((layer.mAscent - layer.mOffsetY) - record.mOffsetY, n, d);
-                advance = Scale(record.mWidth, n, d);
-                kern = next != 0 ? Scale(record.mKerningOffsets[next] + layer.mSpacing, n, d) : 0;
-            }
+            const GlyphPlace place = Place(layer, c, next, penX, y, mPointSize);
+            const int glyphX = place.x;
+            const int glyphY = place.y;
+            const int advance = place.advance;
+            const int kern = place.kern;
             Color tinted(Channel(layer.mColorMult.red, color.red, layer.mColorAdd.red),
                          Channel(layer.mColorMult.green, color.green, layer.mColorAdd.green),
                          Channel(layer.mColorMult.blue, color.blue, layer.mColorAdd.blue),

@@ -47,6 +47,7 @@ public:
     int StringWidth(const std::string& text) override;
     int CharWidth(char c) override;
     int CharWidthKern(char c, char prev) override;
+    Rect InkBox(const std::string& text) override;
     void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
                     const Rect& clip) override;
     Font* Duplicate() override;

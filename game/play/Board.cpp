@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Image.h"
@@ -136,21 +137,87 @@ void Board::AddBubble(int x, int y)
     mBubbles.push_back(bubble);
 }
 
+namespace {
+
+// Where a floating text's box goes: as near as it can to where it was won, wholly
+// inside the field and clear of the live ones' boxes (beside or above or below one
+// of them). Where nothing is clear it keeps its own place.
+Rect FreeSpot(const Rect& box, const Rect& field, const std::vector<Rect>& live, int gap)
+{
+    const auto inside = [&](int x, int y) {
+        return Rect(std::clamp(x, field.x, std::max(field.x, int(field.Right()) - box.width)),
+                    std::clamp(y, field.y, std::max(field.y, int(field.Bottom()) - box.height)), box.width,
+                    box.height);
+    };
+    std::vector<int> xs{box.x};
+    std::vector<int> ys{box.y};
+    for (const Rect& other : live) {
+        xs.push_back(other.x - gap - box.width);
+        xs.push_back(int(other.Right()) + gap);
+        ys.push_back(other.y - gap - box.height);
+        ys.push_back(int(other.Bottom()) + gap);
+    }
+    const Rect home = inside(box.x, box.y);
+    Rect best = home;
+    int bestCost = -1;
+    for (int x : xs) {
+        for (int y : ys) {
+            const Rect spot = inside(x, y);
+            const bool clear = std::none_of(live.begin(), live.end(), [&](const Rect& other) {
+                return Rect(other.x - gap, other.y - gap, other.width + 2 * gap, other.height + 2 * gap)
+                    .Intersects(spot);
+            });
+            const int cost = std::abs(spot.x - home.x) + std::abs(spot.y - home.y);
+            if (clear && (bestCost < 0 || cost < bestCost)) {
+                best = spot;
+                bestCost = cost;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
 void Board::AddBonusText(const std::string& text, int x, int y, Font* font)
 {
     // Orange to red over the sea, the pale rocks by the wreck and the creatures:
     // in a dark rim.
     auto* bonus = new BonusText(text, font ? font : mAssets.OutlinedFont(mAssets.mFontUnsteady22));
-    // Shown where they were won, but whole: points won at the field's edge would
-    // be cut by it, and those won low hidden by the status bar.
+    // Shown where they were won, but whole and apart: points won at the field's
+    // edge would be cut by it, those won low hidden by the status bar, and kills in
+    // quick succession at one spot would print their points over each other.
     if (Font* shown = bonus->mFont) {
-        x = std::clamp(x, 0, std::max(0, mWidth - shown->StringWidth(text)));
-        y = std::clamp(y, HEADER_HEIGHT + shown->GetAscent(), std::max(HEADER_HEIGHT + shown->GetAscent(),
-                                                                        mPlayAreaBottom - shown->GetDescent()));
+        const Rect box = BonusText::DrawnBox(shown, text, x, y);
+        std::vector<Rect> live;
+        for (const BonusText* other : mBonusTexts)
+            if (other->mState != BonusText::DONE)
+                live.push_back(other->DrawnBox());
+        const Rect spot = FreeSpot(box, Rect(0, HEADER_HEIGHT, mWidth, mPlayAreaBottom - HEADER_HEIGHT), live,
+                                   BONUS_TEXT_GAP);
+        x += spot.x - box.x;
+        y += spot.y - box.y;
     }
     bonus->SetX(x);
     bonus->SetY(y);
     mBonusTexts.push_back(bonus);
+}
+
+void Board::StackBonusTexts()
+{
+    std::vector<BonusText*> rising(mBonusTexts);
+    std::stable_sort(rising.begin(), rising.end(),
+                     [](BonusText* a, BonusText* b) { return a->DrawnBox().y < b->DrawnBox().y; });
+    std::vector<Rect> above;
+    for (BonusText* text : rising) {
+        const Rect box = text->DrawnBox();
+        int limit = HEADER_HEIGHT;
+        for (const Rect& other : above)
+            if (other.x < box.Right() && box.x < other.Right())
+                limit = std::max(limit, int(other.Bottom()) + BONUS_TEXT_GAP);
+        text->mTopLimit = limit;
+        above.push_back(box);
+    }
 }
 
 } // namespace Zant

@@ -83,6 +83,10 @@ public:
     // room under it that the points of a treasure word keep clear of.
     int TreasureLineBaseline();
     static constexpr int TREASURE_LINE_ROOM = 8;
+    // Room kept between the plates of two floating texts.
+    static constexpr int BONUS_TEXT_GAP = 4;
+    // Each rising floating text stops under the header, or under a text stopped above it.
+    void StackBonusTexts();
 
     // The nine timers in field order.
     std::array<BTTimer*, NUM_TIMERS> Timers() const;

@@ -1,7 +1,7 @@
 // One frame of a level: the sea, the surface scene, the ruler, the creatures, the
-// diver and the boss, the scenery, the accuracy badge, the phase screens, the boss's
-// health bar, the message line, the pause overlay, the header strip, the zapper
-// flash, the fade and the level banner.
+// diver and the boss, the bubbles and the points won over them, the scenery, the
+// accuracy badge, the phase screens, the boss's health bar, the message line, the
+// pause overlay, the header strip, the zapper flash, the fade and the level banner.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -123,8 +123,6 @@ void Board::Draw(Graphics* g)
     DrawRuler(g);
     DrawIntroHint(g);
 
-    for (BonusText* text : mBonusTexts)
-        text->Draw(g);
     for (Piranha* piranha : mPiranhas)
         piranha->Draw(g);
     for (Shark* shark : mSharks)
@@ -137,6 +135,10 @@ void Board::Draw(Graphics* g)
         mBoss->Draw(g);
     for (Bubble* bubble : mBubbles)
         bubble->Draw(g);
+    // The points won ride over the creatures and the bubbles, which would hide them
+    // (by the wreck a treasure word sends up a cloud of bubbles where they rise).
+    for (BonusText* text : mBonusTexts)
+        text->Draw(g);
 
     DrawScenery(g);
     DrawBadge(g);

@@ -283,6 +283,7 @@ void Board::UpdateDecorations()
         bubble->Update();
     DeleteWhere(mBubbles, [](Bubble* bubble) { return bubble->mY <= -20.0; });
 
+    StackBonusTexts();
     for (BonusText* text : mBonusTexts)
         text->Update();
     DeleteWhere(mBonusTexts, [](BonusText* text) { return text->mState == BonusText::DONE; });

@@ -1,5 +1,7 @@
 #include "game/play/BonusText.h"
 
+#include <algorithm>
+
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "game/play/GlassPlate.h"
@@ -18,6 +20,10 @@ void BonusText::Update()
         return;
     mX += mVelX;
     mY -= mVelY;
+    // Stopped at its limit, never pushed down from where it stands.
+    const int top = DrawnBox().y;
+    if (top < mTopLimit)
+        mY += std::min(mVelY, double(mTopLimit - top));
     if (mFont != nullptr && (mY < -mFont->GetHeight() || mY - mFont->GetAscent() < mCeiling))
         mState = DONE;
     // One fade step: blue out, then green down to 100, then transparent and red.
@@ -33,19 +39,49 @@ void BonusText::Update()
         mState = DONE;
 }
 
+namespace {
+
+// The plate round a text's glyphs (ink: their box from the pen at 0 and the baseline
+// at 0) drawn at x, y: room on either side of the letters or their advance, whichever
+// reaches further, and above the ascent and below the descent.
+Rect PlateAround(Font* font, const std::string& text, const Rect& ink, int x, int y)
+{
+    const int left = std::min(0, ink.x) - PLATE_PAD_X / 2;
+    const int right = std::max<int>(font->StringWidth(text), int(ink.Right())) + PLATE_PAD_X / 2;
+    const int top = -font->GetAscent() - PLATE_PAD_Y;
+    const int bottom = font->GetDescent() + PLATE_PAD_Y;
+    return Rect(x + left, y + top, right - left, bottom - top);
+}
+
+} // namespace
+
+Rect BonusText::PlateBox(Font* font, const std::string& text, int x, int y)
+{
+    return font ? PlateAround(font, text, font->InkBox(text), x, y) : Rect(x, y, 0, 0);
+}
+
+Rect BonusText::DrawnBox(Font* font, const std::string& text, int x, int y)
+{
+    if (font == nullptr)
+        return Rect(x, y, 0, 0);
+    const Rect ink = font->InkBox(text);
+    const Rect plate = PlateAround(font, text, ink, x, y);
+    if (ink.width <= 0 || ink.height <= 0)
+        return plate;
+    const int left = std::min(plate.x, x + ink.x);
+    const int top = std::min(plate.y, y + ink.y);
+    return Rect(left, top, int(std::max(plate.Right(), int64_t(x) + ink.Right())) - left,
+                int(std::max(plate.Bottom(), int64_t(y) + ink.Bottom())) - top);
+}
+
 void BonusText::Draw(Graphics* g)
 {
     if (mState == DONE)
         return;
     // The points float over whatever the sea shows there, the pale water by the
     // wreck among it: they ride on a small glass plate that fades with them.
-    if (mFont != nullptr) {
-        const int top = int(mY) - mFont->GetAscent() - PLATE_PAD_Y;
-        DrawGlassPlate(g,
-                       Rect(int(mX) - PLATE_PAD_X / 2, top, mFont->StringWidth(mText) + PLATE_PAD_X,
-                            int(mY) + mFont->GetDescent() + PLATE_PAD_Y - top),
-                       mAlpha);
-    }
+    if (mFont != nullptr)
+        DrawGlassPlate(g, PlateBox(mFont, mText, int(mX), int(mY)), mAlpha);
     g->SetFont(mFont);
     g->SetColor(Color(mRed, mGreen, mBlue, mAlpha));
     g->DrawString(mText, int(mX), int(mY));

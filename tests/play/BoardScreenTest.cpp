@@ -5,6 +5,7 @@
 // picture in this folder.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,8 +177,10 @@ void FadingTexts(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     TestSupport::RemoveBoard(*app);
 }
 
-// Points of kills at the field's right edge and just above the status bar: each
-// pop-up shows whole inside the play area and reads.
+// Points of kills at the field's edges, under the header, just above the status
+// bar, and two in quick succession at one spot: each pop-up shows whole inside
+// the play area, over the creatures, clear of the others, and reads. Where they
+// land is measured on the board's own frame in tests/board/ScorePopUpTest.cpp.
 void ScorePopUps(WinBTApp& game, const TestSupport::ShootFunction& shoot)
 {
     WinBTApp* app = &game;
@@ -186,31 +189,25 @@ void ScorePopUps(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     Board* board = TestSupport::ShowBoard(*app, File(Level(Sharks())));
     ASSERT_NE(board, nullptr);
     TestSupport::PutDiverInPlay(*board, Player::PLAYING, 9000, 0.3);
-    BoardTests::AddCreature(board->mSharks, new Shark(app), "REEF", 570, 150);
-    BoardTests::AddCreature(board->mSharks, new Shark(app), "SURF", 300, 395);
-    for (Shark* shark : board->mSharks)
-        shark->SetVelX(0.0);
+    struct Kill {
+        const char* word;
+        int x, y;
+    };
+    const Kill kills[] = {{"REEF", 600, 150}, {"FOAM", 600, 150}, {"SURF", 300, 395},
+                          {"TIDE", 600, 400}, {"WAVE", -30, 30}};
     for (int i = 0; i < 300; ++i)
         app->mWidgetManager->UpdateFrame();
     board->mHintAlpha = 0;
-    for (const char* word : {"REEF", "SURF"}) {
-        for (const char* c = word; *c; ++c)
+    // Each shark comes just before its word is typed: one left at the diver's
+    // edge would eat him first.
+    for (const Kill& kill : kills) {
+        BoardTests::AddCreature(board->mSharks, new Shark(app), kill.word, kill.x, kill.y)->SetVelX(0.0);
+        for (const char* c = kill.word; *c; ++c)
             board->HandleKeyChar(*c);
         for (int i = 0; i < 3; ++i)
             app->mWidgetManager->UpdateFrame();
     }
-    ASSERT_EQ(board->mBonusTexts.size(), 2u);
-    // Points won past the field's corners: at the right edge under the status
-    // bar's top, and at the left edge under the header.
-    board->AddBonusText("+12345 PTS", 630, 470, nullptr);
-    board->AddBonusText("+5 PTS", -40, 10, nullptr);
-    for (const BonusText* text : board->mBonusTexts) {
-        const int x = int(text->mX), y = int(text->mY);
-        EXPECT_GE(x, 0) << text->mText;
-        EXPECT_LE(x + text->mFont->StringWidth(text->mText), board->mWidth) << text->mText;
-        EXPECT_GE(y - text->mFont->GetAscent(), 25) << text->mText;
-        EXPECT_LE(y + text->mFont->GetDescent(), board->mPlayAreaBottom) << text->mText;
-    }
+    ASSERT_EQ(board->mBonusTexts.size(), std::size(kills));
     shoot("level-score-pop-ups.png");
     TestSupport::RemoveBoard(*app);
 }

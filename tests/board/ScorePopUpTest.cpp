@@ -1,0 +1,245 @@
+// The points a kill sends up, as the player sees them: words typed to kill real
+// creatures on the board, the board's own frame drawn in the game's own floating
+// font, and each pop-up found by the pixels it changes. The frame is drawn with a
+// margin round the window, so that whatever a pop-up would put outside the window
+// (and the window would cut) shows there.
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/FontHost.h"
+#include "framework/graphics/ImageFont.h"
+#include "game/creatures/Shark.h"
+#include "game/play/BonusText.h"
+#include "game/play/Player.h"
+#include "tests/board/BoardFixture.h"
+#include "tests/support/TestSupport.h"
+
+using namespace Zant;
+using namespace BoardTests;
+using namespace LevelFiles;
+
+namespace {
+
+constexpr int MARGIN = 48;
+constexpr int FRAME_WIDTH = 640 + 2 * MARGIN;
+constexpr int FRAME_HEIGHT = 480 + 2 * MARGIN;
+// The pixels of its box a pop-up shown whole may leave as they were: the glass
+// plate's cut corners (three at each), and a few of its letters' dark rim that
+// can match the art beneath by chance. Anything drawn over a pop-up hides far more.
+constexpr int UNCHANGED_PIXELS = 4 * 3 + 4;
+
+// Pixels of one pop-up on the frame, in the window's coordinates.
+struct Footprint {
+    std::string text;
+    int left = 0, top = 0, right = -1, bottom = -1; // inclusive; right < left: none
+    int pixels = 0;
+
+    bool Empty() const { return right < left; }
+    int Area() const { return Empty() ? 0 : (right - left + 1) * (bottom - top + 1); }
+    bool Overlaps(const Footprint& other) const
+    {
+        return !Empty() && !other.Empty() && left <= other.right && other.left <= right && top <= other.bottom &&
+               other.top <= bottom;
+    }
+};
+
+// A kill: a shark with a word at x, y, typed out after some updates of the board.
+struct Kill {
+    int x;
+    int y;
+    int updatesBefore;
+};
+
+struct PopUpCase {
+    const char* name;
+    std::vector<Kill> kills;
+    // Treasure words typed on the wreck's floor (each after some updates), in
+    // place of kills.
+    std::vector<int> treasureWords;
+};
+
+const PopUpCase CASES[] = {
+    {"at the right edge", {{612, 200, 0}}, {}},
+    {"at the left edge", {{-30, 300, 0}}, {}},
+    {"just above the status bar", {{600, 405, 0}}, {}},
+    {"under the header", {{300, 26, 0}}, {}},
+    {"rising from high up into the header", {{200, 60, 0}, {420, 90, 0}}, {}},
+    {"several at one spot in quick succession", {{610, 120, 0}, {610, 120, 6}, {610, 120, 6}, {610, 120, 6}},
+     {}},
+    {"a fast typist's nine kills at the right edge",
+     {{600, 40, 0},
+      {600, 80, 8},
+      {600, 120, 8},
+      {600, 160, 8},
+      {600, 200, 8},
+      {600, 240, 8},
+      {600, 280, 8},
+      {600, 320, 8},
+      {600, 360, 8}},
+     {}},
+    {"treasure words on the wreck among the bubbles", {}, {0, 10, 10}},
+};
+
+void PrintTo(const PopUpCase& c, std::ostream* out) { *out << c.name; }
+
+class ScorePopUps : public BoardFixture, public ::testing::WithParamInterface<PopUpCase> {
+protected:
+    ScorePopUps()
+    {
+        static SoftwareFontHost host;
+        auto* font = new ImageFont(&host, TestSupport::GameDir() + "/data/UnsteadyOversteer22.txt");
+        EXPECT_TRUE(font->IsLoaded()) << font->LoadError();
+        delete app->mFontUnsteady22;
+        app->mFontUnsteady22 = font;
+        frame.Create(FRAME_WIDTH, FRAME_HEIGHT);
+        bare.Create(FRAME_WIDTH, FRAME_HEIGHT);
+    }
+
+    void StartField(bool wreck)
+    {
+        // Level 8 lies by the wreck.
+        StartLevel(File(Level(Sharks(), wreck ? 8 : 1)));
+        DiverInPlace();
+        board->mWaveCleared = false;
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        // The scenery at the top has scrolled away once the waves come.
+        board->mScrollDistance = board->mLeadInHeight + 1;
+    }
+
+    void TypeOut(const std::string& word)
+    {
+        for (char c : word)
+            board->HandleKeyChar(c);
+    }
+
+    void KillAt(const Kill& kill, int index)
+    {
+        Run(kill.updatesBefore);
+        const std::string word = std::string(1, char('A' + index)) + "QZ";
+        Shark* shark = Add(board->mSharks, new Shark(app.get()), word, kill.x, kill.y);
+        shark->SetVelX(0.0);
+        TypeOut(word);
+        Run(1);
+    }
+
+    void TreasureWord(int updatesBefore)
+    {
+        Run(updatesBefore);
+        board->mPlayer->mState = Player::TREASURE_WORD;
+        if (board->mTreasureWord.empty())
+            board->mTreasureWord = "SEA";
+        TypeOut(board->mTreasureWord);
+        Run(1);
+    }
+
+    void DrawInto(MemoryImage& image, const std::vector<BonusText*>& shown)
+    {
+        std::fill_n(image.GetBits(), size_t(FRAME_WIDTH) * FRAME_HEIGHT, CreatureTests::BACKGROUND);
+        image.BitsChanged();
+        const std::vector<BonusText*> all = board->mBonusTexts;
+        board->mBonusTexts = shown;
+        Graphics g(&image);
+        g.Translate(MARGIN, MARGIN);
+        board->Draw(&g);
+        board->mBonusTexts = all;
+    }
+
+    // What each live pop-up changes on the frame: the frame drawn with all of them
+    // against the frame drawn without that one.
+    std::vector<Footprint> Footprints()
+    {
+        DrawInto(frame, board->mBonusTexts);
+        std::vector<Footprint> prints;
+        for (BonusText* text : board->mBonusTexts) {
+            std::vector<BonusText*> others;
+            for (BonusText* other : board->mBonusTexts)
+                if (other != text)
+                    others.push_back(other);
+            DrawInto(bare, others);
+            Footprint print{text->mText};
+            const uint32_t* with = frame.GetBits();
+            const uint32_t* without = bare.GetBits();
+            for (int y = 0; y < FRAME_HEIGHT; ++y)
+                for (int x = 0; x < FRAME_WIDTH; ++x) {
+                    const size_t i = size_t(y) * FRAME_WIDTH + x;
+                    if (with[i] == without[i])
+                        continue;
+                    const int wx = x - MARGIN, wy = y - MARGIN;
+                    if (print.Empty()) {
+                        print.left = print.right = wx;
+                        print.top = print.bottom = wy;
+                    }
+                    print.left = std::min(print.left, wx);
+                    print.right = std::max(print.right, wx);
+                    print.top = std::min(print.top, wy);
+                    print.bottom = std::max(print.bottom, wy);
+                    ++print.pixels;
+                }
+            prints.push_back(print);
+        }
+        return prints;
+    }
+
+    MemoryImage frame;
+    MemoryImage bare;
+};
+
+// Every pop-up, through its whole rise, lies within the window between the header
+// and the status bar; while it is strong it shows whole (nothing drawn over any part
+// of its plate); and no two of them overlap.
+TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
+{
+    const PopUpCase& c = GetParam();
+    StartField(!c.treasureWords.empty());
+    if (HasFatalFailure())
+        return;
+    // The level keeps its waves to itself while the test's creatures are killed.
+    board->mWaveCleared = false;
+    int index = 0;
+    for (const Kill& kill : c.kills)
+        KillAt(kill, index++);
+    for (int updates : c.treasureWords)
+        TreasureWord(updates);
+    ASSERT_EQ(board->mBonusTexts.size(), c.kills.size() + c.treasureWords.size());
+
+    int frames = 0;
+    for (int step = 0; step < 400 && !board->mBonusTexts.empty(); step += 10, Run(10)) {
+        const std::vector<Footprint> prints = Footprints();
+        for (size_t i = 0; i < prints.size(); ++i) {
+            const Footprint& print = prints[i];
+            const BonusText* text = board->mBonusTexts[i];
+            SCOPED_TRACE(c.name + std::string(", ") + print.text + " after " + std::to_string(step) + " updates");
+            if (print.Empty())
+                continue;
+            EXPECT_GE(print.left, 0);
+            EXPECT_LT(print.right, 640);
+            EXPECT_GE(print.top, Board::HEADER_HEIGHT);
+            EXPECT_LT(print.bottom, board->mPlayAreaBottom);
+            if (text->mAlpha >= 128) {
+                EXPECT_GE(print.pixels, print.Area() - UNCHANGED_PIXELS)
+                    << "covered in part: " << print.pixels << " of " << print.Area() << " pixels show";
+            }
+            for (size_t j = i + 1; j < prints.size(); ++j)
+                EXPECT_FALSE(print.Overlaps(prints[j])) << "overlaps " << prints[j].text;
+        }
+        ++frames;
+    }
+    EXPECT_GT(frames, 10);
+    EXPECT_TRUE(board->mBonusTexts.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, ScorePopUps, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<PopUpCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             return name;
+                         });
+
+} // namespace
