@@ -2,9 +2,11 @@
 // switching between windowed and full screen.
 #include "framework/app/AppServices.h"
 #include "framework/app/ZantApp.h"
+#include "framework/graphics/ImageLib.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 
 namespace Zant {
@@ -25,6 +27,10 @@ constexpr int kKeyF4 = 115;
 constexpr int kKeyCtrl = 17;
 constexpr int kKeyAlt = 18;
 constexpr int kKeyD = 68;
+
+// The program's icon, painted by the build beside the other pictures. The window
+// manager shows it in the title bar, the task bar and the Alt+Tab list.
+const char* const kMainIconPath = "images\\icon";
 
 // A button message: which button, pressed or released, and the click count widgets get.
 struct ButtonMessage {
@@ -274,6 +280,10 @@ void ZantApp::CreateMainWindow()
         FatalExit(EXIT_FATAL);
     }
     mHasMainWindow = true;
+    // Every new window needs it again: a switch of screen mode makes a new one. A
+    // missing picture leaves the window manager's own glyph, as before.
+    if (std::unique_ptr<ImageLib::Image> icon = ImageLib::LoadImageFile(Platform::ToNativePath(kMainIconPath), false))
+        mWindows->SetIcon(icon->GetBits(), icon->GetWidth(), icon->GetHeight());
 
     if (!AppServices::HasDisplay(this)) {
         AppServices::CreateDisplay(this);

@@ -307,7 +307,7 @@ void Board::AddedToManager(WidgetManager* manager)
         PlaceContinueLink(LINK_GAP);
     }
     manager->AddWidget(mLevelDonePanel);
-    mLevelDonePanel->SetHandCursor(true);
+    mLevelDonePanel->mDoFinger = true;
     mLevelDonePanel->SetDisabled(true);
     for (BTTimer* timer : {mPauseTimer, mWaveTimer, mWordTimer, mHintTimer, mMessageTimer, mTallyTimer, mGameClock,
                            mZapperTimer, mLastTimer})

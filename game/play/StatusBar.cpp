@@ -79,7 +79,7 @@ void StatusBar::AddedToManager(WidgetManager* manager)
             button->mButtonImage = mButtonImages[i];
             button->mOverImage = mAssets.GetImage(layout.overImage);
             button->mDownImage = mAssets.GetImage(layout.downImage);
-            button->SetHandCursor(true);
+            button->mDoFinger = true;
             button->Resize(layout.x, mY + 4, layout.width, BUTTON_HEIGHT);
             mButtons[i] = button;
         }

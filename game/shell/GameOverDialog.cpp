@@ -120,7 +120,7 @@ int GameOverDialog::DrawScores(Graphics* g)
                          -1, 0);
         y = mContentInsets.mTop + 55 + line;
         WriteWordWrapped(g, Rect(mContentInsets.mLeft, y, contentWidth, line), std::string("Rank: ") + RANK_TITLE + mRankTitle, -1, 0);
-        return y + line;
+        return y + line - 10 + 2 * Height(mApp->mFontRockwell13);
     }
     const UserProfile* profile = mApp->mCurProfile;
     const int bestScore = profile ? profile->mModes[UserProfile::ABYSS_MODE_RECORD].mBestScore : 0;
@@ -131,19 +131,21 @@ int GameOverDialog::DrawScores(Graphics* g)
         WriteWordWrapped(g, Rect(0, y, boxWidth, line), text, -1, 1);
         y += line;
     };
+    // Three groups of rows, the same step between each: the figures come right
+    // after the depths, as the depths after the scores.
+    constexpr int GROUP_GAP = 10;
     row(BLACK, "Your Score: ^3D56B0^" + std::to_string(score));
     row(GREY, "Highest Score: " + std::string(BEST_FIGURE) + std::to_string(bestScore));
-    y += 10;
+    y += GROUP_GAP;
     row(BLACK, "^000000^Your Depth: ^3D56B0^" + std::to_string(mDepthReached));
     row(GREY, "Best Depth: " + std::string(BEST_FIGURE) + std::to_string(bestDepth));
-    return y + 15;
+    return y + GROUP_GAP;
 }
 
-void GameOverDialog::DrawFigures(Graphics* g, int below)
+void GameOverDialog::DrawFigures(Graphics* g, int first)
 {
     Font* font = mApp->mFontRockwell13;
     const int line = Height(font);
-    const int first = below - 10 + 2 * line;
     const int second = first + line;
     constexpr int FIELD_HEIGHT = 20;
     constexpr int RIGHT_COLUMN = 210;

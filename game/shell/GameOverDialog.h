@@ -41,9 +41,9 @@ public:
 
 private:
     void ComputeStatistics();
-    // Score lines; returns the y below the last one.
+    // The score lines; returns where the figures' first row goes.
     int DrawScores(Graphics* g);
-    void DrawFigures(Graphics* g, int below);
+    void DrawFigures(Graphics* g, int first);
     bool mReordering = false;
 };
 

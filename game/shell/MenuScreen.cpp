@@ -125,14 +125,14 @@ void MenuScreen::AddedToManager(WidgetManager* manager)
         link->Resize(WELCOME_X + (WELCOME_WIDTH - width) / 2, layout.y, width, 30);
         link->SetVisible(true);
         link->SetDisabled(false);
-        link->SetHandCursor(true);
+        link->mDoFinger = true;
         manager->AddWidget(link);
     }
     for (int i = 0; i < NUM_BUTTONS; ++i) {
         const ButtonSpec& layout = BUTTONS[i];
         ButtonWidget* button = mButtons[size_t(i)];
         button->Resize(layout.x, layout.y, layout.width, layout.height);
-        button->SetHandCursor(true);
+        button->mDoFinger = true;
         manager->AddWidget(button);
     }
 }

@@ -207,6 +207,7 @@ void TypingTutor::ButtonDepress(int id)
         break;
     case OPTIONS_BUTTON:
         MarkDirty();
+        mApp->ShowOptionsDialog();
         break;
     default:
         break;

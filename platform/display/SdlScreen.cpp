@@ -132,11 +132,48 @@ bool SdlScreen::Accelerate()
         SDL_DestroyRenderer(mRenderer);
     // No vsync: the application paces itself, and presents that only move the
     // cursor must not block its 10 ms step.
+    const WindowPlace place = KeepPlaceThroughNewWindow();
     mRenderer = SDL_CreateRenderer(mWindow, -1, 0);
     if (!mRenderer)
         mRenderer = CreateSoftwareRenderer(mWindow);
+    PutBackIfRemade(place);
     mAccelerated = true;
     return mRenderer != nullptr;
+}
+
+SdlScreen::WindowPlace SdlScreen::KeepPlaceThroughNewWindow()
+{
+    WindowPlace place;
+    const Uint32 flags = SDL_GetWindowFlags(mWindow);
+    place.remade = (flags & (SDL_WINDOW_OPENGL | SDL_WINDOW_FULLSCREEN)) == 0;
+    SDL_GetWindowPosition(mWindow, &place.x, &place.y);
+    int top = 0, left = 0;
+    place.framed = SDL_GetWindowBordersSize(mWindow, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0);
+    return place;
+}
+
+void SdlScreen::PutBackIfRemade(const WindowPlace& place)
+{
+    // A GL renderer for a window made without GL has SDL make a new window at the
+    // old one's position. That is where its client area stood, but a window manager
+    // takes a new window's position as that of its frame: the window comes back a
+    // title bar lower. Once the manager has framed the new window (a moment, once
+    // a run), SDL moves it back knowing the frame.
+    if (!place.remade || !place.framed || (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL) == 0)
+        return;
+    constexpr Uint32 FRAME_WAIT_MS = 250;
+    const Uint32 start = SDL_GetTicks();
+    for (;;) {
+        // The frame's size arrives as an event; it stays queued for the application.
+        SDL_PumpEvents();
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(mWindow, &top, &left, nullptr, nullptr) == 0 && (top > 0 || left > 0))
+            break;
+        if (SDL_GetTicks() - start >= FRAME_WAIT_MS)
+            break;
+        SDL_Delay(5);
+    }
+    SDL_SetWindowPosition(mWindow, place.x, place.y);
 }
 
 void SdlScreen::Detach()

@@ -56,6 +56,15 @@ private:
     static SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window);
     // Replaces the software renderer with the accelerated one; false when none can be made.
     bool Accelerate();
+    // The window's place on the desktop kept while the accelerated renderer may make
+    // a new window for itself.
+    struct WindowPlace {
+        int x = 0, y = 0;
+        bool remade = false; // the window may be made anew
+        bool framed = false; // a window manager frames it
+    };
+    WindowPlace KeepPlaceThroughNewWindow();
+    void PutBackIfRemade(const WindowPlace& place);
 
     SDL_Window* mWindow = nullptr;
     uint32_t mWindowId = 0;

@@ -475,12 +475,14 @@ TEST_F(ArtImages, UnchartedWatersCaptionReads)
 {
     // The plain letters over the whirlpool's dark water, without an outline: they
     // read by themselves, their full strokes against the pixels right round them.
+    const ImageLib::Image& map = Pic("mapbg");
+    ASSERT_GT(map.GetWidth(), 0);
+    // In the far corner the map scrolls to: the screen's (320, 296) and (320, 316).
+    const int farX = map.GetWidth() - 640, farY = map.GetHeight() - 480;
     const struct {
         const char* text;
         int x, y, half; // centre of the baseline, half the width
-    } lines[] = {{"UNCHARTED WATERS", 720, 696, 130}, {"here be hungry fish", 720, 716, 85}};
-    const ImageLib::Image& map = Pic("mapbg");
-    ASSERT_GT(map.GetWidth(), 0);
+    } lines[] = {{"UNCHARTED WATERS", farX + 320, farY + 296, 130}, {"here be hungry fish", farX + 320, farY + 316, 85}};
     const auto luma = [&](int x, int y) { return PixelLuma(map, x, y); };
     for (const auto& line : lines) {
         SCOPED_TRACE(line.text);
@@ -608,4 +610,33 @@ TEST_F(ArtImages, NoPictureTouchesItsFrame)
                                   << sides[0] << ", right " << sides[1] << ", top " << sides[2] << ", bottom "
                                   << sides[3] << ")";
     }
+}
+
+TEST_F(ArtImages, AtRestTheUnchartedViewShowsNothingOfTheChartedWaters)
+{
+    // Lost at sea the map scrolls until the chart's far corner fills the screen
+    // (both offsets at 640 - chart width), with the corner ornament at offset +
+    // (443, 341). What shows there is open sea: no name, site, island or ornament,
+    // whole or cut by the screen's edge. Those are the only bright things on the
+    // chart (its caption out there is dimmed into the water).
+    const ImageLib::Image& map = Pic("mapbg");
+    const ImageLib::Image& arch = Pic("mapscreen_arch");
+    ASSERT_GT(map.GetWidth(), 640);
+    ASSERT_GT(arch.GetWidth(), 0);
+    const int view = 640 - map.GetWidth();
+    int bright = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (PixelLuma(map, x - view, y - view) >= 0.8 && bright++ == 0) {
+                firstX = x;
+                firstY = y;
+            }
+    EXPECT_EQ(bright, 0) << "chart features in view at rest, the first at (" << firstX << ", " << firstY << ")";
+    int shown = 0;
+    for (int y = 0; y < arch.GetHeight(); ++y)
+        for (int x = 0; x < arch.GetWidth(); ++x) {
+            const int sx = view + 443 + x, sy = view + 341 + y;
+            shown += Alpha(arch.Pixel(x, y)) > 0 && sx >= 0 && sx < 640 && sy >= 0 && sy < 480;
+        }
+    EXPECT_EQ(shown, 0) << "the corner ornament in view at rest";
 }

@@ -270,3 +270,24 @@ TEST_F(GameOverTest, TheAbyssNoteTakesOneLineInsideTheDialog)
     EXPECT_NE(note->text.find("feet."), std::string::npos) << note->text;
     EXPECT_LE(6 * int(note->text.size()), dialog->mWidth - dialog->mContentInsets.mLeft - dialog->mContentInsets.mRight);
 }
+
+// The abyss summary reads as three groups of rows (scores, depths, figures): the
+// figures follow the depths with the same step as the depths follow the scores, with
+// no empty band between them.
+TEST_F(GameOverTest, TheAbyssFiguresFollowTheDepthsAsTheDepthsFollowTheScores)
+{
+    std::unique_ptr<GameOverDialog> dialog = Dialog(true, 120000, 1003, 11, 1240);
+    draws.clear();
+    dialog->Draw(&graphics);
+    const auto rowY = [&](const char* start) {
+        const auto call = std::find_if(draws.begin(), draws.end(), [&](const CreatureTests::DrawCall& c) {
+            return c.text.rfind(start, 0) == 0;
+        });
+        EXPECT_NE(call, draws.end()) << start;
+        return call != draws.end() ? call->y : 0;
+    };
+    const int scoresToDepths = rowY("Your Depth") - rowY("Highest Score");
+    const int depthsToFigures = rowY("WPM") - rowY("Best Depth");
+    EXPECT_GT(scoresToDepths, 0);
+    EXPECT_EQ(depthsToFigures, scoresToDepths);
+}

@@ -490,8 +490,11 @@ void PaintMap(Canvas& c)
                    Name{"KELP MAZE", 118, 318}, Name{"VICTORY BAY", 405, 402}})
         DrawText(cr, n.text, n.x, n.y, Align::Center, Hex(0xFFF6D8), 1.8, Hex(0x0B2A40, 0.9));
     CompassRose(cr, 606, 326, 20);
-    // Uncharted waters: the whirlpool beyond the last site, and a warning.
-    double wx = 640, wy = 800;
+    // Uncharted waters: the whirlpool beyond the last site, and a warning, in the
+    // far corner the map scrolls to (its left and top edges clear of the charted
+    // waters, so that no name, site or island is cut there).
+    const double farX = w - 640, farY = h - 480;
+    double wx = farX + 240, wy = farY + 400;
     for (int arm = 0; arm < 4; ++arm) {
         cairo_new_path(cr);
         for (int i = 0; i < 120; ++i) {
@@ -505,9 +508,9 @@ void PaintMap(Canvas& c)
     }
     SoftSpot(cr, wx, wy, 40, Hex(0x000000, 0.6));
     SetFont(cr, "DejaVuSerif-Bold", 22);
-    DrawText(cr, "UNCHARTED WATERS", 720, 696, Align::Center, Hex(0xFFE9A8, 0.6), 0);
+    DrawText(cr, "UNCHARTED WATERS", farX + 320, farY + 296, Align::Center, Hex(0xFFE9A8, 0.6), 0);
     SetFont(cr, "DejaVuSerif-Bold", 14);
-    DrawText(cr, "here be hungry fish", 720, 716, Align::Center, Hex(0xFFE9A8, 0.7), 0);
+    DrawText(cr, "here be hungry fish", farX + 320, farY + 316, Align::Center, Hex(0xFFE9A8, 0.7), 0);
     for (const Site& s : kSites)
         if (!s.secret)
             SiteMark(cr, s.x, s.y);
