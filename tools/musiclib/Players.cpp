@@ -183,6 +183,39 @@ void StopTails::MixInto(int32_t* acc, int frames)
     }
 }
 
+void HeardGains::Rise(uint32_t rate)
+{
+    mKnown = true;
+    mLeft = mRight = 0.0f;
+    mRiseLeft = std::max(1, static_cast<int>(kRiseSeconds * rate + 0.5));
+}
+
+void HeardGains::Apply(int32_t* acc, int frames, float left, float right)
+{
+    if (!mKnown) {
+        mKnown = true;
+        mLeft = left;
+        mRight = right;
+    }
+    // A rise reaches its gains after its own frames; any other change at the end of
+    // this block.
+    const int over = mRiseLeft > 0 ? mRiseLeft : frames;
+    const float fromLeft = mLeft, fromRight = mRight;
+    for (int k = 0; k < frames; ++k) {
+        const float t = k + 1 >= over ? 1.0f : static_cast<float>(k + 1) / static_cast<float>(over);
+        const float gl = fromLeft + (left - fromLeft) * t;
+        const float gr = fromRight + (right - fromRight) * t;
+        acc[2 * k] += static_cast<int32_t>(mScratch[2 * static_cast<size_t>(k)] * gl);
+        acc[2 * k + 1] += static_cast<int32_t>(mScratch[2 * static_cast<size_t>(k) + 1] * gr);
+    }
+    if (frames <= 0)
+        return;
+    const float t = frames >= over ? 1.0f : static_cast<float>(frames) / static_cast<float>(over);
+    mLeft = fromLeft + (left - fromLeft) * t;
+    mRight = fromRight + (right - fromRight) * t;
+    mRiseLeft = std::max(0, mRiseLeft - frames);
+}
+
 void PanGains(float volume, int pan, float& left, float& right)
 {
     pan = std::clamp(pan, -100, 100);
