@@ -279,6 +279,40 @@ TEST_F(BassLibraryTest, AModuleThatGivesNoMusicIsNamed)
     }
 }
 
+// The game's module cut short (a broken download, a full disk) still loads and plays
+// what it has, but the line on stderr names the file and what it lacks, as for a cut
+// sound file; the whole module loads without a word.
+TEST_F(BassLibraryTest, AModuleCutShortIsNamed)
+{
+    const std::string whole = TestSupport::ReadFile(TestSupport::GameDir() + "/music/Brinetun.mo3");
+    ASSERT_GT(whole.size(), 100000u);
+    const struct {
+        const char* name;
+        size_t keep; // bytes of the module kept
+        const char* said;
+    } cases[] = {
+        {"whole.it", whole.size(), nullptr},
+        {"half.it", whole.size() / 2, "sample data runs past the end of the file"},
+        {"last-byte-gone.it", whole.size() - 1, "sample data runs past the end of the file"},
+        {"headers-only.it", 4000, "past the end of the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        TestSupport::WriteFile(path, whole.substr(0, c.keep));
+        testing::internal::CaptureStderr();
+        const uint32_t music = api.BASS_MusicLoad(0, path.c_str(), 0, 0, 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(music, 0u);
+        if (c.said == nullptr) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(path + ": "), std::string::npos) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
+    }
+}
+
 TEST_F(BassLibraryTest, ModulesWithVorbisSamplesPlayBesideTheGamesOggDecoder)
 {
     // The game decodes its own Ogg files in this process while libopenmpt decodes a
