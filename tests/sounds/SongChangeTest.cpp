@@ -6,13 +6,13 @@
 // back the focus, and the quick switches to the danger and near-the-diver tunes, whose
 // fades turn the playing tune down by large steps from one update to the next. None
 // is heard as a tick: no step from one sample to the next, wherever it falls, stands
-// out from what the music itself does around it.
+// out from what the music itself does around it. (On this bright music a volume step
+// hides among the music's own turns; the library's test hears it on a steady tone.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
