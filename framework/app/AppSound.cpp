@@ -77,6 +77,11 @@ void PlaySound(ZantApp* app, int id, int pan, bool panned)
 {
     if (!app->mSoundManager || id < 0)
         return;
+    // Two keys taken in one update, or a burst of typos, would start copies of one
+    // effect at the same sample: heard as that one sound made louder, never as two, so
+    // the copy already waiting to be played stands for them all.
+    if (app->mSoundManager->IsWaitingToBeHeard(static_cast<unsigned>(id)))
+        return;
     SoundInstance* sound = app->mSoundManager->CreateChannel(static_cast<unsigned>(id));
     if (!sound)
         return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "framework/sound/DSoundInstance.h"
 #include "framework/sound/MusicLibraries.h"
@@ -17,6 +18,7 @@ namespace Zant {
 DSoundManager::DSoundManager(void* window, bool useFMod) : mUseFMod(useFMod)
 {
     mBaseVolumes.fill(1.0);
+    std::iota(mFirstTakes.begin(), mFirstTakes.end(), 0u);
     if (!window)
         return;
     Platform::AudioResult r = Platform::DirectSoundCreate(mDevice);
@@ -36,6 +38,7 @@ DSoundManager::DSoundManager(std::unique_ptr<Platform::AudioDevice> device, bool
     : mDevice(std::move(device)), mUseFMod(useFMod)
 {
     mBaseVolumes.fill(1.0);
+    std::iota(mFirstTakes.begin(), mFirstTakes.end(), 0u);
     if (mUseFMod) {
         mFMod = AcquireFModLibrary();
         mFMod->api.FSOUND_SetBufferSize(200);
@@ -317,9 +320,31 @@ SoundInstance* DSoundManager::CreateChannel(unsigned int id)
     auto instance = std::make_unique<DSoundInstance>(this, std::move(duplicate));
     DSoundInstance* result = instance.get();
     mPlayingSounds[channel] = std::move(instance);
+    mChannelSounds[channel] = mFirstTakes[id];
     result->SetBasePan(basePan);
     result->SetBaseVolume(baseVolume);
     return result;
+}
+
+void DSoundManager::SetTakeOf(unsigned int id, unsigned int first)
+{
+    if (id < MAX_SOURCE_SOUNDS && first < MAX_SOURCE_SOUNDS)
+        mFirstTakes[id] = mFirstTakes[first];
+}
+
+bool DSoundManager::IsWaitingToBeHeard(unsigned int id)
+{
+    if (id >= MAX_SOURCE_SOUNDS)
+        return false;
+    for (int i = 0; i < MAX_CHANNELS; ++i) {
+        DSoundInstance* sound = mPlayingSounds[i].get();
+        if (!sound || mChannelSounds[i] != mFirstTakes[id] || !sound->GetBuffer() || !sound->IsPlaying())
+            continue;
+        uint32_t position = 0;
+        if (sound->GetBuffer()->GetCurrentPosition(&position) == Platform::AUDIO_OK && position == 0)
+            return true;
+    }
+    return false;
 }
 
 void DSoundManager::ReleaseSounds()

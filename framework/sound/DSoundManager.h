@@ -41,6 +41,8 @@ public:
     bool SetBasePan(unsigned int id, int pan) override;
     void SetVolume(double volume) override;
     SoundInstance* CreateChannel(unsigned int id) override;
+    bool IsWaitingToBeHeard(unsigned int id) override;
+    void SetTakeOf(unsigned int id, unsigned int first) override;
     void ReleaseSounds() override;
     void ReleaseChannels() override;
     double ReadMixerVolume() override;
@@ -78,6 +80,8 @@ private:
     std::array<int, MAX_SOURCE_SOUNDS> mBasePans{};
 
     std::array<std::unique_ptr<DSoundInstance>, MAX_CHANNELS> mPlayingSounds;
+    std::array<unsigned int, MAX_CHANNELS> mChannelSounds{}; // the first take of the sound each channel plays
+    std::array<unsigned int, MAX_SOURCE_SOUNDS> mFirstTakes;  // of each sound; itself unless set
     double mMasterVolume = 1.0;
 };
 

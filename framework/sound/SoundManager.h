@@ -22,6 +22,13 @@ public:
     virtual bool SetBasePan(unsigned int id, int pan) = 0;
     virtual void SetVolume(double volume) = 0;
     virtual SoundInstance* CreateChannel(unsigned int id) = 0;
+    // Whether a copy of the sound started earlier, or of another take of it, has not
+    // been heard yet: one started now would begin at the same sample and only make
+    // that one sound louder.
+    virtual bool IsWaitingToBeHeard(unsigned int id) { return false; }
+    // The sound under id is another take of the one under first (a click recorded three
+    // times, played at random): for IsWaitingToBeHeard they are one sound.
+    virtual void SetTakeOf(unsigned int id, unsigned int first) {}
     virtual void ReleaseSounds() = 0;
     virtual void ReleaseChannels() = 0;
     virtual double ReadMixerVolume() = 0;

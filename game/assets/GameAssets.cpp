@@ -3,6 +3,7 @@
 #include "framework/app/ZantApp.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/sound/SoundManager.h"
 
 namespace Zant {
 
@@ -171,6 +172,14 @@ void GameAssets::FreeFonts()
         delete *font;
         *font = nullptr;
     }
+}
+
+void DeclareSoundTakes(SoundManager* sounds)
+{
+    if (sounds == nullptr)
+        return;
+    for (int take : {SOUND_TYPE2, SOUND_TYPE3})
+        sounds->SetTakeOf(static_cast<unsigned>(take), SOUND_TYPE);
 }
 
 void GameAssets::PlaySound(int id)

@@ -117,6 +117,13 @@ enum SpriteVariant {
     VARIANT_RED = 4,      // swim strip tinted red
 };
 
+class SoundManager;
+
+// Tells the sound manager which loaded sounds are takes of one sound (the typing
+// click, recorded three times and played at random), as start-up does once the
+// sounds are loaded.
+void DeclareSoundTakes(SoundManager* sounds);
+
 class GameAssets {
 public:
     static constexpr int NUM_IMAGES = 248;

@@ -315,6 +315,7 @@ void WinBTApp::LoadingProc()
         if (!LoadingStep(1))
             return;
     }
+    DeclareSoundTakes(mSoundManager);
 
     mEffectsOn = EstimateCpuMHz() >= FAST_MACHINE_MHZ;
     LoadingStep(2);

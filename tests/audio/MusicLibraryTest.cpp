@@ -101,9 +101,10 @@ TEST_F(BassLibraryTest, PauseResumeAndStopKeepThePosition)
     EXPECT_EQ(api.BASS_ChannelResume(music), 0); // only a paused channel resumes
     ASSERT_EQ(api.BASS_ChannelPause(music), 1);
     EXPECT_EQ(api.BASS_ChannelIsActive(music), BASS_ACTIVE_PAUSED);
-    // Silent once the limiter's delay line has sent out what it held.
-    const size_t latency = Platform::PeakLimiter(kRate).Latency();
-    EXPECT_EQ(AudioFixtures::PeakOf(Render(0.2).data() + 2 * latency, 8820 - latency), 0);
+    // Silent once the pause's fall (5 ms) is over and the limiter's delay line has sent
+    // out what it held.
+    const size_t quiet = Platform::PeakLimiter(kRate).Latency() + kRate / 100;
+    EXPECT_EQ(AudioFixtures::PeakOf(Render(0.2).data() + 2 * quiet, 8820 - quiet), 0);
     ASSERT_EQ(api.BASS_ChannelResume(music), 1);
     EXPECT_EQ(api.BASS_ChannelIsActive(music), BASS_ACTIVE_PLAYING);
     ASSERT_EQ(api.BASS_ChannelStop(music), 1);
@@ -127,9 +128,46 @@ TEST_F(BassLibraryTest, TwoHandlesOfOneFilePlayIndependently)
     EXPECT_GT(Level(both, kToneA), 1000);
     EXPECT_GT(Level(both, kToneB), 1000);
     api.BASS_ChannelSetAttributes(first, -1, 0, -101);
+    Render(0.05); // the first falls to silence across a block
     auto one = Render(0.4);
     EXPECT_LT(Level(one, kToneA), 50);
     EXPECT_GT(Level(one, kToneB), 1000);
+}
+
+// A tune turned down or up between two blocks, as the game's quick fades to the danger
+// tunes and its volume slider do, is never heard as a step: on a steady tone no
+// sample moves further from the one before than the tone itself does.
+TEST_F(BassLibraryTest, VolumeChangesBetweenBlocksGlideWithoutAStep)
+{
+    uint32_t music = LoadTune();
+    ASSERT_EQ(api.BASS_MusicPlayEx(music, 2, BASS_MUSIC_LOOP, 1), 1);
+    Render(0.3);
+    const auto largestStep = [](const std::vector<int16_t>& out) {
+        int largest = 0;
+        for (size_t i = 2; i < out.size(); ++i)
+            largest = std::max(largest, std::abs(out[i] - out[i - 2]));
+        return largest;
+    };
+    const int own = largestStep(Render(0.2));
+    ASSERT_GT(own, 50);
+    struct Case {
+        const char* what;
+        int global, channel; // set between one block and the next
+    };
+    const Case cases[] = {
+        {"the danger fade turns the tune down", 100, 19},
+        {"and the next step silences it", 100, 0},
+        {"a fade-in's first step", 100, 80},
+        {"back to full", 100, 100},
+        {"the music slider pulled to a tenth", 4, 100},
+        {"and pushed back up", 40, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        api.BASS_SetGlobalVolumes(c.global, c.global, c.global);
+        api.BASS_ChannelSetAttributes(music, -1, c.channel, -101);
+        EXPECT_LT(largestStep(Render(0.05)), own * 1.2);
+    }
 }
 
 // The game sends 40 x its music volume: 40 is full level, and below it the music
@@ -238,6 +276,40 @@ TEST_F(BassLibraryTest, AModuleThatGivesNoMusicIsNamed)
         EXPECT_EQ(api.BASS_MusicLoad(0, path.c_str(), 0, 0, 0), 0u);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find(path + ": "), std::string::npos) << said;
+    }
+}
+
+// The game's module cut short (a broken download, a full disk) still loads and plays
+// what it has, but the line on stderr names the file and what it lacks, as for a cut
+// sound file; the whole module loads without a word.
+TEST_F(BassLibraryTest, AModuleCutShortIsNamed)
+{
+    const std::string whole = TestSupport::ReadFile(TestSupport::GameDir() + "/music/Brinetun.mo3");
+    ASSERT_GT(whole.size(), 100000u);
+    const struct {
+        const char* name;
+        size_t keep; // bytes of the module kept
+        const char* said;
+    } cases[] = {
+        {"whole.it", whole.size(), nullptr},
+        {"half.it", whole.size() / 2, "sample data runs past the end of the file"},
+        {"last-byte-gone.it", whole.size() - 1, "sample data runs past the end of the file"},
+        {"headers-only.it", 4000, "past the end of the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        TestSupport::WriteFile(path, whole.substr(0, c.keep));
+        testing::internal::CaptureStderr();
+        const uint32_t music = api.BASS_MusicLoad(0, path.c_str(), 0, 0, 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(music, 0u);
+        if (c.said == nullptr) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_NE(said.find(path + ": "), std::string::npos) << said;
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        }
     }
 }
 

@@ -6,7 +6,9 @@
 // three and four letters, each finished with a count tone and a burst of bubbles,
 // several a second), each at 100 and 150 words a minute from level to level, and an
 // abyss dive at 150 from 800 ft through its first boss; each with the volume sliders
-// where the game starts them and with both at the top. The mix never reaches full
+// where the game starts them and with both at the top. A real typist also rolls over:
+// now and then a second key lands in the same update as the one before it, and a
+// slip of the hand sends a burst of three wrong keys at once; those rows add both. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
 // both sliders at the top, and where no effect sounds the music sits at its level.
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "framework/sound/SoundInstance.h"
 #include "game/common/Simulation.h"
 #include "game/play/Player.h"
+#include "game/play/SimulationTypist.h"
 #include "game/shell/SimulationRunner.h"
 #include "platform/audio/AudioDevice.h"
 #include "tests/board/BoardFixture.h"
@@ -49,7 +52,16 @@ struct Busy {
     bool full;     // both sliders at the top, else where the game starts them
     int seconds;   // of play
     int startFeet; // the abyss: the depth chosen to start from (its first boss waits at 1000 ft)
+    int rolloverEvery = 0; // every so many keys, the next one lands in the same update; 0 never
+    int burstEvery = 0;    // every so many keys, three wrong keys land in the same update; 0 never
 };
+
+// The pace the typist keeps between keys, so that with its rollovers it types at the
+// row's speed.
+int EvenPace(const Busy& busy)
+{
+    return busy.rolloverEvery > 0 ? busy.wpm * busy.rolloverEvery / (busy.rolloverEvery + 1) : busy.wpm;
+}
 
 void PrintTo(const Busy& busy, std::ostream* out) { *out << busy.name; }
 
@@ -64,6 +76,42 @@ const Busy kBusy[] = {
     {"Easy150Full", "easy-cfg.xml", 0, 150, true, 120, 0},
     {"AbyssBoss150", "abyss.xml", -1, 150, false, 120, 800},
     {"AbyssBoss150Full", "abyss.xml", -1, 150, true, 120, 800},
+    {"XTreme100Rollovers", "xtreme-cfg.xml", 4, 100, false, 120, 0, 4, 15},
+    {"XTreme150Rollovers", "xtreme-cfg.xml", 4, 150, false, 120, 0, 4, 15},
+    {"Easy100Rollovers", "easy-cfg.xml", 0, 100, false, 120, 0, 4, 15},
+    {"Easy150Rollovers", "easy-cfg.xml", 0, 150, false, 120, 0, 4, 15},
+    {"XTreme150RolloversFull", "xtreme-cfg.xml", 4, 150, true, 120, 0, 4, 15},
+};
+
+// The typist's extra keys in the update just played, when the simulated typist pressed
+// one in it: the next key it aims at (a rollover), or a burst of wrong ones.
+class Rollovers {
+public:
+    explicit Rollovers(const Busy& busy) : mBusy(busy) {}
+    void AfterUpdate(Board& board, int keyDelay)
+    {
+        if (board.mUpdateCnt % std::max(1, keyDelay) != 0 || SimulationTypist::AimedKey(board, Simulation()) == 0)
+            return;
+        ++mKeys;
+        if (mBusy.rolloverEvery > 0 && mKeys % mBusy.rolloverEvery == 0) {
+            const char next = SimulationTypist::AimedKey(board, Simulation());
+            if (next != 0 && next != SimulationTypist::DONE_KEY) {
+                board.HandleKeyChar(next);
+                ++rollovers;
+            }
+        }
+        if (mBusy.burstEvery > 0 && mKeys % mBusy.burstEvery == 0) {
+            for (int i = 0; i < 3; ++i)
+                board.HandleKeyChar(SimulationTypist::MISS_KEY);
+            ++bursts;
+        }
+    }
+    int rollovers = 0;
+    int bursts = 0;
+
+private:
+    const Busy& mBusy;
+    int mKeys = 0;
 };
 
 class BusyLevel : public BoardTests::BoardFixture, public testing::WithParamInterface<Busy> {
@@ -76,6 +124,7 @@ protected:
         for (int id = 0; id < GameAssets::NUM_SOUNDS; ++id)
             EXPECT_TRUE(chain.Sounds().LoadSoundFile(id, TestSupport::GameDir() + "/sounds/" + GameAssets::SOUND_NAMES[id]))
                 << GameAssets::SOUND_NAMES[id];
+        DeclareSoundTakes(&chain.Sounds());
         // The application's own sound services, as start-up makes them, at its own volumes.
         app->mSoundManager = &chain.Sounds();
         app->mMusicInterface = chain.Music();
@@ -124,8 +173,9 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     const Busy& busy = GetParam();
     const std::string config = ReadGameFile(busy.config);
     ASSERT_FALSE(config.empty());
-    // One typist, 95 % accurate, from level to level.
-    folder.Start("1\n" + std::to_string(busy.difficulty) + "\n" + std::to_string(busy.wpm) + "\n95\n-1\n1\n-1\n");
+    // One typist, 95 % accurate, from level to level; one that rolls over keeps a slower
+    // even pace, so that its rollovers bring it to the row's speed.
+    folder.Start("1\n" + std::to_string(busy.difficulty) + "\n" + std::to_string(EvenPace(busy)) + "\n95\n-1\n1\n-1\n");
     Simulation().NextSimulationConfig();
     StartLevel(config, busy.difficulty);
     if (busy.startFeet > 0)
@@ -140,10 +190,13 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     int bossUpdates = 0;
     size_t blocks = 0;
     Dsp::Signal quietLeft, quietRight; // blocks with music and no effect
+    Rollovers rollovers(busy);
     constexpr int kSettleUpdates = 500; // the level tune takes over from the title's in four seconds
     // The typist goes on from level to level as a player would.
     for (; updates < 100 * busy.seconds && app->mBoard != nullptr; ++updates) {
         app->UpdateOnce();
+        if (app->mBoard != nullptr)
+            rollovers.AfterUpdate(*app->mBoard, Simulation().mCurrent.keyDelay);
         if (app->mBoard != nullptr && app->mBoard->BossKind() != -1)
             ++bossUpdates;
         for (owed += kFramesPerUpdate; owed >= static_cast<long>(GameSoundChain::kDeviceBlock);
@@ -182,8 +235,16 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     EXPECT_EQ(activity.blocks, blocks);
     const double deepestDb = 20.0 * std::log10(1.0 / activity.lowestGain);
     const double share = static_cast<double>(activity.limited) / static_cast<double>(std::max<uint64_t>(activity.blocks, 1));
-    std::printf("%s: limiter at most %.2f dB deep, in %.1f %% of %llu blocks; %.0f s with the boss\n", busy.name,
-                deepestDb, 100.0 * share, static_cast<unsigned long long>(activity.blocks), bossUpdates / 100.0);
+    std::printf("%s: limiter at most %.2f dB deep, in %.1f %% of %llu blocks; %.0f s with the boss; %d rollovers, "
+                "%d typo bursts\n",
+                busy.name, deepestDb, 100.0 * share, static_cast<unsigned long long>(activity.blocks),
+                bossUpdates / 100.0, rollovers.rollovers, rollovers.bursts);
+    if (busy.rolloverEvery > 0) {
+        EXPECT_GT(rollovers.rollovers, 50) << "the typist did not roll over";
+    }
+    if (busy.burstEvery > 0) {
+        EXPECT_GT(rollovers.bursts, 15) << "no typo bursts";
+    }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
     // At the starting volumes, the music bed's level where no effect sounds.

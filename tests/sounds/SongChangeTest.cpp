@@ -1,18 +1,27 @@
-// Songs that follow each other quickly, as at a level's end: the level-end tune, the
-// title's at the level-done panel and the map's within two seconds. The application
-// stops a song at once when a third one starts while two still sound; through the
-// program folder's music library into the game's mixer, that stop (and the restart of
-// the fading song elsewhere) is heard without a tick: no step at a block boundary
-// stands out from the steps the music itself makes around it.
+// The music's changes as the player hears them, through each of the program folder's
+// music libraries into the game's mixer: songs that follow each other quickly at a
+// level's end (the level-end tune, the title's at the level-done panel and the map's
+// within two seconds; the application stops a song at once when a third one starts
+// while two still sound), the music paused and resumed as the window loses and gets
+// back the focus, and the quick switches to the danger and near-the-diver tunes, whose
+// fades turn the playing tune down by large steps from one update to the next. None
+// is heard as a tick: no step from one sample to the next, wherever it falls, stands
+// out from what the music itself does around it. (On this bright music a volume step
+// hides among the music's own turns; the library's test hears it on a steady tone.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/sound/BassMusicInterface.h"
-#include "platform/audio/PeakLimiter.h"
+#include "framework/sound/FModMusicInterface.h"
+#include "framework/sound/GameVolumes.h"
+#include "framework/sound/MusicLibraries.h"
+#include "platform/audio/AudioDevice.h"
 #include "tests/creatures/CreatureTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sound/SoundChain.h"
@@ -22,31 +31,89 @@ using namespace Zant;
 namespace {
 
 constexpr int kFramesPerUpdate = 441; // 100 updates a second at 44.1 kHz
+constexpr int kDanger = 37;
+constexpr int kNearDiver = 43;
 
-double StepAt(const Dsp::Signal& left, const Dsp::Signal& right, size_t frame)
+double TurnAt(const Dsp::Signal& x, size_t i)
 {
-    return std::max(std::fabs(left[frame] - left[frame - 1]), std::fabs(right[frame] - right[frame - 1]));
+    return std::fabs(x[i] - 3.0 * x[i - 1] + 3.0 * x[i - 2] - x[i - 3]);
 }
 
-// A stop between two blocks of the music library's output, heard where the library's
-// and the mixer's limiters have delayed that boundary to.
-size_t BoundaryOffset() { return 2 * Platform::PeakLimiter(44100).Latency() % GameSoundChain::kDeviceBlock; }
+// The second library, as a game set up for it plays its songs: opened from the
+// program folder, started, with its output added to the mixer.
+class SecondLibrary {
+public:
+    bool Open(Platform::Mixer& mixer, std::string& error)
+    {
+        if (!mLibrary.Open(TestSupport::GameDir() + "/" + kFModLibraryName)) {
+            error = mLibrary.Error();
+            return false;
+        }
+        FModApi api{};
+        std::string missing;
+        auto render = reinterpret_cast<MusicRenderFn>(mLibrary.Symbol(kMusicRenderEntry));
+        if (!LookupFModEntryPoints(mLibrary, api, missing) || !render) {
+            error = "an entry point is missing from " + std::string(kFModLibraryName);
+            return false;
+        }
+        api.FSOUND_Init(44100, 64, 0);
+        mMusic = std::make_unique<FModMusicInterface>(api);
+        mMusic->SetVolume(kDefaultMusicVolume);
+        const std::string module = TestSupport::GameDir() + "/music/Brinetun.mo3";
+        if (!mMusic->LoadMusic(0, module) || !mMusic->LoadMusic(1, module)) {
+            error = "the second library cannot load " + module;
+            return false;
+        }
+        mMixer = &mixer;
+        mSource = mixer.AddSource([](int16_t* out, int frames, void* fn) {
+            return reinterpret_cast<MusicRenderFn>(fn)(out, frames);
+        }, reinterpret_cast<void*>(render));
+        return true;
+    }
+    ~SecondLibrary()
+    {
+        if (mMixer)
+            mMixer->RemoveSource(mSource);
+        mMusic.reset();
+    }
+    MusicInterface* Music() { return mMusic.get(); }
 
-class SongChange : public CreatureTests::CreatureFixture {
+private:
+    Platform::SharedLibrary mLibrary;
+    std::unique_ptr<FModMusicInterface> mMusic;
+    Platform::Mixer* mMixer = nullptr;
+    int mSource = 0;
+};
+
+class SongChange;
+
+struct Change {
+    const char* name;
+    bool secondLibrary;
+    // What the application does, from a settled tune on.
+    void (*play)(SongChange& test);
+};
+
+void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
+
+class SongChange : public CreatureTests::CreatureFixture, public testing::WithParamInterface<Change> {
 protected:
     SongChange()
     {
         std::string error;
-        opened = chain.OpenMusic(TestSupport::GameDir(), error);
+        opened = GetParam().secondLibrary ? second.Open(*chain.Device().GetMixer(), error)
+                                          : chain.OpenMusic(TestSupport::GameDir(), error);
         EXPECT_TRUE(opened) << error;
-        app->mMusicInterface = chain.Music();
+        app->mMusicInterface = GetParam().secondLibrary ? second.Music() : chain.Music();
         app->SetMusicVolume(app->GetMusicVolume());
     }
     ~SongChange() override { app->mMusicInterface = nullptr; }
 
+public:
+    CreatureTests::TestApp& App() { return *app; }
     // Updates of the application's music fades, with the output rendered in the audio
     // device's blocks in step with them.
-    void Play(int updates, Dsp::Signal& left, Dsp::Signal& right)
+    void Play(int updates)
     {
         for (int u = 0; u < updates; ++u) {
             app->mMusicInterface->Update();
@@ -59,55 +126,131 @@ protected:
             }
         }
     }
+    // From here on every step is judged.
+    void Mark()
+    {
+        if (from == 0)
+            from = left.size();
+    }
 
     GameSoundChain chain;
+    SecondLibrary second;
     bool opened = false;
     long owed = 0;
+    size_t from = 0;
+    Dsp::Signal left, right;
+};
+
+void LevelEnd(SongChange& t)
+{
+    t.Mark();
+    t.App().PlaySong(34); // the level-end tune
+    t.Play(80);
+    EXPECT_TRUE(t.App().mMusicInterface->IsPlaying(0) && t.App().mMusicInterface->IsPlaying(1));
+    t.App().PlaySong(17); // the title's, under the level-done panel: the level-end tune stops at once
+    t.Play(120);
+    t.App().PlaySong(20); // the map's
+    t.Play(150);
+}
+
+// The window loses the focus and gets it back, a few times at odd moments.
+void FocusLostAndBack(SongChange& t)
+{
+    t.Mark();
+    for (int gap : {23, 37, 51, 64, 79, 97, 113}) {
+        t.App().LostFocus();
+        t.Play(gap);
+        t.App().GotFocus();
+        t.Play(gap + 11);
+    }
+}
+
+// A shark comes close, and then one near the diver, back and forth.
+void DangerSwitches(SongChange& t)
+{
+    t.Mark();
+    for (int i = 0; i < 4; ++i) {
+        t.App().PlaySong(kDanger);
+        t.Play(60 + 17 * i);
+        t.App().PlaySong(kNearDiver);
+        t.Play(45 + 13 * i);
+    }
+}
+
+// The player stops the tune at once, as a third song does, several times over.
+void StopsAtOnce(SongChange& t)
+{
+    t.Mark();
+    for (int gap : {31, 47, 66}) {
+        t.App().mMusicInterface->StopMusic(t.App().mCurrentSongSlot);
+        t.Play(gap);
+        t.App().mCurrentSong = -1;
+        t.App().PlaySong(0);
+        t.Play(300);
+    }
+}
+
+// Nothing changes: the music's own sharpest moments, for comparison.
+void Settled(SongChange& t)
+{
+    t.Mark();
+    t.Play(700);
+}
+
+const Change kChanges[] = {
+    {"Settled", false, Settled},
+    {"LevelEnd", false, LevelEnd},
+    {"LevelEndSecondLibrary", true, LevelEnd},
+    {"StopsAtOnce", false, StopsAtOnce},
+    {"StopsAtOnceSecondLibrary", true, StopsAtOnce},
+    {"FocusLostAndBack", false, FocusLostAndBack},
+    {"FocusLostAndBackSecondLibrary", true, FocusLostAndBack},
+    {"DangerSwitches", false, DangerSwitches},
+    {"DangerSwitchesSecondLibrary", true, DangerSwitches},
 };
 
 } // namespace
 
-TEST_F(SongChange, ALevelsEndChangesSongsWithoutATick)
+TEST_P(SongChange, IsHeardWithoutATick)
 {
     ASSERT_TRUE(opened);
-    // The level's tune has settled; the level ends.
-    Dsp::Signal left, right;
+    // The level's tune has settled.
     app->mCurrentSong = -1;
     app->PlaySong(0);
-    Play(400, left, right);
-    const size_t from = left.size();
-    app->PlaySong(34); // the level-end tune
-    Play(80, left, right);
-    ASSERT_TRUE(app->mMusicInterface->IsPlaying(0) && app->mMusicInterface->IsPlaying(1));
-    app->PlaySong(17); // the title's, under the level-done panel: the level-end tune stops at once
-    Play(120, left, right);
-    app->PlaySong(20); // the map's
-    Play(150, left, right);
+    Play(400);
+    GetParam().play(*this);
+    ASSERT_GT(from, 0u);
 
-    // At every block boundary, the step from one sample to the next against the
-    // largest one the music makes itself within 2 ms on either side. A song dropped
-    // between two blocks steps twice as far as that; the music's own steps fall on a
-    // boundary now and then, and reach a little over the others around them.
-    const size_t block = GameSoundChain::kDeviceBlock;
+    // At every sample, how sharply the sound turns there (its third difference, which
+    // a smooth wave keeps small and a step makes as large as the step) against the
+    // sharpest turn the music makes itself within 2 ms on either side. A sound cut or
+    // turned down from one sample to the next turns far beyond that; the music's own
+    // sharpest moments (drum hits, note starts) reach a little over 2.5 times.
     const size_t around = 88;
-    constexpr double kTick = 1.5;
+    const size_t spread = 4; // a step turns the sound over four samples
+    constexpr double kTick = 3.5;
+    std::vector<double> turn(left.size(), 0.0);
+    for (size_t i = 3; i < left.size(); ++i)
+        turn[i] = std::max(TurnAt(left, i), TurnAt(right, i));
     double worstRatio = 0.0;
     size_t worstFrame = 0;
-    for (size_t b = from + BoundaryOffset(); b + block < left.size(); b += block) {
+    for (size_t b = from; b + around < left.size(); ++b) {
         double own = 0.0;
         for (size_t i = b - around; i <= b + around; ++i)
-            if (i != b)
-                own = std::max(own, StepAt(left, right, i));
-        const double ratio = StepAt(left, right, b) / std::max(own, 1e-6);
+            if (i + spread < b || i > b + spread)
+                own = std::max(own, turn[i]);
+        const double ratio = turn[b] / std::max(own, 1e-6);
         if (ratio > worstRatio) {
             worstRatio = ratio;
             worstFrame = b;
         }
     }
-    std::printf("the largest step at a block boundary is %.2f times the music's own around it, %.2f s after the "
-                "level ended\n",
-                worstRatio, static_cast<double>(worstFrame - from) / 44100.0);
-    EXPECT_LT(worstRatio, kTick) << "a tick " << static_cast<double>(worstFrame - from) / 44100.0
-                               << " s after the level ended";
-    RecordProperty("largestBoundaryStepRatio", std::to_string(worstRatio));
+    const double at = static_cast<double>(worstFrame - from) / 44100.0;
+    std::printf("%s: the sharpest turn is %.2f times the music's own around it, %.3f s in\n", GetParam().name,
+                worstRatio, at);
+    EXPECT_LT(worstRatio, kTick) << "a tick " << at << " s in";
+    RecordProperty("sharpestTurnRatio", std::to_string(worstRatio));
 }
+
+INSTANTIATE_TEST_SUITE_P(Music, SongChange, testing::ValuesIn(kChanges),
+                         [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });

@@ -30,6 +30,7 @@ struct Channel {
     bool ended = false;
     int volume = 100;
     int pan = 0;
+    HeardGains heard;
 };
 
 struct Engine {
@@ -59,8 +60,8 @@ Channel* Find(uint32_t handle)
     return it == E().channels.end() ? nullptr : it->second.get();
 }
 
-// Adds a channel's next frames into acc at its volume, pan and kind's global volume;
-// false once it reached its end.
+// Adds a channel's next frames into acc at its volume, pan and kind's global volume,
+// glided to from the gains it was last heard at; false once it reached its end.
 bool MixChannel(Engine& e, Channel& c, int32_t* acc, int frames)
 {
     // The channel volume is linear amplitude (the game's fades step it); the global
@@ -69,13 +70,16 @@ bool MixChannel(Engine& e, Channel& c, int32_t* acc, int frames)
     const float gain = static_cast<float>(c.volume / 100.0 * global);
     float left, right;
     PanGains(gain, c.pan, left, right);
-    return c.module ? c.module->MixInto(acc, frames, e.rate, left, right)
-                    : c.stream.MixInto(acc, frames, e.rate, left, right);
+    return c.heard.MixInto(acc, frames, left, right, [&](int32_t* scratch, int n) {
+        return c.module ? c.module->MixInto(scratch, n, e.rate, 1.0f, 1.0f)
+                        : c.stream.MixInto(scratch, n, e.rate, 1.0f, 1.0f);
+    });
 }
 
 // What a playing channel was playing falls to silence over a few milliseconds when it
-// is stopped at once or started again elsewhere: its sound from where it was, faded
-// out beside whatever it plays next. A later play resumes where that fall ended.
+// is stopped at once, paused or started again elsewhere: its sound from where it was,
+// faded out beside whatever it plays next. A later play or resume goes on where that
+// fall ended, rising from silence.
 void LeaveTail(Engine& e, Channel& c)
 {
     if (c.state == State::Playing && e.initialized && e.started)
@@ -166,6 +170,7 @@ PLINDOR_EXPORT int BASS_ChannelPause(uint32_t handle)
     Channel* c = Find(handle);
     if (!c || c->state != State::Playing)
         return 0;
+    LeaveTail(E(), *c);
     c->state = State::Paused;
     return 1;
 }
@@ -176,6 +181,7 @@ PLINDOR_EXPORT int BASS_ChannelResume(uint32_t handle)
     Channel* c = Find(handle);
     if (!c || c->state != State::Paused)
         return 0;
+    c->heard.Rise(E().rate);
     c->state = State::Playing;
     return 1;
 }
@@ -245,6 +251,7 @@ PLINDOR_EXPORT int BASS_MusicPlayEx(uint32_t handle, uint32_t order, int flags, 
     LeaveTail(E(), *c);
     if (!c->module->SetOrder(static_cast<int>(order)))
         return 0;
+    c->heard.Start();
     c->module->SetLoop(flags & Zant::BASS_MUSIC_LOOP);
     c->state = State::Playing;
     c->everPlayed = true;
@@ -261,6 +268,9 @@ PLINDOR_EXPORT int BASS_MusicPlay(uint32_t handle)
     if (!c->everPlayed || c->ended) {
         LeaveTail(E(), *c);
         c->module->SetOrder(0);
+        c->heard.Start();
+    } else if (c->state != State::Playing) {
+        c->heard.Rise(E().rate);
     }
     c->state = State::Playing;
     c->everPlayed = true;
@@ -305,6 +315,9 @@ PLINDOR_EXPORT int BASS_StreamPlay(uint32_t handle, int flush, uint32_t flags)
     if (flush || c->ended) {
         LeaveTail(E(), *c);
         c->stream.Rewind();
+        c->heard.Start();
+    } else if (c->state != State::Playing) {
+        c->heard.Rise(E().rate);
     }
     c->stream.loop = flags & Zant::BASS_MUSIC_LOOP;
     c->state = State::Playing;

@@ -36,6 +36,7 @@ struct Voice {
     bool paused = false;
     int volume = 255; // 0..255
     int pan = 128;    // 0 left .. 255 right
+    HeardGains heard;
 };
 
 struct Song {
@@ -44,6 +45,7 @@ struct Song {
     bool paused = false;
     bool loop = true;
     int volume = 256; // 0..256
+    HeardGains heard;
 };
 
 struct Engine {
@@ -67,18 +69,35 @@ __attribute__((destructor)) void FreeEngine() { Host::Free(); }
 
 uint32_t NextHandle() { return TakeHandle(E().nextHandle); }
 
-// Adds a voice's or song's next frames into acc at its volume; false once it ended.
+// Adds a voice's or song's next frames into acc at its volume, glided to from the
+// gains it was last heard at; false once it ended.
 bool MixVoice(Engine& e, Voice& v, int32_t* acc, int frames)
 {
     float left, right;
     PanGains(v.volume / 255.0f, (v.pan - 128) * 100 / 127, left, right);
-    return v.player.MixInto(acc, frames, e.rate, left, right);
+    return v.heard.MixInto(acc, frames, left, right, [&](int32_t* scratch, int n) {
+        return v.player.MixInto(scratch, n, e.rate, 1.0f, 1.0f);
+    });
 }
 
 bool MixSong(Engine& e, Song& s, int32_t* acc, int frames)
 {
     const float gain = s.volume / 256.0f;
-    return s.module.MixInto(acc, frames, e.rate, gain, gain);
+    return s.heard.MixInto(acc, frames, gain, gain, [&](int32_t* scratch, int n) {
+        return s.module.MixInto(scratch, n, e.rate, 1.0f, 1.0f);
+    });
+}
+
+// A voice or song paused while it sounds falls to silence over a few milliseconds,
+// as one stopped at once does; one that goes on after a pause rises from silence.
+template <typename Sound, typename Mix>
+void SetPaused(Engine& e, Sound& sound, bool sounding, bool& paused, bool pause, const Mix& mix)
+{
+    if (sounding && !paused && pause && e.initialized)
+        e.tails.Add(e.rate, [&](int32_t* acc, int frames) { mix(e, sound, acc, frames); });
+    else if (sounding && paused && !pause)
+        sound.heard.Rise(e.rate);
+    paused = pause;
 }
 
 Sample* FindSample(uint32_t handle)
@@ -147,6 +166,7 @@ void StartVoice(Voice& v, const Sample& s)
     v.paused = false;
     v.volume = s.volume;
     v.pan = s.pan;
+    v.heard.Start();
 }
 
 } // namespace
@@ -344,7 +364,7 @@ PLINDOR_EXPORT int FSOUND_SetPaused(int channel, int paused)
     Voice* v = FindVoice(channel);
     if (!v)
         return 0;
-    v->paused = paused != 0;
+    SetPaused(E(), *v, v->active, v->paused, paused != 0, MixVoice);
     return 1;
 }
 
@@ -404,8 +424,12 @@ PLINDOR_EXPORT int FMUSIC_PlaySong(uint32_t song)
     Song* s = FindSong(song);
     if (!s)
         return 0;
+    // Started again from the top: what it was playing falls to silence beside it.
+    if (s->playing && !s->paused && E().initialized)
+        E().tails.Add(E().rate, [&](int32_t* acc, int frames) { MixSong(E(), *s, acc, frames); });
     s->module.SetOrder(0);
     s->module.SetLoop(s->loop);
+    s->heard.Start();
     s->playing = true;
     s->paused = false;
     return 1;
@@ -439,7 +463,12 @@ PLINDOR_EXPORT int FMUSIC_SetOrder(uint32_t song, int order)
 {
     std::lock_guard<std::mutex> guard(E().lock);
     Song* s = FindSong(song);
-    return s && s->module.SetOrder(order);
+    if (!s)
+        return 0;
+    // A jump while it sounds: what it was playing falls to silence beside the new place.
+    if (s->playing && !s->paused && s->heard.Sounded() && E().initialized)
+        E().tails.Add(E().rate, [&](int32_t* acc, int frames) { MixSong(E(), *s, acc, frames); });
+    return s->module.SetOrder(order);
 }
 
 PLINDOR_EXPORT int FMUSIC_SetPaused(uint32_t song, int paused)
@@ -448,7 +477,7 @@ PLINDOR_EXPORT int FMUSIC_SetPaused(uint32_t song, int paused)
     Song* s = FindSong(song);
     if (!s)
         return 0;
-    s->paused = paused != 0;
+    SetPaused(E(), *s, s->playing, s->paused, paused != 0, MixSong);
     return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/FileBytes.h"
 
@@ -36,6 +37,59 @@ inline int SampleAt(const Zant::DecodedSound& s, uint32_t frame, int ch)
         return v;
     }
     return (static_cast<int>(s.pcm[index]) - 128) * 256;
+}
+
+uint32_t Le16At(const uint8_t* data, size_t at) { return data[at] | (data[at + 1] << 8); }
+
+uint32_t Le32At(const uint8_t* data, size_t at) { return Le16At(data, at) | (Le16At(data, at + 2) << 16); }
+
+// What an Impulse Tracker file (the game's own module format) lacks when it was cut
+// short: libopenmpt plays such a file with silence where the rest was and says
+// nothing, so the file's own tables are checked against its length. Empty when whole.
+std::string ImpulseTrackerDamage(const uint8_t* data, size_t size)
+{
+    constexpr size_t kHeader = 0xC0, kInstrument = 554, kSampleHeader = 0x50, kPatternHeader = 8;
+    if (size < kHeader)
+        return "header runs past the end of the file";
+    const size_t orders = Le16At(data, 0x20), instruments = Le16At(data, 0x22), samples = Le16At(data, 0x24),
+                 patterns = Le16At(data, 0x26);
+    const size_t tables = kHeader + orders;
+    if (tables + 4 * (instruments + samples + patterns) > size)
+        return "header runs past the end of the file";
+    const auto pointer = [&](size_t index) { return static_cast<size_t>(Le32At(data, tables + 4 * index)); };
+    for (size_t i = 0; i < instruments; ++i)
+        if (pointer(i) + kInstrument > size)
+            return "instrument runs past the end of the file";
+    for (size_t i = 0; i < samples; ++i) {
+        const size_t at = pointer(instruments + i);
+        if (at + kSampleHeader > size)
+            return "sample header runs past the end of the file";
+        const uint8_t flags = data[at + 0x12];
+        const uint64_t frames = Le32At(data, at + 0x30), start = Le32At(data, at + 0x48);
+        const uint64_t bytes = (flags & 0x08) ? 1 : frames * ((flags & 0x02) ? 2 : 1) * ((flags & 0x04) ? 2 : 1);
+        if ((flags & 0x01) && frames > 0 && start + bytes > size)
+            return "sample data runs past the end of the file";
+    }
+    for (size_t i = 0; i < patterns; ++i) {
+        const size_t at = pointer(instruments + samples + i);
+        if (at != 0 && (at + kPatternHeader > size || at + kPatternHeader + Le16At(data, at) > size))
+            return "pattern data runs past the end of the file";
+    }
+    return {};
+}
+
+// What the file lacks, or what libopenmpt warned of while reading it; empty when neither.
+std::string ModuleDamage(openmpt_module* module, const uint8_t* data, size_t size)
+{
+    if (size >= 4 && std::memcmp(data, "IMPM", 4) == 0) {
+        std::string damage = ImpulseTrackerDamage(data, size);
+        if (!damage.empty())
+            return damage;
+    }
+    const char* warnings = openmpt_module_get_metadata(module, "warnings");
+    std::string first = warnings ? warnings : "";
+    openmpt_free_string(warnings);
+    return first.substr(0, first.find('\n'));
 }
 
 } // namespace
@@ -119,10 +173,17 @@ bool ModulePlayer::LoadFile(const char* path)
     mModule = openmpt_module_create_from_memory2(file.Data(), file.Size(), openmpt_log_func_silent, nullptr,
                                                  openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
     // The game goes on without music; the reason is said, as for a file not there.
-    if (mModule == nullptr)
+    if (mModule == nullptr) {
         std::fprintf(stderr, "%s: %s\n", path,
                      file.Size() == 0 ? "empty, no module" : "not a module that can be played");
-    return mModule != nullptr;
+        return false;
+    }
+    // A damaged module still plays what it has, and the damage is named, as a damaged
+    // sound file is.
+    const std::string damage = ModuleDamage(mModule, file.Data(), file.Size());
+    if (!damage.empty())
+        std::fprintf(stderr, "%s: %s\n", path, damage.c_str());
+    return true;
 }
 
 int ModulePlayer::Orders() const { return mModule ? openmpt_module_get_num_orders(mModule) : 0; }
@@ -181,6 +242,39 @@ void StopTails::MixInto(int32_t* acc, int frames)
         else
             ++t;
     }
+}
+
+void HeardGains::Rise(uint32_t rate)
+{
+    mKnown = true;
+    mLeft = mRight = 0.0f;
+    mRiseLeft = std::max(1, static_cast<int>(kRiseSeconds * rate + 0.5));
+}
+
+void HeardGains::Apply(int32_t* acc, int frames, float left, float right)
+{
+    if (!mKnown) {
+        mKnown = true;
+        mLeft = left;
+        mRight = right;
+    }
+    // A rise reaches its gains after its own frames; any other change at the end of
+    // this block.
+    const int over = mRiseLeft > 0 ? mRiseLeft : frames;
+    const float fromLeft = mLeft, fromRight = mRight;
+    for (int k = 0; k < frames; ++k) {
+        const float t = k + 1 >= over ? 1.0f : static_cast<float>(k + 1) / static_cast<float>(over);
+        const float gl = fromLeft + (left - fromLeft) * t;
+        const float gr = fromRight + (right - fromRight) * t;
+        acc[2 * k] += static_cast<int32_t>(mScratch[2 * static_cast<size_t>(k)] * gl);
+        acc[2 * k + 1] += static_cast<int32_t>(mScratch[2 * static_cast<size_t>(k) + 1] * gr);
+    }
+    if (frames <= 0)
+        return;
+    const float t = frames >= over ? 1.0f : static_cast<float>(frames) / static_cast<float>(over);
+    mLeft = fromLeft + (left - fromLeft) * t;
+    mRight = fromRight + (right - fromRight) * t;
+    mRiseLeft = std::max(0, mRiseLeft - frames);
 }
 
 void PanGains(float volume, int pan, float& left, float& right)

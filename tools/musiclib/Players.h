@@ -91,6 +91,42 @@ private:
     std::vector<Tail> mTails;
 };
 
+// The gains a sound was last heard at. A sound's volume is set between two blocks of
+// output, but is never jumped to: the gains glide to a new volume across the next
+// block, and a sound that goes on from where it paused or stopped rises from silence
+// over a few milliseconds, so that neither steps the output.
+class HeardGains {
+public:
+    static constexpr double kRiseSeconds = 0.005;
+
+    // The next frames start at whatever gains they ask for: a sound started from its
+    // beginning has nothing before it to step from.
+    void Start() { mKnown = false; }
+    // Whether frames went out since the sound started from its beginning.
+    bool Sounded() const { return mKnown; }
+    // The next frames rise from silence to the gains they ask for.
+    void Rise(uint32_t rate);
+    // render(scratch, frames) writes the sound's next frames at unity gain into a zeroed
+    // stereo scratch and says whether it goes on; they are added into acc at gains that
+    // move from the last ones heard to left and right.
+    template <typename Render>
+    bool MixInto(int32_t* acc, int frames, float left, float right, const Render& render)
+    {
+        mScratch.assign(2 * static_cast<size_t>(std::max(frames, 0)), 0);
+        const bool more = render(mScratch.data(), frames);
+        Apply(acc, frames, left, right);
+        return more;
+    }
+
+private:
+    void Apply(int32_t* acc, int frames, float left, float right);
+
+    bool mKnown = false;
+    float mLeft = 0.0f, mRight = 0.0f;
+    int mRiseLeft = 0; // frames of a rise still to come
+    std::vector<int32_t> mScratch;
+};
+
 // Linear amplitude gains of a volume in 0..scale and a pan in -100..100.
 void PanGains(float volume, int pan, float& left, float& right);
 
