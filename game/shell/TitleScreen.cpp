@@ -62,7 +62,7 @@ void TitleScreen::AddedToManager(WidgetManager* manager)
     mContinueButton->mHasTransparencies = true;
     mContinueButton->Resize(200, 432, 235, 28);
     manager->AddWidget(mContinueButton);
-    mContinueButton->SetHandCursor(true);
+    mContinueButton->mDoFinger = true;
     mContinueButton->SetDisabled(true);
 }
 

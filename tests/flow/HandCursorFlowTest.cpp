@@ -10,6 +10,7 @@
 #include "game/play/FadeButton.h"
 #include "game/play/StatusBar.h"
 #include "game/shell/MenuScreen.h"
+#include "game/shell/TitleScreen.h"
 #include "platform/Window.h"
 #include "tests/flow/FlowFixture.h"
 
@@ -71,6 +72,22 @@ TEST_F(HandCursorFlowTest, TheStatusBarButtonsShowTheHandUnderTheMouseAndTheArro
         ASSERT_NE(button, nullptr);
     // The empty strip of the status bar between the zapper's charge and PAUSE.
     ExpectHandOverEach(buttons, 367, buttons[0]->mY + 2);
+}
+
+// The title's button appears when loading ends with an update check due; until the
+// mouse comes over it, the title shows the arrow.
+TEST_F(HandCursorFlowTest, TheTitlesContinueButtonShowsTheHandOnlyUnderTheMouse)
+{
+    EXPECT_EQ(MoveTo(4, 4), SystemCursor::Arrow);
+    auto* title = new TitleScreen(app.get());
+    title->Resize(0, 0, app->mWidth, app->mHeight);
+    app->mWidgetManager->AddWidget(title);
+    app->mTitleScreen = title;
+    EXPECT_EQ(MoveTo(5, 5), SystemCursor::Arrow) << "the title just shown";
+    title->mContinueButton->SetDisabled(false);
+    title->mContinueButton->SetVisible(true);
+    ExpectHandOverEach({title->mContinueButton}, 4, 4);
+    app->LeaveTitleScreen();
 }
 
 } // namespace FlowTests
