@@ -513,6 +513,9 @@ bool SettingsStore::WriteFile()
         --mWritesLeft;
     if (mFilePath.empty())
         return true;
+    // A refused file someone has taken away meanwhile leaves nothing to keep.
+    if (mAsidePending && !PathTaken(mFilePath))
+        mAsidePending = false;
     if (mAsidePending)
         return WriteKeepingRefusedFile();
     const std::string text = Serialize();

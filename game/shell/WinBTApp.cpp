@@ -228,9 +228,10 @@ void WinBTApp::LeaveTitleScreen()
     const bool refusal = !mPlayingDemoBuffer && Platform::GetSettingsStore().TakeRefusedFile(refused);
     if (refusal)
         message += (message.empty() ? "" : "\n") + SettingsRefusedText(refused);
-    if (!message.empty())
+    if (!message.empty()) {
         DoMessageDialog("Error", message, "", false);
-    mSettingsRefusalOpen = refusal;
+        mSettingsRefusalOpen = refusal;
+    }
 }
 
 void WinBTApp::ShowMenu()

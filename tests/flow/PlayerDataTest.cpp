@@ -809,8 +809,8 @@ TEST_F(StoreFileTest, AStartEndedBeforeTheTellingIsFollowedByOneThatTells)
 
             // The next start tells, naming the file kept as it stood.
             StartFromFile();
-            ASSERT_EQ(MessageHeader(), "Error");
-            const std::string told = Message()->mDialogLines;
+            EXPECT_EQ(MessageHeader(), "Error");
+            const std::string told = Message() != nullptr ? Message()->mDialogLines : "";
             EXPECT_NE(told.find(storePath), std::string::npos) << told;
             EXPECT_NE(told.find("settings.txt.bad\n"), std::string::npos) << told;
             EXPECT_EQ(told.find("read is used") != std::string::npos, d.annKept) << told;
