@@ -512,3 +512,25 @@ TEST(SettingsStore, TheSizeBoundHoldsForReadingAndWriting)
         }
     }
 }
+
+// A refused file that someone takes away before the first write (the player moving
+// it to look at it) leaves nothing to keep: the write makes the new file, and there
+// is nothing to tell.
+TEST(SettingsStore, ARefusedFileTakenAwayBeforeTheFirstWriteLeavesNothingToKeep)
+{
+    TempDir dir;
+    const std::string file = dir.File("settings.txt");
+    TestSupport::WriteFile(file, std::string(600, '\0'));
+    SettingsStore store(file);
+    ASSERT_EQ(store.GetFileState(), SettingsStore::FileState::Damaged);
+    std::filesystem::rename(file, dir.File("looked-at.txt"));
+    ASSERT_TRUE(store.SetString("K", "a", "1"));
+    struct stat st{};
+    EXPECT_NE(lstat((file + ".bad").c_str(), &st), 0);
+    SettingsStore::RefusedFile refused;
+    EXPECT_FALSE(store.TakeRefusedFile(refused));
+    SettingsStore reread(file);
+    EXPECT_EQ(reread.GetFileState(), SettingsStore::FileState::Read);
+    EXPECT_EQ(Get(reread, "K", "a"), "1");
+    EXPECT_FALSE(reread.TakeRefusedFile(refused)) << "no mark of a refusal in the new file";
+}
