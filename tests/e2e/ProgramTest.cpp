@@ -518,6 +518,19 @@ TEST(Program, TwoDimensionalStartsLoadNoGlDriver)
     }
 }
 
+namespace {
+
+// Starts the program on home, what it shows written to <start>.probe.
+Running StartProbed(const TestSupport::TempDir& home, const std::string& start, std::string& probe)
+{
+    probe = home.File(start + ".probe");
+    Options options;
+    options.env.push_back(TestSupport::ProbeSetting(probe));
+    return Start({}, home.Path(), home.File(start + ".err"), options);
+}
+
+} // namespace
+
 // A power cut on a file system that allocates late leaves a player's data file as
 // zeros. The program keeps it aside byte for byte as user0.dat.bad, tells the player
 // and writes a new file, which the next start reads without a word.
@@ -539,10 +552,8 @@ TEST(Program, AZeroFilledPlayerFileIsKeptAsBad)
 
     for (const char* start : {"first", "second"}) {
         SCOPED_TRACE(start);
-        const std::string probe = home.File(std::string(start) + ".probe");
-        Options options;
-        options.env.push_back(TestSupport::ProbeSetting(probe));
-        Running r = Start({}, home.Path(), home.File(std::string(start) + ".err"), options);
+        std::string probe;
+        Running r = StartProbed(home, start, probe);
         ASSERT_GT(r.pid, 0);
         // The menu says at once what start-up found.
         bool menu = false;
@@ -588,10 +599,8 @@ TEST(Program, AStartKilledBeforeTheSettingsMessageIsClosedIsFollowedByOneThatTel
 
     for (const char* start : {"first", "second", "third"}) {
         SCOPED_TRACE(start);
-        const std::string probe = home.File(std::string(start) + ".probe");
-        Options options;
-        options.env.push_back(TestSupport::ProbeSetting(probe));
-        Running r = Start({}, home.Path(), home.File(std::string(start) + ".err"), options);
+        std::string probe;
+        Running r = StartProbed(home, start, probe);
         ASSERT_GT(r.pid, 0);
         bool told = false;
         for (int waited = 0; waited <= 60000 && !told; waited += 20) {
