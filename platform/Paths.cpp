@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -184,9 +185,9 @@ std::FILE* CreateFileNoFollow(const std::string& path)
     return file;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
+bool WriteTemporaryFile(const std::string& path, const void* data, size_t size, std::string& temp)
 {
-    std::string temp = path + ".tmp-" + std::to_string(getpid());
+    temp = path + ".tmp-" + std::to_string(getpid());
     // The name is this process's own: what stands there is left from an earlier
     // process of the same number, or planted, and is never written through.
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -195,32 +196,28 @@ bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
         fd = open(temp.c_str(), flags, 0644);
     if (fd < 0)
         return false;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
+    const bool ok = WriteAll(fd, static_cast<const char*>(data), size) && fsync(fd) == 0;
+    if (close(fd) != 0 || !ok) {
+        unlink(temp.c_str());
+        return false;
     }
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
-    if (ok && rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
+    return true;
+}
+
+bool PutTemporaryFileInPlace(const std::string& temp, const std::string& path)
+{
+    if (rename(temp.c_str(), path.c_str()) != 0) {
         unlink(temp.c_str());
         return false;
     }
     SyncFolderOf(path);
     return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size)
+{
+    std::string temp;
+    return WriteTemporaryFile(path, data, size, temp) && PutTemporaryFileInPlace(temp, path);
 }
 
 namespace {
@@ -288,6 +285,43 @@ bool SetFileAside(const std::string& path, const std::string& suffix, std::strin
         return true;
     }
     return false;
+}
+
+bool ChooseAsideName(const std::string& path, const std::string& suffix, std::string& asidePath, bool& alreadyKept)
+{
+    struct stat original{};
+    const bool exists = lstat(path.c_str(), &original) == 0;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string candidate = path + suffix + (n == 1 ? "" : std::to_string(n));
+        struct stat st{};
+        if (lstat(candidate.c_str(), &st) != 0) {
+            asidePath = candidate;
+            alreadyKept = false;
+            return true;
+        }
+        if (exists && st.st_dev == original.st_dev && st.st_ino == original.st_ino) {
+            asidePath = candidate;
+            alreadyKept = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeepUnderName(const std::string& path, const std::string& asidePath, bool& moved)
+{
+    moved = false;
+    if (link(path.c_str(), asidePath.c_str()) == 0) {
+        SyncFolderOf(path);
+        return true;
+    }
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, asidePath.c_str(), RENAME_NOREPLACE) != 0)
+        return false;
+    SyncFolderOf(path);
+    moved = true;
+    return true;
 }
 
 bool WriteAll(int fd, const char* text, size_t length)

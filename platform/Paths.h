@@ -44,6 +44,12 @@ bool PathTaken(const std::string& path);
 // when path is a symbolic link, which is never followed.
 std::FILE* CreateFileNoFollow(const std::string& path);
 
+// The two halves of WriteFileAtomic, for a caller with a step of its own between
+// them: data written and flushed under path's temporary name (given in temp), and
+// that file renamed over path (removed when it cannot be).
+bool WriteTemporaryFile(const std::string& path, const void* data, size_t size, std::string& temp);
+bool PutTemporaryFileInPlace(const std::string& temp, const std::string& path);
+
 // Writes data to path atomically: a temporary file in the same folder
 // ("<path>.tmp-<pid>", made afresh: whatever stood there, a link included, is removed
 // first and never written through), flushed, renamed over the old one, and the folder synced so
@@ -65,5 +71,15 @@ int RemoveStaleTemporariesIn(const std::string& folder);
 // "3", ..., never replacing a file, and gives that name. False when path is missing
 // or cannot be moved.
 bool SetFileAside(const std::string& path, const std::string& suffix, std::string& asidePath);
+
+// The name SetFileAside would choose, except that a name already holding the very
+// file at path (a second link left by a process stopped part way) is taken again,
+// with alreadyKept set. False when every name is taken.
+bool ChooseAsideName(const std::string& path, const std::string& suffix, std::string& asidePath, bool& alreadyKept);
+// Keeps the thing at path under asidePath too, by a second link, so that path still
+// stands; what cannot be linked (a folder, a file system without links, another
+// account's file) is moved instead, with moved set. Never replaces what stands at
+// asidePath (false, errno EEXIST).
+bool KeepUnderName(const std::string& path, const std::string& asidePath, bool& moved);
 
 } // namespace Platform

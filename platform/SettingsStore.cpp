@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include "platform/HexDigit.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -55,17 +56,6 @@ std::string Escape(const std::string& text)
         }
     }
     return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool Unescape(const std::string& text, std::string& out)
@@ -161,6 +151,9 @@ SettingsStore::SettingsStore() = default;
 SettingsStore::SettingsStore(const std::string& filePath) : mFilePath(filePath)
 {
     Load();
+    // A refused file's own mark is stale: the refusal made now is the one told.
+    if (!mAsidePending)
+        ReadRefusalMark();
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -168,6 +161,30 @@ SettingsStore::~SettingsStore() = default;
 const char* const SettingsStore::HEADER_LINE =
     "# Plindor settings: key path, value name, type, value (tab-separated), closed by the line \"# end\"";
 const char* const SettingsStore::END_LINE = "# end";
+const char* const SettingsStore::REFUSAL_KEY = "RefusedSettingsFile";
+
+namespace {
+
+// The values of the refusal mark, and the words of its state.
+const char* const KEPT_AS_VALUE = "KeptAs";
+const char* const STATE_VALUE = "State";
+const char* const UNREADABLE_WORD = "unreadable";
+const char* const DAMAGED_WORD = "damaged";
+const char* const NOTHING_READ_WORD = "damaged, nothing read";
+
+std::string FilePart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderPart(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+} // namespace
 
 void SettingsStore::Load()
 {
@@ -184,6 +201,12 @@ void SettingsStore::Load()
         if (errno != ENOENT)
             Refuse(FileState::Unreadable, mFilePath + " cannot be read (" +
                                               (errno == EINVAL ? "not a regular file" : std::strerror(errno)) + ")");
+        return;
+    }
+    if (size == 0) {
+        close(fd);
+        // The store never writes an empty file: this one was cut to nothing.
+        Refuse(FileState::Damaged, mFilePath + " is empty");
         return;
     }
     // Every line kept would be held in memory and written again at every change.
@@ -229,36 +252,70 @@ void SettingsStore::Refuse(FileState state, const std::string& why)
 {
     DebugOutput("SettingsStore: " + why + "\n");
     mFileState = state;
+    mAnythingRead = !mRoot.mKeys.empty() || !mRoot.mValues.empty();
     mAsidePending = true;
 }
 
-bool SettingsStore::SetRefusedFileAside()
+void SettingsStore::PutRefusalMark(const std::string& asideName)
 {
-    if (!mAsidePending)
-        return true;
-    std::string aside;
-    if (SetFileAside(mFilePath, ".bad", aside)) {
-        DebugOutput("SettingsStore: kept " + mFilePath + " as " + aside + "\n");
-        mAsidePath = aside;
-    } else if (PathTaken(mFilePath)) {
-        // Never written over: the write fails, and the next one tries again.
-        DebugOutput("SettingsStore: cannot move " + mFilePath + " aside\n");
-        return false;
+    const char* state = mFileState == FileState::Unreadable ? UNREADABLE_WORD
+                        : mAnythingRead                     ? DAMAGED_WORD
+                                                            : NOTHING_READ_WORD;
+    Key* key = MakeKey({REFUSAL_KEY});
+    key->mValues.clear();
+    auto put = [&](const std::string& name, const std::string& text) {
+        Value& value = key->mValues[Fold(name)];
+        value.mName = name;
+        value.mType = SETTINGS_SZ;
+        value.mData = text;
+    };
+    put(KEPT_AS_VALUE, asideName);
+    put(STATE_VALUE, state);
+}
+
+void SettingsStore::ReadRefusalMark()
+{
+    const auto it = mRoot.mKeys.find(Fold(REFUSAL_KEY));
+    if (it == mRoot.mKeys.end())
+        return;
+    const auto& values = it->second->mValues;
+    const auto keptAs = values.find(Fold(KEPT_AS_VALUE));
+    const auto state = values.find(Fold(STATE_VALUE));
+    const std::string name = keptAs != values.end() ? keptAs->second.mData : std::string();
+    // Only a name beside the store: the mark is data, never a path to follow.
+    if (keptAs == values.end() || keptAs->second.mType != SETTINGS_SZ || name.empty() || name == "." ||
+        name == ".." || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+        name.size() > 255) {
+        DebugOutput("SettingsStore: an unusable refusal mark in " + mFilePath + " dropped\n");
+        mRoot.mKeys.erase(it);
+        return;
     }
-    mAsidePending = false;
-    return true;
+    const std::string word = state != values.end() ? state->second.mData : std::string();
+    mUntold.state = word == UNREADABLE_WORD ? FileState::Unreadable : FileState::Damaged;
+    mUntold.anythingRead = word == DAMAGED_WORD;
+    mUntold.path = mFilePath;
+    mUntold.asidePath = FolderPart(mFilePath) + "/" + name;
 }
 
 bool SettingsStore::TakeRefusedFile(RefusedFile& refused)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    if (mAsidePath.empty() || mRefusalTold)
+    if (mUntold.asidePath.empty() || mRefusalTaken)
         return false;
-    mRefusalTold = true;
-    refused.state = mFileState;
-    refused.path = mFilePath;
-    refused.asidePath = mAsidePath;
+    mRefusalTaken = true;
+    refused = mUntold;
     return true;
+}
+
+bool SettingsStore::MarkRefusedFileTold()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    const auto it = mRoot.mKeys.find(Fold(REFUSAL_KEY));
+    if (it == mRoot.mKeys.end())
+        return true;
+    const std::string before = Snapshot();
+    mRoot.mKeys.erase(it);
+    return Commit(before);
 }
 
 SettingsStore::Key* SettingsStore::FindKey(const std::string& keyPath)
@@ -409,7 +466,7 @@ bool SettingsStore::ListValues(const std::string& keyPath, std::vector<std::stri
 bool SettingsStore::CanWrite()
 {
     std::lock_guard<std::mutex> guard(mLock);
-    return WriteFile(Serialize());
+    return WriteFile();
 }
 
 void SettingsStore::BeginBatch()
@@ -441,14 +498,14 @@ bool SettingsStore::Commit(const std::string& before)
         mBatchChanged = true;
         return true;
     }
-    if (WriteFile(Serialize()))
+    if (WriteFile())
         return true;
     // What could not be stored must not be seen either: back to the old contents.
     Parse(before);
     return false;
 }
 
-bool SettingsStore::WriteFile(const std::string& text)
+bool SettingsStore::WriteFile()
 {
     if (mFailWrites || mWritesLeft == 0)
         return false;
@@ -456,21 +513,79 @@ bool SettingsStore::WriteFile(const std::string& text)
         --mWritesLeft;
     if (mFilePath.empty())
         return true;
-    const bool refusedInPlace = mAsidePending;
-    if (!SetRefusedFileAside())
-        return false;
-    if (!WriteFileAtomic(mFilePath, text)) {
+    // A refused file someone has taken away meanwhile leaves nothing to keep.
+    if (mAsidePending && !PathTaken(mFilePath))
+        mAsidePending = false;
+    if (mAsidePending)
+        return WriteKeepingRefusedFile();
+    const std::string text = Serialize();
+    // A file the next start would refuse is never made.
+    if (text.size() > MAX_FILE_BYTES || !WriteFileAtomic(mFilePath, text)) {
         DebugOutput("SettingsStore: cannot write " + mFilePath + "\n");
-        // A full disk ends the start before the player hears of the refused file:
-        // back in its place, the next start finds it and tells.
-        if (refusedInPlace && !mAsidePath.empty() &&
-            renameat2(AT_FDCWD, mAsidePath.c_str(), AT_FDCWD, mFilePath.c_str(), RENAME_NOREPLACE) == 0) {
-            mAsidePath.clear();
-            mAsidePending = true;
-        }
         return false;
     }
     return true;
+}
+
+bool SettingsStore::StopsAfter(KeepStep step)
+{
+    if (mStopAfter != static_cast<int>(step))
+        return false;
+    mWritesLeft = 0;
+    return true;
+}
+
+bool SettingsStore::WriteKeepingRefusedFile()
+{
+    // A name another process takes between the choice and the link is passed by.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string aside;
+        bool alreadyKept = false;
+        if (!ChooseAsideName(mFilePath, ".bad", aside, alreadyKept)) {
+            DebugOutput("SettingsStore: no free name to keep " + mFilePath + " under\n");
+            return false;
+        }
+        // The new file names the kept one from its first byte on.
+        PutRefusalMark(FilePart(aside));
+        const std::string text = Serialize();
+        std::string temp;
+        if (text.size() > MAX_FILE_BYTES || !WriteTemporaryFile(mFilePath, text.data(), text.size(), temp)) {
+            DebugOutput("SettingsStore: cannot write " + mFilePath + "\n");
+            return false;
+        }
+        if (StopsAfter(KeepStep::NewFileWritten))
+            return false;
+        bool moved = false;
+        if (!alreadyKept && !KeepUnderName(mFilePath, aside, moved)) {
+            const bool taken = errno == EEXIST;
+            unlink(temp.c_str());
+            if (taken)
+                continue;
+            // Never written over: the write fails, and the next one tries again.
+            DebugOutput("SettingsStore: cannot keep " + mFilePath + " aside\n");
+            return false;
+        }
+        if (StopsAfter(KeepStep::RefusedFileLinked))
+            return false;
+        if (!PutTemporaryFileInPlace(temp, mFilePath)) {
+            DebugOutput("SettingsStore: cannot write " + mFilePath + "\n");
+            // A full disk ends the start before the player hears of the refused file:
+            // alone in its place again, it is found and told by the next start.
+            if (moved)
+                renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, mFilePath.c_str(), RENAME_NOREPLACE);
+            else if (!alreadyKept)
+                unlink(aside.c_str());
+            return false;
+        }
+        DebugOutput("SettingsStore: kept " + mFilePath + " as " + aside + "\n");
+        mAsidePending = false;
+        mUntold.state = mFileState;
+        mUntold.anythingRead = mAnythingRead;
+        mUntold.path = mFilePath;
+        mUntold.asidePath = aside;
+        return !StopsAfter(KeepStep::NewFileInPlace);
+    }
+    return false;
 }
 
 void SettingsStore::SerializeKey(const Key& key, const std::string& path, std::string& out) const
@@ -540,9 +655,10 @@ void SettingsStore::LineReader::EndLine(bool ended)
 {
     const bool first = !mStarted;
     mStarted = true;
-    // In a file the store wrote, a last line without its line break was cut short:
-    // what is left of it may still read as a value, with the wrong figure.
-    if (mOverlong || (mHeader && !ended) || !mStore.ReadLine(mLine)) {
+    // Every writer of the file ended each line with a line break: a last line
+    // without one was cut short, and what is left may still read as a value with
+    // the wrong figure.
+    if (mOverlong || !ended || !mStore.ReadLine(mLine)) {
         ++mBad;
     } else if (!mLine.empty()) {
         ++mLines;

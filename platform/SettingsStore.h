@@ -25,13 +25,22 @@
 // which the store also refuses to make. The file starts with HEADER_LINE and ends
 // with END_LINE, so that a file cut short, even between two lines, is told from a
 // whole one (a file without the header, made by hand or by an older program, needs
-// no end line).
+// no end line). Every line the store or an older program wrote ends with a line
+// break: a last line without one was cut, and is passed over rather than read short.
 //
 // A file that is there but cannot be read (no permission, a read error, a FIFO, a
-// folder) or is damaged (a line passed over, a file cut short, one with no readable
-// line, or one over MAX_FILE_BYTES, which is not read at all) is refused: the store
-// goes on with the lines it read, and its first write moves the file aside as it
-// stands, as "settings.txt.bad" (never over an earlier one), or fails when it cannot.
+// folder) or is damaged (empty, a line passed over, a file cut short, one with no
+// readable line, or one over MAX_FILE_BYTES, which is not read at all) is refused:
+// the store goes on with the lines it read, and its first write keeps the file as it
+// stands as "settings.txt.bad" (never over an earlier one). That write first makes
+// the new file under its temporary name, then links the refused one under the .bad
+// name, and only then renames the new one into place, so that a settings.txt stands
+// at every instant (what cannot be linked, such as a folder, is moved instead).
+//
+// Until the player has been told, the new file carries a mark naming the kept file:
+// the key REFUSAL_KEY at the root, beside "SOFTWARE" and so out of reach of the
+// program's own keys and listings, which older stores and builds keep as any other
+// key. A start that ends before the telling is followed by one that tells.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,19 +59,25 @@ public:
     static constexpr size_t MAX_DATA_BYTES = 65536;
     static constexpr size_t MAX_PATH_BYTES = 4096;
     static constexpr size_t MAX_LINE_BYTES = 3 * (MAX_PATH_BYTES + MAX_NAME_BYTES + MAX_DATA_BYTES) + 64;
-    // Largest file read; the program's own store is a few kilobytes.
-    static constexpr uint64_t MAX_FILE_BYTES = 16u << 20;
+    // Largest file read or written. A store of five players is some 25 kB; the
+    // bound keeps a runaway file from being held and rewritten at every change.
+    static constexpr uint64_t MAX_FILE_BYTES = 1u << 20;
     static const char* const HEADER_LINE;
     static const char* const END_LINE;
+    // The mark of a refused file the player has not yet been told of.
+    static const char* const REFUSAL_KEY;
 
     // What the file was found to be when the store read it.
     enum class FileState { Read, Unreadable, Damaged };
-    // A refused file once it has been moved aside, for the player to be told.
+    // A refused file once it has been kept aside, for the player to be told.
     struct RefusedFile {
         FileState state = FileState::Read;
+        bool anythingRead = false; // some of its lines are in use
         std::string path;
         std::string asidePath;
     };
+    // The steps of the write that keeps a refused file, for SetStopAfter.
+    enum class KeepStep { NewFileWritten, RefusedFileLinked, NewFileInPlace };
 
     // In memory only; writes succeed unless SetFailWrites says otherwise.
     SettingsStore();
@@ -98,8 +113,11 @@ public:
 
     // Read when the file was missing or whole.
     FileState GetFileState() const { return mFileState; }
-    // True once, after the first write has moved a refused file aside.
+    // True once, after the first write has kept a refused file aside, or when the
+    // file read carries the mark of one not yet told.
     bool TakeRefusedFile(RefusedFile& refused);
+    // The player has read of the refused file: its mark goes from the file.
+    bool MarkRefusedFileTold();
 
     // Changes up to the matching EndBatch are kept in memory and written once, by the
     // outermost EndBatch. When that write fails, every change of the batch is undone
@@ -112,6 +130,10 @@ public:
     // way through (negative: no limit).
     void SetFailWrites(bool fail) { mFailWrites = fail; }
     void SetWritesLeft(int writes) { mWritesLeft = writes; }
+    // Test hook: the write that keeps a refused file ends after the given step, as a
+    // process killed there would: it and every later write fail, the disk left as
+    // that step left it.
+    void SetStopAfter(KeepStep step) { mStopAfter = static_cast<int>(step); }
 
     // The file's text for the current contents, and the reverse. Parse replaces the
     // contents and returns how many lines could not be read.
@@ -171,11 +193,17 @@ private:
     // Writes the contents; on failure restores the contents given by before. Inside
     // a batch the write waits for the batch's end.
     bool Commit(const std::string& before);
-    bool WriteFile(const std::string& text);
-    // Moves a refused file out of the way of the first write; false when it stays.
-    bool SetRefusedFileAside();
+    // Writes the contents to the file; false when it cannot.
+    bool WriteFile();
+    // The first write after a refusal: the refused file kept beside the new one.
+    bool WriteKeepingRefusedFile();
+    // Whether the test hook ends the write after this step.
+    bool StopsAfter(KeepStep step);
     void Load();
     void Refuse(FileState state, const std::string& why);
+    // The mark of an untold refusal, put into the contents or read from them.
+    void PutRefusalMark(const std::string& asideName);
+    void ReadRefusalMark();
 
     std::mutex mLock;
     std::string mFilePath;
@@ -185,10 +213,14 @@ private:
     int mBatchDepth = 0;
     bool mBatchChanged = false;
     std::string mBatchBefore;
+    int mStopAfter = -1;
     FileState mFileState = FileState::Read;
+    bool mAnythingRead = false;
+    // The refused file still stands in the store's place.
     bool mAsidePending = false;
-    std::string mAsidePath;
-    bool mRefusalTold = false;
+    // The refusal to tell: its asidePath is empty while there is none.
+    RefusedFile mUntold;
+    bool mRefusalTaken = false;
 };
 
 // The store in the per-user data folder ("settings.txt"), made on first use, unless a

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
+#include "platform/HexDigit.h"
 
 namespace Zant {
 
@@ -11,20 +12,11 @@ namespace {
 
 const size_t CODE_LENGTH = 8; // "^RRGGBB^"
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
+// The byte of two hex digits at pos; -1 when either is not a hex digit.
 int HexByte(const std::string& text, size_t pos)
 {
-    return HexDigit(text[pos]) * 16 + HexDigit(text[pos + 1]);
+    const int high = Platform::HexDigit(text[pos]), low = Platform::HexDigit(text[pos + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 } // namespace
@@ -52,14 +44,19 @@ MarkupStep NextMarkupStep(const std::string& text, size_t pos, size_t end, bool 
         step.length = 2;
         return step;
     }
-    if (pos + CODE_LENGTH > end) {
+    const int red = pos + CODE_LENGTH <= end ? HexByte(text, pos + 1) : -1;
+    const int green = red >= 0 ? HexByte(text, pos + 3) : -1;
+    const int blue = green >= 0 ? HexByte(text, pos + 5) : -1;
+    // Too close to the end for a code, or not hex digits: the caret is plain text,
+    // and so is what follows it.
+    if (blue < 0) {
         step.kind = MarkupKind::Caret;
         step.length = 1;
         return step;
     }
     step.kind = MarkupKind::Color;
     step.length = CODE_LENGTH;
-    step.color = Color(HexByte(text, pos + 1), HexByte(text, pos + 3), HexByte(text, pos + 5), 255);
+    step.color = Color(red, green, blue, 255);
     return step;
 }
 

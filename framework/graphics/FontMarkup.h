@@ -1,11 +1,11 @@
 #pragma once
 // Inline colour codes in drawn texts: "^RRGGBB^" switches the colour of what
-// follows (hex digits in either case; any other character counts as 0) and "^^"
-// draws one caret. This is the one scanner every text writer uses.
+// follows (hex digits in either case) and "^^" draws one caret. This is the one
+// scanner every text writer uses.
 //
-// A caret too close to the end of the range to hold a whole code is drawn as a
-// caret, and "^^" is a caret anywhere, so a stray caret never cuts the rest of the
-// text. A code that ends exactly at the range end still switches the colour, so a
+// A caret too close to the end of the range to hold a whole code, or followed by
+// anything but six hex digits, is drawn as a caret, and "^^" is a caret anywhere, so
+// a stray caret never cuts or recolours the rest of the text. A code that ends exactly at the range end still switches the colour, so a
 // line broken right after a code keeps it for the next line.
 #include <cstddef>
 #include <string>

@@ -2,19 +2,15 @@
 
 #include <climits>
 
+#include "platform/HexDigit.h"
+
 namespace Zant {
 
 namespace {
 
 int DigitValue(char c, int base)
 {
-    int v = -1;
-    if (c >= '0' && c <= '9')
-        v = c - '0';
-    else if (c >= 'a' && c <= 'f')
-        v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-        v = c - 'A' + 10;
+    const int v = Platform::HexDigit(c);
     return v < base ? v : -1;
 }
 

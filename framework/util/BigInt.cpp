@@ -4,19 +4,9 @@
 #include <cstdlib>
 
 #include "framework/util/MD5.h"
+#include "platform/HexDigit.h"
 
 namespace {
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
 
 int HighestBit(uint16_t digit)
 {
@@ -47,7 +37,8 @@ BigInt::BigInt(const std::string& hexText)
     mDigits.assign((n + 3) / 4, 0);
     for (size_t i = 0; i < n; ++i) {
         const size_t fromEnd = n - 1 - i;
-        mDigits[fromEnd / 4] |= static_cast<uint16_t>(HexDigitValue(hexText[i]) << (4 * (fromEnd % 4)));
+        const int digit = std::max(0, Platform::HexDigit(hexText[i])); // as documented: others count as 0
+        mDigits[fromEnd / 4] |= static_cast<uint16_t>(digit << (4 * (fromEnd % 4)));
     }
     Normalise();
 }

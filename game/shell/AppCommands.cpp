@@ -9,6 +9,7 @@
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Image.h"
 #include "framework/widgets/Dialog.h"
+#include "framework/widgets/EditWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
 #include "game/common/Config.h"
@@ -34,6 +35,7 @@
 #include "game/shell/UserProfileMgr.h"
 #include "game/shell/WinBTApp.h"
 #include "platform/Log.h"
+#include "platform/SettingsStore.h"
 
 namespace Zant {
 
@@ -652,6 +654,11 @@ void WinBTApp::AnswerYes()
     RemoveDialog(MESSAGE_ID);
     mMessageDialog = nullptr;
     --mOpenDialogCount;
+    // The player has read of the refused settings file: later starts keep quiet.
+    if (mSettingsRefusalOpen) {
+        mSettingsRefusalOpen = false;
+        Platform::GetSettingsStore().MarkRefusedFileTold();
+    }
     if (mEndGamePending) {
         if (mDifficulty != -1) {
             SaveGameProgress(true, false);
@@ -728,6 +735,10 @@ void WinBTApp::ResumeAfterMessage()
     }
     if (mMapScreen != nullptr && mMapScreen->mVisible)
         mWidgetManager->SetFocus(mMapScreen);
+    // A name asked for under the message takes the keys back: a newcomer's typing
+    // shows at once.
+    if (auto* newUser = dynamic_cast<NewUserDialog*>(FindDialog(NewUserDialog::DIALOG_ID)))
+        mWidgetManager->SetFocus(newUser->mEditWidget);
 }
 
 void WinBTApp::AnswerNo()

@@ -166,6 +166,7 @@ KeyDialog* WinBTApp::MakeMessageDialog(const std::string& header, const std::str
     // Only one message dialog exists: a question it replaces is withdrawn unanswered.
     if (mMessageDialog != nullptr && FindDialog(MESSAGE_DIALOG_ID) == mMessageDialog) {
         mQuitPending = mWpmTestPending = mEndGamePending = mContinuePending = mDeleteUserPending = false;
+        mSettingsRefusalOpen = false; // withdrawn unread: the next start tells it
         --mOpenDialogCount;
     }
     ++mOpenDialogCount;

@@ -189,7 +189,8 @@ std::string SettingsRefusedText(const Platform::SettingsStore::RefusedFile& refu
     return "The settings file\n" + refused.path + "\n" +
            (unreadable ? "could not be read." : "was damaged.") + " It has been kept as\n" +
            PathFilePart(refused.asidePath) + "\n" +
-           (unreadable ? "and new settings have been created.\n" : "and what could be read is used.\n");
+           (unreadable || !refused.anythingRead ? "and new settings have been created.\n"
+                                                : "and what could be read is used.\n");
 }
 
 } // namespace
@@ -220,13 +221,17 @@ void WinBTApp::LeaveTitleScreen()
     // Said in the same box: a second one would take the first one's place.
     if (mProfileMgr != nullptr && mProfileMgr->TakeHighScoresLost())
         message += (message.empty() ? "" : "\n") + std::string(HIGH_SCORES_LOST_TEXT);
-    // By now the start's first writes have moved a refused store aside; a demo played
-    // back writes nothing and moves nothing.
+    // By now the start's first writes have kept a refused store aside, or the store
+    // read carries the mark of one an earlier start never told; a demo played back
+    // writes nothing and moves nothing.
     Platform::SettingsStore::RefusedFile refused;
-    if (!mPlayingDemoBuffer && Platform::GetSettingsStore().TakeRefusedFile(refused))
+    const bool refusal = !mPlayingDemoBuffer && Platform::GetSettingsStore().TakeRefusedFile(refused);
+    if (refusal)
         message += (message.empty() ? "" : "\n") + SettingsRefusedText(refused);
-    if (!message.empty())
+    if (!message.empty()) {
         DoMessageDialog("Error", message, "", false);
+        mSettingsRefusalOpen = refusal;
+    }
 }
 
 void WinBTApp::ShowMenu()

@@ -286,6 +286,8 @@ public:
     int mOpenDialogCount = 0;
     bool mEndGamePending = false;
     bool mContinuePending = false;
+    // The open message tells of a refused settings file: closing it is the telling.
+    bool mSettingsRefusalOpen = false;
     // 0 Easy, 1 Normal, 2 Hard, 3 Expert, 4 X-Treme, -1 abyss mode.
     int mDifficulty = 0;
     std::string mShipName;

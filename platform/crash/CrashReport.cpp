@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/HexDigit.h"
+
 namespace Platform {
 
 void ReportText::Append(const char* text)
@@ -160,17 +162,10 @@ bool ParseHex(const char* text, size_t length, uint32_t& value)
 {
     uint64_t result = 0;
     for (size_t i = 0; i < length; ++i) {
-        char c = text[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else if (c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else
+        const int digit = HexDigit(text[i]);
+        if (digit < 0)
             return false;
-        result = result * 16 + digit;
+        result = result * 16 + static_cast<unsigned>(digit);
         if (result > 0xFFFFFFFFu)
             return false;
     }

@@ -518,6 +518,19 @@ TEST(Program, TwoDimensionalStartsLoadNoGlDriver)
     }
 }
 
+namespace {
+
+// Starts the program on home, what it shows written to <start>.probe.
+Running StartProbed(const TestSupport::TempDir& home, const std::string& start, std::string& probe)
+{
+    probe = home.File(start + ".probe");
+    Options options;
+    options.env.push_back(TestSupport::ProbeSetting(probe));
+    return Start({}, home.Path(), home.File(start + ".err"), options);
+}
+
+} // namespace
+
 // A power cut on a file system that allocates late leaves a player's data file as
 // zeros. The program keeps it aside byte for byte as user0.dat.bad, tells the player
 // and writes a new file, which the next start reads without a word.
@@ -539,10 +552,8 @@ TEST(Program, AZeroFilledPlayerFileIsKeptAsBad)
 
     for (const char* start : {"first", "second"}) {
         SCOPED_TRACE(start);
-        const std::string probe = home.File(std::string(start) + ".probe");
-        Options options;
-        options.env.push_back(TestSupport::ProbeSetting(probe));
-        Running r = Start({}, home.Path(), home.File(std::string(start) + ".err"), options);
+        std::string probe;
+        Running r = StartProbed(home, start, probe);
         ASSERT_GT(r.pid, 0);
         // The menu says at once what start-up found.
         bool menu = false;
@@ -565,5 +576,43 @@ TEST(Program, AZeroFilledPlayerFileIsKeptAsBad)
         EXPECT_FALSE(std::filesystem::exists(home.File("users/user0.dat.bad2")));
         const std::string renewed = TestSupport::ReadFile(home.File("users/user0.dat"));
         EXPECT_EQ(renewed.substr(0, 6), std::string("\x04\x00" "1.01", 6));
+    }
+}
+
+// A damaged settings store is told over the menu. A start killed there, before the
+// player has closed the message, is followed by one that tells it again; the damaged
+// file is kept once, byte for byte, and a settings.txt stands after every kill.
+TEST(Program, AStartKilledBeforeTheSettingsMessageIsClosedIsFollowedByOneThatTells)
+{
+    TestSupport::TempDir home("plindor-e2e");
+    const std::string settings = home.File("settings.txt");
+    {
+        Platform::SettingsStore store(settings);
+        // No update question: the title leaves by itself once loaded.
+        ASSERT_TRUE(store.SetDword("SOFTWARE\\Vorlix\\Plindor", "DontUpdate", 1));
+        ASSERT_TRUE(store.SetString("SOFTWARE\\Vorlix\\Plindor\\Zed", "Note", "the last line, cut short"));
+    }
+    // Cut inside its last value, the end line gone with it.
+    const std::string whole = TestSupport::ReadFile(settings);
+    const std::string cut = whole.substr(0, whole.rfind("cut short"));
+    TestSupport::WriteFile(settings, cut);
+
+    for (const char* start : {"first", "second", "third"}) {
+        SCOPED_TRACE(start);
+        std::string probe;
+        Running r = StartProbed(home, start, probe);
+        ASSERT_GT(r.pid, 0);
+        bool told = false;
+        for (int waited = 0; waited <= 60000 && !told; waited += 20) {
+            const std::string shown = TestSupport::ReadFile(probe);
+            told = shown.find(" screen menu") != std::string::npos &&
+                   shown.find(" dialog 500 Error") != std::string::npos;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Kill(r.pid);
+        EXPECT_TRUE(told) << TestSupport::ReadFile(probe) << TestSupport::ReadFile(r.errPath);
+        EXPECT_TRUE(std::filesystem::is_regular_file(settings));
+        EXPECT_TRUE(TestSupport::ReadFile(settings + ".bad") == cut) << "settings.txt.bad is not the cut store";
+        EXPECT_FALSE(std::filesystem::exists(settings + ".bad2"));
     }
 }

@@ -20,6 +20,7 @@
 #include "framework/util/Buffer.h"
 #include "framework/widgets/ListWidget.h"
 #include "game/shell/DifficultyDialog.h"
+#include "game/shell/NewUserDialog.h"
 #include "game/shell/SelectUserDialog.h"
 #include "game/shell/HighScoreTables.h"
 #include "platform/Paths.h"
@@ -643,6 +644,22 @@ TEST_F(StoreFileTest, ARefusedStoreIsKeptAsBadAndToldOnce)
     std::string junk;
     for (int n = 0; junk.size() <= (17u << 20); ++n)
         junk += "SOFTWARE\\Junk\\k" + std::to_string(n) + "\tv\tdword\t1\n";
+    // The same store padded with such lines to one byte over the size the store reads.
+    const size_t headerEnd = whole.find('\n') + 1;
+    const size_t overBound = Platform::SettingsStore::MAX_FILE_BYTES + 1;
+    std::string padding;
+    for (int n = 0;; ++n) {
+        const std::string line = "SOFTWARE\\Junk\\k" + std::to_string(n) + "\tv\tdword\t1\n";
+        if (whole.size() + padding.size() + line.size() > overBound)
+            break;
+        padding += line;
+    }
+    padding.resize(overBound - whole.size(), '\n'); // blank lines fill the last bytes
+    const std::string justOver = whole.substr(0, headerEnd) + padding + whole.substr(headerEnd);
+    // A store of the older format, without the header and end lines: every line of it
+    // ended with a line break.
+    const std::string older = whole.substr(headerEnd, whole.rfind(Platform::SettingsStore::END_LINE) - headerEnd);
+    const std::string headerLine = Platform::SettingsStore::HEADER_LINE;
 
     struct Case {
         const char* what;
@@ -669,6 +686,15 @@ TEST_F(StoreFileTest, ARefusedStoreIsKeptAsBadAndToldOnce)
         {"cut between lines", [&](const std::string& p) { TestSupport::WriteFile(p, whole.substr(0, lineStart)); },
          true},
         {"over-size", [&](const std::string& p) { TestSupport::WriteFile(p, whole + junk); }, false},
+        {"just over the size", [&](const std::string& p) { TestSupport::WriteFile(p, justOver); }, false},
+        {"empty", [](const std::string& p) { TestSupport::WriteFile(p, ""); }, false},
+        {"cut inside the header",
+         [&](const std::string& p) { TestSupport::WriteFile(p, headerLine.substr(0, headerLine.size() / 2)); },
+         false},
+        {"cut at the header's line break", [&](const std::string& p) { TestSupport::WriteFile(p, headerLine); },
+         false},
+        {"older format cut inside its last value",
+         [&](const std::string& p) { TestSupport::WriteFile(p, older.substr(0, value + 1 - headerEnd)); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -688,6 +714,10 @@ TEST_F(StoreFileTest, ARefusedStoreIsKeptAsBadAndToldOnce)
         const std::string told = Message() != nullptr ? Message()->mDialogLines : "";
         EXPECT_NE(told.find(storePath), std::string::npos) << told;
         EXPECT_NE(told.find("settings.txt.bad"), std::string::npos) << told;
+        // What the player is told follows what could be read.
+        const std::string outcome = c.annKept ? "\nand what could be read is used.\n"
+                                              : "\nand new settings have been created.\n";
+        EXPECT_EQ(told.substr(told.size() - std::min(told.size(), outcome.size())), outcome) << told;
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
         EXPECT_TRUE(Describe(storePath + ".bad") == before) << "settings.txt.bad is not what stood there";
         EXPECT_EQ(CopiesBeside(storePath), std::vector<std::string>{"settings.txt.bad"});
@@ -706,6 +736,123 @@ TEST_F(StoreFileTest, ARefusedStoreIsKeptAsBadAndToldOnce)
         EXPECT_EQ(CopiesBeside(storePath), std::vector<std::string>{"settings.txt.bad"});
         EXPECT_TRUE(Describe(storePath + ".bad") == before);
         EXPECT_TRUE(FolderFiles(users) == usersBefore);
+    }
+}
+
+// A start that finds the store damaged and ends before the player has closed the
+// message telling of it (killed, crashed, the power cut, or quit at the title), at
+// each step from keeping the file aside to the open message. A settings.txt stands
+// at every step, and the next start finds the store or its .bad and tells, once.
+TEST_F(StoreFileTest, AStartEndedBeforeTheTellingIsFollowedByOneThatTells)
+{
+    using Step = Platform::SettingsStore::KeepStep;
+    MakeAnn();
+    const std::string whole = TestSupport::ReadFile(storePath);
+    const size_t value = whole.find("sz\t", whole.find("\\Users\\Ann\tNumSharksKilled\tsz\t")) + 3;
+    struct Damage {
+        const char* what;
+        std::string bytes;
+        bool annKept;
+    };
+    const Damage damages[] = {
+        {"zero-filled", std::string(whole.size(), '\0'), false},
+        {"cut inside a line", whole.substr(0, value + 1), true},
+    };
+    struct Case {
+        const char* where;
+        int stopAfter; // a step of the keeping write, or -1: the start gets further
+        bool titleLeft;
+    };
+    const Case cases[] = {
+        {"the new store written under its temporary name", int(Step::NewFileWritten), false},
+        {"the damaged store linked as .bad", int(Step::RefusedFileLinked), false},
+        {"the new store in place", int(Step::NewFileInPlace), false},
+        {"at the title", -1, false},
+        {"with the message open", -1, true},
+    };
+    for (const Damage& d : damages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(d.what) + ", ended " + c.where);
+            for (const std::string& name : CopiesBeside(storePath))
+                std::filesystem::remove_all(Platform::UserDataFolder() + "/" + name);
+            TestSupport::WriteFile(storePath, d.bytes);
+
+            // The start, as far as it gets.
+            Platform::SetSettingsStore(&store);
+            fileStore = std::make_unique<Platform::SettingsStore>(storePath);
+            if (c.stopAfter >= 0)
+                fileStore->SetStopAfter(Step(c.stopAfter));
+            Platform::SetSettingsStore(fileStore.get());
+            app->LoadSettings();
+            if (c.stopAfter < 0) {
+                ASSERT_TRUE(app->CheckAdminAccess());
+                app->FlushWidgetDeletions();
+                app->mCurProfile = nullptr;
+                StartProfiles();
+                if (c.titleLeft) {
+                    app->LeaveTitleScreen();
+                    ASSERT_EQ(MessageHeader(), "Error");
+                }
+            }
+            // It ends there: what it held in memory goes with it, the message unread.
+            {
+                ASSERT_TRUE(Exists(storePath)) << "no settings.txt stood";
+                const std::string standing = TestSupport::ReadFile(storePath);
+                Platform::SettingsStore reread(storePath);
+                EXPECT_TRUE(standing == d.bytes || reread.GetFileState() == Platform::SettingsStore::FileState::Read)
+                    << "no whole settings.txt stood";
+            }
+            if (Message() != nullptr)
+                app->RemoveDialog(500);
+            app->mMessageDialog = nullptr;
+            app->mSettingsRefusalOpen = false;
+
+            // The next start tells, naming the file kept as it stood.
+            StartFromFile();
+            EXPECT_EQ(MessageHeader(), "Error");
+            const std::string told = Message() != nullptr ? Message()->mDialogLines : "";
+            EXPECT_NE(told.find(storePath), std::string::npos) << told;
+            EXPECT_NE(told.find("settings.txt.bad\n"), std::string::npos) << told;
+            EXPECT_EQ(told.find("read is used") != std::string::npos, d.annKept) << told;
+            EXPECT_EQ(TestSupport::ReadFile(storePath + ".bad"), d.bytes);
+            EXPECT_EQ(CopiesBeside(storePath), std::vector<std::string>{"settings.txt.bad"});
+            EXPECT_EQ(app->mProfileMgr->FindUserProfile("Ann") != nullptr, d.annKept);
+
+            // Closed, it is not told again.
+            StartFromFile();
+            EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+            EXPECT_EQ(CopiesBeside(storePath), std::vector<std::string>{"settings.txt.bad"});
+            EXPECT_EQ(TestSupport::ReadFile(storePath + ".bad"), d.bytes);
+        }
+    }
+}
+
+// The message about a damaged store closes over the name entry of a first start: the
+// newcomer's typing goes into the name at once, whichever key closed the message.
+TEST_F(StoreFileTest, TheNameEntryHasTheKeysOnceTheMessageCloses)
+{
+    struct Case {
+        const char* how;
+        const char* key; // the key that closes the message
+    };
+    const Case cases[] = {{"space", " "}, {"escape", "\x1b"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const std::string& name : CopiesBeside(storePath))
+            std::filesystem::remove_all(Platform::UserDataFolder() + "/" + name);
+        TestSupport::WriteFile(storePath, std::string(4000, '\0'));
+        StartFromFile();
+        ASSERT_EQ(MessageHeader(), "Error");
+        ASSERT_NE(app->FindDialog(NewUserDialog::DIALOG_ID), nullptr);
+        Type(c.key);
+        ASSERT_EQ(Message(), nullptr);
+        Type("Eve");
+        auto* entry = dynamic_cast<NewUserDialog*>(app->FindDialog(NewUserDialog::DIALOG_ID));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetName(), "Eve");
+        // Back to the title for the next way of closing.
+        app->RemoveDialog(NewUserDialog::DIALOG_ID);
+        app->KillScreen();
     }
 }
 

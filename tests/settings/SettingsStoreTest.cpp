@@ -201,7 +201,7 @@ TEST(SettingsStore, OverlongLinesNamesAndValuesArePassedOver)
         std::string line;
     };
     const Case cases[] = {
-        {"a line of 15 MB", std::string(15u << 20, 'x')},
+        {"a line near the file's size bound", std::string(SettingsStore::MAX_FILE_BYTES - 100, 'x')},
         {"a long key name", "K\\" + longName},
         {"a long key path", longPath},
         {"a long value name", "K\t" + longName + "\tsz\tv"},
@@ -261,11 +261,14 @@ TEST(SettingsStore, AHugeFileIsReadWithoutHoldingIt)
     TempDir dir;
     const std::string file = dir.File("settings.txt");
     std::string text;
+    constexpr int OVERLONG = 3;
     for (int i = 0; i < 40; ++i) {
         text += "Key\tBefore" + std::to_string(i) + "\tsz\t" + std::string(1000 + i * 37, 'a') + "\n";
-        text += std::string(300u << 10, 'x') + "\n";
+        if (i < OVERLONG)
+            text += std::string(300u << 10, 'x') + "\n";
     }
-    text += "Key\tLast\tdword\t7"; // no final line break
+    text += "Key\tLast\tdword\t7\n";
+    ASSERT_LE(text.size(), SettingsStore::MAX_FILE_BYTES);
     TestSupport::WriteFile(file, text);
 
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteBlock, NoteFree) != 0;
@@ -276,9 +279,9 @@ TEST(SettingsStore, AHugeFileIsReadWithoutHoldingIt)
     SettingsStore store(file);
     gWatching = false;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "SettingsStore: 40 unreadable line(s) in " + file + " passed over\n");
-    EXPECT_LT(gLargestBlock.load(), 1u << 20) << "a block of " << gLargestBlock << " bytes for a "
-                                              << text.size() << "-byte file";
+              "SettingsStore: " + std::to_string(OVERLONG) + " unreadable line(s) in " + file + " passed over\n");
+    EXPECT_LT(gLargestBlock.load(), text.size() / 3) << "a block of " << gLargestBlock << " bytes for a "
+                                                     << text.size() << "-byte file";
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(Get(store, "Key", "Before" + std::to_string(i)), std::string(1000 + i * 37, 'a')) << i;
     EXPECT_EQ(Get(store, "Key", "Last"), std::string("\x07\0\0\0", 4));
@@ -337,9 +340,10 @@ TEST(SettingsStore, DamagedLinesArePassedOver)
                              "Good\tH\ttype9\t0aFF\n"
                              "Good\tI\tdword\t4294967295\n"
                              "Good\tJ\tsz\ttrailing%4\n"
+                             "Other\\Whole\n"
                              "\n"
-                             "Other\\Empty";              // no final line break
-    EXPECT_EQ(store.Parse(text), 7);
+                             "Other\\Empty";              // no final line break: cut
+    EXPECT_EQ(store.Parse(text), 8);
     std::vector<std::string> names;
     ASSERT_TRUE(store.ListValues("Good", names));
     EXPECT_EQ(names, (std::vector<std::string>{"A", "H", "I"}));
@@ -347,7 +351,9 @@ TEST(SettingsStore, DamagedLinesArePassedOver)
     int type = 0;
     EXPECT_EQ(Get(store, "Good", "H", &type), "\x0a\xff");
     EXPECT_EQ(type, 9);
-    EXPECT_TRUE(store.KeyExists("Other\\Empty"));
+    EXPECT_TRUE(store.KeyExists("Other\\Whole"));
+    EXPECT_FALSE(store.KeyExists("Other\\Empty")) << "a cut key name is not read as a shorter one";
+    EXPECT_FALSE(store.KeyExists("Other\\Empt"));
 }
 
 } // namespace
@@ -442,7 +448,7 @@ TEST(SettingsStore, AFileWithoutTheHeaderNeedsNoEndLine)
     const std::string file = dir.File("settings.txt");
     TestSupport::WriteFile(file, "# Plindor settings: key path, value name, type, value (tab-separated)\n"
                                  "K\ta\tsz\tone\n"
-                                 "K\tb\tdword\t2");
+                                 "K\tb\tdword\t2\n");
     SettingsStore store(file);
     EXPECT_EQ(store.GetFileState(), SettingsStore::FileState::Read);
     EXPECT_EQ(Get(store, "K", "b"), std::string("\x02\0\0\0", 4));
@@ -452,4 +458,79 @@ TEST(SettingsStore, AFileWithoutTheHeaderNeedsNoEndLine)
     const std::string written = TestSupport::ReadFile(file);
     EXPECT_EQ(written.substr(0, written.find('\n')), SettingsStore::HEADER_LINE);
     EXPECT_EQ(written.substr(written.size() - 6), std::string(SettingsStore::END_LINE) + "\n");
+}
+
+// The store reads a file up to MAX_FILE_BYTES and refuses one a byte longer; it never
+// writes a file that the next start would refuse, so a change that would make one
+// fails and is undone, the file left as it was.
+TEST(SettingsStore, TheSizeBoundHoldsForReadingAndWriting)
+{
+    TempDir dir;
+    const std::string file = dir.File("settings.txt");
+    SettingsStore writer(file);
+    // Values of the largest size the store makes, until the next would pass the bound.
+    const std::string big(SettingsStore::MAX_DATA_BYTES, 'v');
+    int made = 0;
+    while (made < 64 && writer.SetString("Big", "v" + std::to_string(made), big))
+        ++made;
+    const std::string written = TestSupport::ReadFile(file);
+    EXPECT_GT(made, 0);
+    EXPECT_LE(written.size(), SettingsStore::MAX_FILE_BYTES);
+    EXPECT_GT(written.size() + big.size(), SettingsStore::MAX_FILE_BYTES) << "the last write failed early";
+    EXPECT_EQ(Get(writer, "Big", "v" + std::to_string(made)), "<missing>");
+    {
+        SettingsStore reread(file);
+        EXPECT_EQ(reread.GetFileState(), SettingsStore::FileState::Read);
+        EXPECT_EQ(Get(reread, "Big", "v" + std::to_string(made - 1)), big);
+    }
+
+    struct Case {
+        const char* what;
+        size_t size;
+        SettingsStore::FileState state;
+    };
+    const Case cases[] = {
+        {"at the bound", SettingsStore::MAX_FILE_BYTES, SettingsStore::FileState::Read},
+        {"a byte over", SettingsStore::MAX_FILE_BYTES + 1, SettingsStore::FileState::Damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A whole store, padded with blank lines to the size.
+        std::string text = std::string(SettingsStore::HEADER_LINE) + "\nK\ta\tsz\tone\n";
+        const std::string end = std::string(SettingsStore::END_LINE) + "\n";
+        text += std::string(c.size - text.size() - end.size(), '\n') + end;
+        ASSERT_EQ(text.size(), c.size);
+        TestSupport::WriteFile(file, text);
+        std::filesystem::remove(file + ".bad");
+        SettingsStore store(file);
+        EXPECT_EQ(store.GetFileState(), c.state);
+        ASSERT_TRUE(store.SetString("K", "b", "two"));
+        SettingsStore::RefusedFile refused;
+        EXPECT_EQ(store.TakeRefusedFile(refused), c.state != SettingsStore::FileState::Read);
+        if (c.state != SettingsStore::FileState::Read) {
+            EXPECT_EQ(TestSupport::ReadFile(file + ".bad"), text);
+        }
+    }
+}
+
+// A refused file that someone takes away before the first write (the player moving
+// it to look at it) leaves nothing to keep: the write makes the new file, and there
+// is nothing to tell.
+TEST(SettingsStore, ARefusedFileTakenAwayBeforeTheFirstWriteLeavesNothingToKeep)
+{
+    TempDir dir;
+    const std::string file = dir.File("settings.txt");
+    TestSupport::WriteFile(file, std::string(600, '\0'));
+    SettingsStore store(file);
+    ASSERT_EQ(store.GetFileState(), SettingsStore::FileState::Damaged);
+    std::filesystem::rename(file, dir.File("looked-at.txt"));
+    ASSERT_TRUE(store.SetString("K", "a", "1"));
+    struct stat st{};
+    EXPECT_NE(lstat((file + ".bad").c_str(), &st), 0);
+    SettingsStore::RefusedFile refused;
+    EXPECT_FALSE(store.TakeRefusedFile(refused));
+    SettingsStore reread(file);
+    EXPECT_EQ(reread.GetFileState(), SettingsStore::FileState::Read);
+    EXPECT_EQ(Get(reread, "K", "a"), "1");
+    EXPECT_FALSE(reread.TakeRefusedFile(refused)) << "no mark of a refusal in the new file";
 }

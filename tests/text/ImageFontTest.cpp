@@ -343,7 +343,19 @@ TEST(ColorMarkup, StepsAndStrayCarets)
         {"a^12345", "a^12345"},           // too short for a code
         {"tail^^", "tail^"},              // escaped caret at the end
         {"x^00FF00^", "x"},               // a code ending at the end
-        {"^zzzzzz^q", "q"},               // non-hex digits read as 0
+        // A tag with anything but hex digits is no code: it is drawn as written.
+        {"^zzzzzz^q", "^zzzzzz^q"},
+        {"^GGxxxx^q", "^GGxxxx^q"},
+        {"^G00000^q", "^G00000^q"},
+        {"^0G0000^q", "^0G0000^q"},
+        {"^00G000^q", "^00G000^q"},
+        {"^000G00^q", "^000G00^q"},
+        {"^0000G0^q", "^0000G0^q"},
+        {"^00000G^q", "^00000G^q"},
+        {"^ 00000^q", "^ 00000^q"},
+        {"^-10000^q", "^-10000^q"},
+        {"^0x1234^q", "^0x1234^q"},
+        {"^abcdeF^q", "q"},               // either case is a digit
     };
     for (const Case& c : cases) {
         std::string text = c.text;
