@@ -400,9 +400,14 @@ int UserProfileMgr::GetDefaultUserNumber()
     ProfileLog(mApp, "UserProfileMgr::GetDefaultUserNumber");
     int number = GetFreeUserNumber();
     if (!mDefaultUserName.empty()) {
-        UserProfile* temporary = LoadUserProfileFromRegistry(mDefaultUserName);
+        bool numberLost = false;
+        UserProfile* temporary = ReadStoredProfile(mDefaultUserName, numberLost);
         number = temporary->mUserNumber;
         delete temporary;
+        // The number the list gave him when his own was lost, never the 0 it reads as.
+        const UserProfile* listed = FindUserProfile(mDefaultUserName);
+        if (numberLost && listed != nullptr)
+            number = listed->mUserNumber;
     }
     return number;
 }
