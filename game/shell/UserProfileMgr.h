@@ -45,7 +45,8 @@ public:
     // gives way to a free one.
     UserProfile* RenewLostProfile(const std::string& name);
     // Whether the profile's number names a file of its own: inside the roster's range
-    // and held by no profile listed before it.
+    // (or beyond it where its own file stands, the files of players the roster lost
+    // having pushed it there) and held by no profile listed before it.
     bool HasUsableNumber(const UserProfile* profile) const;
     // The listed profile of that name (any letter case), without reading or writing
     // anything: the check for a name already taken.
