@@ -24,12 +24,19 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
             Platform::DebugOutput("UserProfileMgr: removed " + std::to_string(stale) +
                                   " leftover temporary file(s) in " + users + "\n");
     }
+    std::vector<UserProfile*> unnumbered;
     if (ExistsUserKey()) {
         std::vector<std::string> names;
         if (mApp->ListRegistrySubKeys("Users", names))
-            for (const std::string& name : names)
-                mProfiles.push_back(LoadUserProfileFromRegistry(name));
+            for (const std::string& name : names) {
+                bool numberLost = false;
+                mProfiles.push_back(ReadStoredProfile(name, numberLost));
+                if (numberLost)
+                    unnumbered.push_back(mProfiles.back());
+            }
     }
+    NoteNumbersOnDisk();
+    NumberAgain(unnumbered);
     mDefaultUserName = LoadDefaultUserNameFromRegistry();
     LoadHighScores();
 }
@@ -64,6 +71,12 @@ bool UserProfileMgr::ExistsUserKey()
 
 UserProfile* UserProfileMgr::LoadUserProfileFromRegistry(const std::string& name)
 {
+    bool numberLost = false;
+    return ReadStoredProfile(name, numberLost);
+}
+
+UserProfile* UserProfileMgr::ReadStoredProfile(const std::string& name, bool& numberLost)
+{
     ProfileLog(mApp, "UserProfileMgr::LoadUserProfileFromRegistry: " + name);
     const std::string prefix = "Users\\" + name + "\\";
     auto number = [&](const char* value, int def) {
@@ -75,7 +88,12 @@ UserProfile* UserProfileMgr::LoadUserProfileFromRegistry(const std::string& name
         return mApp->ReadRegistryBool(prefix + value, b) ? b : def;
     };
 
-    const int userNumber = number("UserNumber", 0);
+    // A store cut inside this line leaves no number, or no digit of it: that is no
+    // number at all, not 0 (which names the first player's file).
+    std::string numberText;
+    numberLost = !mApp->ReadRegistryString(prefix + "UserNumber", numberText) ||
+                 numberText.find_first_of("0123456789") == std::string::npos;
+    const int userNumber = numberLost ? 0 : ParseStoredInt(numberText);
     const int seed = number("Seed", 0);
     const int bestDepth = number("AnnoDomini", 0);
     const int sharks = number("NumSharksKilled", 0);
@@ -274,7 +292,9 @@ UserProfile* UserProfileMgr::RenewLostProfile(const std::string& name)
     UserProfile* profile = nullptr;
     if (listed != nullptr) {
         profile = LoadUserProfileFromRegistry(listed->mName);
-        profile->mUserNumber = HasUsableNumber(listed) ? listed->mUserNumber : GetFreeUserNumber();
+        // A number found unusable is damage the player is told of: he takes the lowest
+        // number no listed player holds, and what stands there is kept aside.
+        profile->mUserNumber = HasUsableNumber(listed) ? listed->mUserNumber : GetUnclaimedUserNumber();
     } else {
         profile = new UserProfile(mApp);
         profile->mName = name;
@@ -287,13 +307,18 @@ UserProfile* UserProfileMgr::RenewLostProfile(const std::string& name)
     return profile;
 }
 
+int UserProfileMgr::NumberRange() const
+{
+    return static_cast<int>(std::max<size_t>(SelectUserDialog::MAX_PLAYERS, mProfiles.size() + 1));
+}
+
 bool UserProfileMgr::HasUsableNumber(const UserProfile* profile) const
 {
     // Numbers are handed out lowest free first: n players never need one above n, and
-    // the roster holds five.
+    // the roster holds five; beyond that only when the files of players the roster
+    // lost stood in the way, and then the number's own file is there.
     const int n = profile->mUserNumber;
-    const size_t range = std::max<size_t>(SelectUserDialog::MAX_PLAYERS, mProfiles.size() + 1);
-    if (n < 0 || static_cast<size_t>(n) >= range)
+    if (n < 0 || (n >= NumberRange() && mNumbersBeyondRange.count(n) == 0))
         return false;
     for (const UserProfile* listed : mProfiles) {
         if (listed == profile)
@@ -375,20 +400,100 @@ int UserProfileMgr::GetDefaultUserNumber()
     ProfileLog(mApp, "UserProfileMgr::GetDefaultUserNumber");
     int number = GetFreeUserNumber();
     if (!mDefaultUserName.empty()) {
-        UserProfile* temporary = LoadUserProfileFromRegistry(mDefaultUserName);
+        bool numberLost = false;
+        UserProfile* temporary = ReadStoredProfile(mDefaultUserName, numberLost);
         number = temporary->mUserNumber;
         delete temporary;
+        // The number the list gave him when his own was lost, never the 0 it reads as.
+        const UserProfile* listed = FindUserProfile(mDefaultUserName);
+        if (numberLost && listed != nullptr)
+            number = listed->mUserNumber;
     }
     return number;
 }
 
-int UserProfileMgr::GetFreeUserNumber() const
+bool UserProfileMgr::IsClaimed(int number) const
 {
-    for (int number = 0;; ++number) {
-        const bool used = std::any_of(mProfiles.begin(), mProfiles.end(),
-                                      [number](const UserProfile* p) { return p->mUserNumber == number; });
-        if (!used)
-            return number;
+    return std::any_of(mProfiles.begin(), mProfiles.end(),
+                       [number](const UserProfile* p) { return p->mUserNumber == number; });
+}
+
+int UserProfileMgr::GetUnclaimedUserNumber() const
+{
+    int number = 0;
+    while (IsClaimed(number))
+        ++number;
+    return number;
+}
+
+int UserProfileMgr::GetFreeUserNumber()
+{
+    // A file standing under a number no listed player holds is a player's whom the
+    // roster lost (a damaged store): it is never written over.
+    int number = 0;
+    while (IsClaimed(number) || FileStandsFor(number))
+        ++number;
+    if (number >= NumberRange())
+        mNumbersBeyondRange.insert(number);
+    return number;
+}
+
+bool UserProfileMgr::FileStandsFor(int number) const
+{
+    // Anything at all standing there counts: a file the writer could not replace would
+    // be lost as surely. Playback takes the recorded answer.
+    bool stands = !mApp->mPlayingDemoBuffer && Platform::PathTaken(UserDataFilePath(number));
+    mApp->DemoSyncByte(stands);
+    return stands;
+}
+
+void UserProfileMgr::NoteNumbersOnDisk()
+{
+    for (const UserProfile* profile : mProfiles) {
+        const int n = profile->mUserNumber;
+        if (n >= NumberRange() && FileStandsFor(n))
+            mNumbersBeyondRange.insert(n);
+    }
+}
+
+void UserProfileMgr::NumberAgain(const std::vector<UserProfile*>& unnumbered)
+{
+    if (unnumbered.empty())
+        return;
+    // Meanwhile they hold no number, so that none of them passes for the first player.
+    for (UserProfile* profile : unnumbered)
+        profile->mUserNumber = -1;
+    // The files no listed player holds; numbers were handed out lowest free first, so
+    // each file found may push the last number one further.
+    std::vector<int> unheld;
+    for (int n = 0, end = NumberRange(); n < end && n < MAX_NUMBER_SEARCH; ++n) {
+        if (IsClaimed(n) || !FileStandsFor(n))
+            continue;
+        ++end;
+        unheld.push_back(n);
+    }
+    // A player's data file does not hold his name: only one file left for one player
+    // is known to be his, and only when it reads as a player's file.
+    if (unnumbered.size() == 1 && unheld.size() == 1) {
+        UserProfile* profile = unnumbered[0];
+        profile->mUserNumber = unheld[0];
+        Buffer buffer;
+        const StoredFileState state = mApp->LoadFileToBuffer(UserDataFilePath(unheld[0]), buffer)
+                                          ? profile->ReadData(buffer)
+                                          : StoredFileState::Missing;
+        if (state == StoredFileState::Read || state == StoredFileState::Old) {
+            if (unheld[0] >= NumberRange())
+                mNumbersBeyondRange.insert(unheld[0]);
+            ProfileLog(mApp, FormatString("User number %d found again for %s", unheld[0], profile->mName.c_str()));
+            return;
+        }
+        profile->mUserNumber = -1;
+    }
+    // Otherwise nobody's file is taken for theirs: each starts afresh under a number
+    // with no file, and the files stay as they are.
+    for (UserProfile* profile : unnumbered) {
+        profile->mUserNumber = GetFreeUserNumber();
+        ProfileLog(mApp, FormatString("User number %d given to %s", profile->mUserNumber, profile->mName.c_str()));
     }
 }
 

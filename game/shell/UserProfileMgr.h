@@ -45,7 +45,8 @@ public:
     // gives way to a free one.
     UserProfile* RenewLostProfile(const std::string& name);
     // Whether the profile's number names a file of its own: inside the roster's range
-    // and held by no profile listed before it.
+    // (or beyond it where its own file stands, the files of players the roster lost
+    // having pushed it there) and held by no profile listed before it.
     bool HasUsableNumber(const UserProfile* profile) const;
     // The listed profile of that name (any letter case), without reading or writing
     // anything: the check for a name already taken.
@@ -56,7 +57,9 @@ public:
     bool RegisterDefaultUserName(const std::string& name);
     std::string LoadDefaultUserNameFromRegistry();
     int GetDefaultUserNumber();
-    int GetFreeUserNumber() const;
+    // The lowest number that no listed player holds and no file in the users folder
+    // stands under: a new player's.
+    int GetFreeUserNumber();
     // Deletes the user's store key and files; a user whose key cannot be deleted stays.
     void DeregisterUserProfile(const std::string& name);
 
@@ -87,6 +90,22 @@ public:
     bool TakeHighScoresLost();
 
 private:
+    // Numbers tried in search of the files of players whose numbers were lost.
+    static constexpr int MAX_NUMBER_SEARCH = 10000;
+    // As LoadUserProfileFromRegistry; numberLost: the store held no number for the user.
+    UserProfile* ReadStoredProfile(const std::string& name, bool& numberLost);
+    // Numbers below it need no file of their own to be usable.
+    int NumberRange() const;
+    bool IsClaimed(int number) const;
+    // The lowest number no listed player holds, whatever stands on disk.
+    int GetUnclaimedUserNumber() const;
+    // Whether something stands at the data file of that number (demo-aware).
+    bool FileStandsFor(int number) const;
+    // Listed numbers beyond the range whose files are there stay usable.
+    void NoteNumbersOnDisk();
+    // Players read without a number: the one file no listed player holds is taken back
+    // when it is the only one and reads; otherwise a number with no file.
+    void NumberAgain(const std::vector<UserProfile*>& unnumbered);
     // A profile leaves the list: the application must not keep pointing at it.
     void ReleaseProfile(UserProfile* old, UserProfile* replacement);
     // A damaged file of the players' data, kept under a new name beside it; false
@@ -108,6 +127,8 @@ private:
     // Data files read and refused (damaged, or of an older layout): kept until moved aside.
     std::set<std::string> mRefusedFiles;
     bool mSaveFailureTold = false;
+    // Numbers at or beyond NumberRange() that name a player's own file.
+    std::set<int> mNumbersBeyondRange;
 };
 
 } // namespace Zant

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/profiles/ProfileFixture.h"
 #include "tests/support/TestSupport.h"
@@ -123,6 +124,72 @@ TEST_F(ProfileMgrTest, FreeUserNumberIsTheLowestUnused)
     StoreUser("B", 1);
     UserProfileMgr mgr(app.get());
     EXPECT_EQ(mgr.GetFreeUserNumber(), 2);
+}
+
+// A data file that no listed player holds belongs to a player the roster lost: a new
+// player's number passes over it, and the number given names a file of its own.
+TEST_F(ProfileMgrTest, TheFreeNumberPassesOverDataFilesNobodyHolds)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> listed;
+        std::vector<int> files; // data files beside those of the listed players
+        bool folder;            // the first of them a folder rather than a file
+        int expected;
+    };
+    const Case cases[] = {
+        {"files of the listed only", {0, 1}, {}, false, 2},
+        {"a file nobody holds", {}, {0}, false, 1},
+        {"a gap between files", {1}, {0, 2}, false, 3},
+        {"five files nobody holds", {}, {0, 1, 2, 3, 4}, false, 5},
+        {"a folder", {}, {0}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Platform::UserDataFolder() + "/users");
+        std::vector<std::string> users;
+        store.ListSubKeys(std::string(PROGRAM_KEY) + "\\Users", users);
+        for (const std::string& user : users)
+            store.DeleteKey(std::string(PROGRAM_KEY) + "\\Users\\" + user);
+        for (int number : c.listed)
+            StoreUser("P" + std::to_string(number), number);
+        std::filesystem::create_directories(Platform::UserDataFolder() + "/users");
+        for (int number : c.files) {
+            const std::string path = Zant::UserDataFilePath(number);
+            if (c.folder && number == c.files.front())
+                std::filesystem::create_directory(path);
+            else
+                TestSupport::WriteFile(path, "kept");
+        }
+        UserProfileMgr mgr(app.get());
+        ASSERT_EQ(mgr.GetProfiles().size(), c.listed.size());
+        const int number = mgr.GetFreeUserNumber();
+        EXPECT_EQ(number, c.expected);
+        // The number names a file of its own: the new player's saves are written.
+        auto* p = new UserProfile(app.get());
+        p->mName = "New";
+        p->mUserNumber = number;
+        mgr.AddUserProfile(p);
+        EXPECT_TRUE(mgr.HasUsableNumber(p));
+        for (int n : c.files) {
+            if (!(c.folder && n == c.files.front())) {
+                EXPECT_EQ(TestSupport::ReadFile(Zant::UserDataFilePath(n)), "kept");
+            }
+        }
+    }
+}
+
+// The default user's number as the list holds it: a lost number is not the first player's.
+TEST_F(ProfileMgrTest, TheDefaultUserNumberOfAPlayerWhoseNumberWasLostIsHisOwn)
+{
+    StoreUser("Ann", 0);
+    StoreUser("Bob", 1);
+    store.DeleteValue(std::string(PROGRAM_KEY) + "\\Users\\Bob", "UserNumber");
+    UserProfileMgr mgr(app.get());
+    ASSERT_TRUE(mgr.RegisterDefaultUserName("Bob"));
+    EXPECT_EQ(mgr.GetDefaultUserNumber(), 1);
+    ASSERT_NE(mgr.FindUserProfile("Bob"), nullptr);
+    EXPECT_EQ(mgr.FindUserProfile("Bob")->mUserNumber, 1);
 }
 
 TEST_F(ProfileMgrTest, UnacceptableNamesAreNeverStored)
