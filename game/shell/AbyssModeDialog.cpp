@@ -12,6 +12,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/profile/UserProfile.h"
 #include "game/shell/DialogList.h"
+#include "game/shell/DialogScrollbar.h"
 #include "game/shell/WinBTApp.h"
 
 namespace Zant {
@@ -48,7 +49,7 @@ bool PickDialogListLine(WinBTApp* app, ListWidget* list, int id, int index)
 AbyssModeDialog::AbyssModeDialog(WinBTApp* app, UserProfile* profile)
     : MoneyDialog(app, app->GetImage(IMAGE_DIALOG), app->GetImage(IMAGE_DBUTTON), DIALOG_ID, true, "CONTINUE?", "",
                   "", BUTTONS_OK_CANCEL),
-      mList(new DialogList(app->mFontRockwell13, this)), mScrollbar(new ScrollbarWidget(SCROLLBAR_ID, mList)),
+      mList(new DialogList(app->mFontRockwell13, this)), mScrollbar(new DialogScrollbar(SCROLLBAR_ID, mList)),
       mProfile(profile)
 {
     mList->mScrollbar = mScrollbar;

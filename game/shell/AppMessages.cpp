@@ -160,6 +160,15 @@ void WinBTApp::DressLightButton(DialogButton* button)
     button->SetColor(1, LIGHT_FACE_CAPTION_OVER);
 }
 
+void WinBTApp::DressTabButton(DialogButton* button)
+{
+    if (mFontRockwell13 != nullptr)
+        button->SetFont(mFontRockwell13);
+    // Under the mouse the white caption turns gold: the brown face itself never
+    // changes, so the caption shows the player which button the click will take.
+    button->SetColor(1, TAB_FACE_CAPTION_OVER);
+}
+
 KeyDialog* WinBTApp::MakeMessageDialog(const std::string& header, const std::string& lines,
                                        const std::string& footer, bool joinLines, int buttonMode)
 {

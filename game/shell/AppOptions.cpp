@@ -142,10 +142,9 @@ void WinBTApp::CheckForUpdates()
     auto* dialog = new UpdateCheckDialog(GetImage(IMAGE_DIALOG), GetImage(IMAGE_DBUTTON), GetImage(IMAGE_WAITBAR),
                                          UPDATE_CHECK_ID);
     dialog->mDialogHeader = "UPDATE CHECK";
+    // Its button's caption dark on the light face, as every dialog's: a white one
+    // would read there only by an outline.
     DressDialog(dialog);
-    dialog->SetColor(3, Color(255, 255, 255));
-    // A white caption on the pale button reads through its outline.
-    dialog->SetButtonFont(OutlinedFont(mFontRockwell13));
     dialog->Resize(146, 50, 420, dialog->GetPreferredHeight(420));
     AddDialog(UPDATE_CHECK_ID, dialog);
     if (mWidgetManager != nullptr)

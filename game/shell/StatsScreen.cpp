@@ -347,8 +347,7 @@ void StatsScreen::ButtonDepress(int id) { mApp->PlaySound(SOUND_BUTTONCLICK); }
 DialogButton* StatsScreen::CreateCloseButton(WinBTApp* app)
 {
     auto* button = new DialogButton(app->GetImage(Images().tabButton), CLOSE_ID, app);
-    if (app->mFontRockwell13 != nullptr)
-        button->SetFont(app->mFontRockwell13);
+    app->DressTabButton(button);
     button->Resize(480, 420, 100, 27);
     button->mLabel = "Close";
     button->mHasAlpha = true;

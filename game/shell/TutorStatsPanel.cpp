@@ -83,8 +83,9 @@ TutorialPanel::TutorialPanel(WinBTApp* app) : mApp(app)
         (*radio)->mButtonImage = inactive;
         (*radio)->mDisabledImage = active;
     }
-    for (ButtonWidget* button : {static_cast<ButtonWidget*>(mNextButton), static_cast<ButtonWidget*>(mPrevButton),
-                                 mWpmRadio, mAccuracyRadio, mAdjustedRadio})
+    for (DialogButton* button : {mNextButton, mPrevButton})
+        mApp->DressTabButton(button);
+    for (ButtonWidget* button : {mWpmRadio, mAccuracyRadio, mAdjustedRadio})
         if (mApp->mFontRockwell13 != nullptr)
             button->SetFont(mApp->mFontRockwell13);
     // The chosen measure is the disabled radio button.

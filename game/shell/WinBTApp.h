@@ -101,10 +101,15 @@ public:
     // A button of the light "dbutton" face outside a dialog's pair: the plain caption
     // font, its caption dark as the dialogs' are.
     void DressLightButton(DialogButton* button);
-    // The captions on the light button face: black, and navy under the mouse, which
-    // still reads on every band of the face.
+    // The captions on the light button face: black, and a deep red under the mouse,
+    // a change of hue a player sees at once in small letters that still reads on
+    // every band of the face.
     static constexpr Color LIGHT_FACE_CAPTION{0, 0, 0};
-    static constexpr Color LIGHT_FACE_CAPTION_OVER{0, 0, 64};
+    static constexpr Color LIGHT_FACE_CAPTION_OVER{120, 0, 0};
+    // A button of the brown "tab_button" face (the statistics screens): the plain
+    // caption font, its caption white, and gold under the mouse.
+    void DressTabButton(DialogButton* button);
+    static constexpr Color TAB_FACE_CAPTION_OVER{255, 220, 50};
     // The top of a dialog of this height centred on the window, lifted where it would
     // cover the status bar (shown, or about to be under a level), never above the window.
     int CentredDialogTop(int height) const;

@@ -12,12 +12,26 @@ using TestSupport::TextFrames;
 
 namespace {
 
-// The picture under the texts: plain, or a fine check of two tones (busy art).
+// The picture under the texts: plain, a fine check of two tones (busy art), or a
+// face shaded down itself in two bands, one tone above the letters' middle and
+// the other below it.
 struct Ground {
     uint32_t tone, other = 0;
     bool busy = false;
-    uint32_t At(int x, int y) const { return busy && (x / 2 + y / 2) % 2 ? other : tone; }
+    bool shaded = false;
+    uint32_t At(int x, int y) const;
 };
+
+constexpr int W = 60, H = 24;
+
+uint32_t Ground::At(int x, int y) const
+{
+    if (busy)
+        return (x / 2 + y / 2) % 2 ? other : tone;
+    if (!shaded)
+        return tone;
+    return y < H / 2 ? tone : other;
+}
 
 // A text of upright strokes (a rough "III"): each stroke's core is 2 by 8 pixels
 // of ink, its outline (when it has one) one pixel round it, under the ink, as the
@@ -28,8 +42,6 @@ struct Strokes {
     bool outlined = false;
     uint32_t rim = 0;
 };
-
-constexpr int W = 60, H = 24;
 
 bool InCore(const Strokes& s, int k, int x, int y)
 {
@@ -119,6 +131,18 @@ TEST(TextContrast, MeasuresLettersAgainstWhatIsRightRoundThem)
         {"white in a black rim on cream", {CREAM}, {10, 3, WHITE, true, BLACK}, false, 1.1, 1.3},
         {"pale yellow in a black rim on cream", {CREAM}, {10, 3, 0xFFFFFF64, true, BLACK}, false, 1.05, 1.2},
         {"black in a white rim on a flat charcoal plate", {CHARCOAL}, {10, 3, BLACK, true, WHITE}, false, 1.5, 2},
+        // A face shaded down itself is a face all the same: light letters must
+        // read on its lightest band, dark ones on its darkest.
+        {"white in a black rim on a face in bands of pale and mid aqua", {0xFFA8E4F4, 0xFF7CC0DC, false, true},
+         {10, 3, WHITE, true, BLACK}, false, 1.2, 1.6},
+        {"black in a white rim on a face in bands of mid and deep blue", {0xFF3A8FB8, 0xFF1F5F80, false, true},
+         {10, 3, BLACK, true, WHITE}, false, 2.5, 4.5},
+        {"white in a black rim on a face in bands of teal and deep teal", {0xFF1F5F80, 0xFF174A66, false, true},
+         {10, 3, WHITE, true, BLACK}, true, 6, 8},
+        // Round a word on a creature, its back and its belly: busy art, where the
+        // rim is what the letters read against.
+        {"yellow in a black rim between a dark back and a pale belly", {0xFF2F3640, 0xFFD8E2EA, false, true},
+         {10, 3, 0xFFFFFF64, true, BLACK}, true, 7, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,6 +155,27 @@ TEST(TextContrast, MeasuresLettersAgainstWhatIsRightRoundThem)
         EXPECT_LT(texts[0].ratio, c.below);
         EXPECT_EQ(texts[0].outlined, c.letters.outlined);
         EXPECT_EQ(texts[0].x, 10) << "the box is the letters'";
+    }
+}
+
+TEST(TextContrast, ReportsATextCutByTheFramesEdge)
+{
+    // A text from this x rightwards, its last strokes past the frame's right edge
+    // or not; it reads well where it shows.
+    const struct Case {
+        const char* what;
+        int x;
+        bool cut;
+    } cases[] = {{"inside", 10, false}, {"touching the edge", W - 12, false}, {"past the edge", W - 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawnText> drawn;
+        const TextFrames frames = Paint({0xFFFFFFFF}, {{c.x, 3, 0xFF000000}}, drawn);
+        const auto texts = MeasureTexts(frames, drawn);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].leavesFrame, c.cut);
+        EXPECT_EQ(texts[0].Legible(), !c.cut);
+        EXPECT_GT(texts[0].ratio, 15.0);
     }
 }
 
@@ -221,6 +266,17 @@ TEST(TextContrast, ReadsThinLettersByTheirStrokesNotTheirEdges)
         EXPECT_NEAR(texts[0].ratio, truth, truth * 0.1) << "the strokes' own colour against the ground";
         EXPECT_EQ(texts[0].Legible(), c.legible) << texts[0].ratio;
     }
+}
+
+TEST(TextContrast, ColourDifferenceSeesDarkBluesAsTheEyeDoes)
+{
+    using TestSupport::ColourDifference;
+    EXPECT_NEAR(ColourDifference(0xFF000000u, 0xFFFFFFFFu), 100.0, 0.5);
+    EXPECT_NEAR(ColourDifference(0xFF336699u, 0xFF336699u), 0.0, 1e-9);
+    // Black to navy is a small step, black to a deep red a larger one.
+    EXPECT_NEAR(ColourDifference(0xFF000000u, 0xFF000040u), 23.0, 0.5);
+    EXPECT_NEAR(ColourDifference(0xFF000000u, 0xFF780000u), 29.7, 0.5);
+    EXPECT_NEAR(ColourDifference(0xFF780000u, 0xFF000000u), 29.7, 0.5) << "either way round";
 }
 
 TEST(TextContrast, ContrastRatioFollowsWcag)

@@ -15,6 +15,7 @@
 #include "game/play/BonusText.h"
 #include "game/play/Player.h"
 #include "game/shell/WinBTApp.h"
+#include "platform/Window.h"
 #include "tests/levels/LevelFileBuilder.h"
 #include "tests/support/GameScreens.h"
 
@@ -181,6 +182,15 @@ void ClamLevelPausedThenLost(WinBTApp& app, const TestSupport::ShootFunction& sh
         return;
     ASSERT_TRUE(board->mLevelDonePanel->mVisible);
     shoot("level-clams-lost.png");
+    // The link under the mouse over the open clams still reads.
+    const Widget& link = *board->mLevelDonePanel;
+    const int64_t middle = Platform::PackMousePos(link.mX + link.mWidth / 2, link.mY + link.mHeight / 2);
+    app.HandleWindowMessage(Platform::Msg::MouseMove, 0, middle);
+    app.ProcessDeferredMessages();
+    for (int i = 0; i < 10; ++i)
+        app.mWidgetManager->UpdateFrame();
+    ASSERT_TRUE(link.mIsOver);
+    shoot("level-clams-lost-link-over.png");
     TestSupport::RemoveBoard(app);
 }
 

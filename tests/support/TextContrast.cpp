@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <iomanip>
 #include <sstream>
 
@@ -56,11 +58,17 @@ constexpr int REACH = 2;
 constexpr int RIM_REACH = 3;
 // How far from the letters the surround beyond an outline is looked at.
 constexpr int BEYOND_REACH = RIM_REACH + 2;
-// A surround is flat when nearly all of it lies within this contrast of its
-// median tone: a panel, a plate or a button face with its gentle shading, not
-// water or a creature.
+// A surround is a face when nearly all of it lies within this contrast of the
+// median tone of its own row: a panel, a plate or a button face, flat or gently
+// shaded in bands and gradients down it, not water or a creature.
 constexpr double FLAT_SPREAD = 1.2;
 constexpr double FLAT_SHARE = 0.9;
+// A face shades gently: its lightest band lies within this contrast of its
+// darkest. A creature's back and belly round a word differ far more.
+constexpr double FACE_SHADING = 2.0;
+// A row of the surround needs this many pixels to count as one of the face's
+// bands (a row cut short by the frame, or a corner, says little).
+constexpr int BAND_PIXELS = 4;
 // The least letter pixels a text needs to be read at all (a full stop has fewer).
 constexpr int FEWEST_PIXELS = 6;
 
@@ -142,6 +150,73 @@ bool CutUnderOthers(const Masks& m, const Zant::Rect& frame, const DrawnText& te
     return shown && hidden;
 }
 
+// Whether a glyph of the text (a space aside) reaches past the frame: the reader
+// sees the text cut by the window's edge.
+bool LeavesFrame(const Zant::Rect& frame, const DrawnText& text)
+{
+    for (size_t k = 0; k < text.letters.size(); ++k) {
+        if (text.letters.size() == text.text.size() && std::isspace(static_cast<unsigned char>(text.text[k])))
+            continue;
+        const Zant::Rect& r = text.letters[k];
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        if (r.x < frame.x || r.y < frame.y || r.x + r.width > frame.x + frame.width ||
+            r.y + r.height > frame.y + frame.height)
+            return true;
+    }
+    return false;
+}
+
+// The face beyond a text's outline, read in rows: a face shades down itself in
+// bands and gradients, each row of it nearly one tone. Light letters must read on
+// its lightest band, dark ones on its darkest.
+struct Face {
+    bool found = false;
+    double lightest = 0, darkest = 0, median = 0; // log tones
+};
+
+Face FindFace(const Masks& m, const std::vector<size_t>& surround, const std::function<double(size_t)>& tone,
+              int top, int bottom)
+{
+    Face face;
+    if (surround.empty())
+        return face;
+    std::map<int, std::vector<double>> rows;
+    std::vector<double> all;
+    for (size_t i : surround) {
+        rows[int(i / size_t(m.w))].push_back(tone(i));
+        all.push_back(tone(i));
+    }
+    size_t within = 0;
+    bool any = false;
+    double lightestRow = 0, darkestRow = 0;
+    bool anyRow = false;
+    for (const auto& [y, row] : rows) {
+        if (int(row.size()) < BAND_PIXELS)
+            continue;
+        const double band = Median(row);
+        lightestRow = anyRow ? std::max(lightestRow, band) : band;
+        darkestRow = anyRow ? std::min(darkestRow, band) : band;
+        anyRow = true;
+        const size_t level = size_t(std::count_if(row.begin(), row.end(), [&](double t) {
+            return std::abs(t - band) <= std::log(FLAT_SPREAD);
+        }));
+        within += level;
+        // The bands the letters stand on are those beside them, on the rows they
+        // span; only a row of one tone is a band of the face: a row a cloud or a
+        // creature reaches into is the art beyond it.
+        if (y < top || y > bottom || double(level) < FLAT_SHARE * double(row.size()))
+            continue;
+        face.lightest = any ? std::max(face.lightest, band) : band;
+        face.darkest = any ? std::min(face.darkest, band) : band;
+        any = true;
+    }
+    face.found = any && double(within) >= FLAT_SHARE * double(all.size()) &&
+                 lightestRow - darkestRow <= std::log(FACE_SHADING);
+    face.median = Median(all);
+    return face;
+}
+
 } // namespace
 
 std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vector<DrawnText>& texts)
@@ -154,6 +229,7 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
     for (const DrawnText& text : texts) {
         if (CutUnderOthers(m, frame, text))
             continue;
+        const bool leaves = LeavesFrame(frame, text);
         // The text's letters: the marked pixels inside its glyphs.
         std::vector<size_t> letters;
         int x0 = m.w, y0 = m.h, x1 = -1, y1 = -1;
@@ -187,6 +263,7 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
             TextContrast t;
             t.text = text.text;
             t.x = x0, t.y = y0, t.w = x1 - x0 + 1, t.h = y1 - y0 + 1;
+            t.leavesFrame = leaves;
             const double ink = Median(strokes);
             double round = 0, weights = 0;
             for (size_t i : ring) {
@@ -217,21 +294,17 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
                     // What lies beyond the outline, every text's letters and
                     // outlines aside: where it is flat, it is what the letters
                     // stand on.
-                    std::vector<double> beyond;
-                    for (size_t i : Near(m, mine, x0, y0, x1, y1, BEYOND_REACH,
-                                         [&](size_t i) { return m.letters[i] == 0 && m.outlines[i] == 0; }))
-                        beyond.push_back(tone(i));
-                    if (!beyond.empty()) {
-                        const double face = Median(beyond);
-                        const auto within = std::count_if(beyond.begin(), beyond.end(), [&](double b) {
-                            return std::abs(b - face) <= std::log(FLAT_SPREAD);
-                        });
-                        t.flatBeyond = double(within) >= FLAT_SHARE * double(beyond.size());
-                        if (t.flatBeyond) {
-                            t.beyond = std::exp(std::abs(ink - face));
-                            if (t.beyond / LEGIBLE_CONTRAST < t.ratio / t.needed)
-                                t.ratio = t.beyond, t.needed = LEGIBLE_CONTRAST;
-                        }
+                    const Face face = FindFace(
+                        m,
+                        Near(m, mine, x0, y0, x1, y1, BEYOND_REACH,
+                             [&](size_t i) { return m.letters[i] == 0 && m.outlines[i] == 0; }),
+                        tone, y0, y1);
+                    t.flatBeyond = face.found;
+                    if (t.flatBeyond) {
+                        const double band = ink > face.median ? face.lightest : face.darkest;
+                        t.beyond = std::exp(std::abs(ink - band));
+                        if (t.beyond / LEGIBLE_CONTRAST < t.ratio / t.needed)
+                            t.ratio = t.beyond, t.needed = LEGIBLE_CONTRAST;
                     }
                 }
             }
@@ -331,9 +404,13 @@ void ListIllegibleTexts(const TextFrames& frames, const std::vector<DrawnText>& 
         line << "\"" << t.text << "\" at " << t.x << "," << t.y << " (" << t.w << "x" << t.h << "): " << t.ratio
              << ":1";
         const char* against = t.ratio == t.outline   ? " to its outline"
-                              : t.ratio == t.beyond ? " to the flat face beyond its outline"
+                              : t.ratio == t.beyond ? " to the face beyond its outline"
                                                     : " to what is right round it";
-        if (!t.Legible())
+        if (t.leavesFrame)
+            line << ", cut by the frame's edge";
+        if (t.leavesFrame)
+            ADD_FAILURE() << folder << "/" << name << ": " << line.str();
+        else if (!t.Legible())
             ADD_FAILURE() << folder << "/" << name << ": " << line.str() << ", under " << t.needed << ":1"
                           << against;
         all << (t.Legible() ? "  " : "! ") << line.str() << "  [round " << t.around;

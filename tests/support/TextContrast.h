@@ -14,9 +14,13 @@
 //   thin rim on a panel the letters do not read on leaves them unread.
 // - letters given an outline (to stand over busy art) against that outline: at
 //   least 7:1.
-// - letters given an outline against a flat surround beyond it (a panel, a
-//   plate, a button face): at least 4.5:1, as if the rim were not there. A rim
-//   is not a background: it helps over busy art only.
+// - letters given an outline against the face beyond it (a panel, a plate, a
+//   button face, flat or shaded in bands down it): at least 4.5:1, as if the
+//   rim were not there, light letters against the face's lightest band and dark
+//   ones against its darkest. A rim is not a background: it helps over busy art
+//   only.
+// - a text reaching past the frame's edge is cut there, and fails whatever its
+//   contrast.
 #include <string>
 #include <vector>
 
@@ -53,20 +57,22 @@ struct TextContrast {
     std::string text;
     int x = 0, y = 0, w = 0, h = 0; // the letters' box on the frame
     bool outlined = false;
-    // The surround beyond the outline is flat (a face the letters must read on).
+    // The surround beyond the outline is a face the letters must read on.
     bool flatBeyond = false;
+    // Some of its glyphs reach past the frame's edge.
+    bool leavesFrame = false;
     // The letters against the pixels right round them, against their outline and
     // against the flat surround beyond it.
     double around = 0, outline = 0, beyond = 0;
     // The measure the text is judged by (whichever falls further short), and
     // what it needs.
     double ratio = 0, needed = LEGIBLE_CONTRAST;
-    bool Legible() const { return ratio >= needed; }
+    bool Legible() const { return ratio >= needed && !leavesFrame; }
 };
 
 // Every text of the frame big enough to read, with its contrast; texts hidden
 // under others, whole or cut (a glyph of theirs shows no letter pixel), are left
-// out.
+// out, and texts cut by the frame's edge are marked.
 std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vector<DrawnText>& texts);
 
 // While it lives, the fonts' texts on frames of the given size are recorded, and

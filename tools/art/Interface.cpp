@@ -10,6 +10,20 @@ namespace {
 
 enum class Look { Normal, Over, Down };
 
+} // namespace
+
+void DrawButtonCaption(cairo_t* cr, const std::string& text, double x, double y, int look, double outline, Rgb rest)
+{
+    // Lit, the glass turns pale: a light caption in a dark rim would read there
+    // only by its rim, so the caption turns dark and reads by its own colour.
+    if (look == 1)
+        DrawText(cr, text, x, y, Align::Center, Hex(Pal::LitCaption), 0);
+    else
+        DrawText(cr, text, x, y, Align::Center, rest, outline);
+}
+
+namespace {
+
 // A brass-framed aqua glass button with a centred label.
 void GlassButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, double size, Look look,
                  double radius = 8)
@@ -20,8 +34,6 @@ void GlassButton(cairo_t* cr, double x, double y, double w, double h, const std:
     // and the frame catching the light), so the pointer's button stands out.
     const bool over = look == Look::Over;
     Rgb glass = Hex(Pal::Glass);
-    if (over)
-        glass = Lighter(glass, 0.18);
     if (look == Look::Down)
         glass = Darker(glass, 0.2);
     RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, radius);
@@ -33,8 +45,14 @@ void GlassButton(cairo_t* cr, double x, double y, double w, double h, const std:
     StrokeOutline(cr, 2);
     cairo_new_path(cr);
     RoundedRect(cr, x + 4, y + 4, w - 8, h - 8, std::max(2.0, radius - 3));
-    VerticalGradient3(cr, y + 4, Lighter(glass, 0.2), y + h * 0.45, Darker(glass, over ? 0.04 : 0.1), y + h - 4,
-                      Darker(glass, over ? 0.4 : 0.5));
+    // Lit, the glass is pale aqua from top to bottom: even its deepest band
+    // leaves the dark caption well over 4.5:1.
+    if (over)
+        VerticalGradient3(cr, y + 4, Hex(Pal::LitGlassTop), y + h * 0.45, Hex(Pal::LitGlassMiddle), y + h - 4,
+                          Hex(Pal::LitGlassBottom));
+    else
+        VerticalGradient3(cr, y + 4, Lighter(glass, 0.2), y + h * 0.45, Darker(glass, 0.1), y + h - 4,
+                          Darker(glass, 0.5));
     cairo_fill(cr);
     if (over) {
         cairo_save(cr);
@@ -62,7 +80,7 @@ void GlassButton(cairo_t* cr, double x, double y, double w, double h, const std:
         cairo_font_extents_t fe;
         cairo_font_extents(cr, &fe);
         double base = y + h / 2 + (fe.ascent - fe.descent) / 2 - 1;
-        DrawText(cr, label, x + w / 2, base, Align::Center, look == Look::Over ? Hex(0xFFFFFF) : Hex(Pal::PanelText), 1.6);
+        DrawButtonCaption(cr, label, x + w / 2, base, int(look), 1.6, Hex(Pal::PanelText));
     }
 }
 
@@ -323,16 +341,18 @@ void RegisterInterface(Registry& reg)
         SetColor(cr, Hex(Pal::Brass));
         cairo_fill(cr);
         // The inside is a horizontal band pattern: uniform along x so it tiles,
-        // and rows 10-19 carry the middle colour so it tiles downwards too. The
-        // bands are light enough for the black captions (over 4.5:1).
+        // and rows 10-19 carry the middle colour so it tiles downwards too. Even
+        // the deepest band is light enough for the black captions and for the
+        // deep red they turn under the mouse (over 5:1), on a button stretched
+        // tall or squeezed to 25 pixels alike.
         cairo_rectangle(cr, 3, 3, w - 6, h - 6);
-        SetColor(cr, Hex(0x5BA8CC));
+        SetColor(cr, Hex(0x8CCAE6));
         cairo_fill(cr);
         cairo_rectangle(cr, 3, 3, w - 6, 6);
-        SetColor(cr, Hex(0x8CC8E4));
+        SetColor(cr, Hex(0xB0DEF2));
         cairo_fill(cr);
         cairo_rectangle(cr, 3, h - 9, w - 6, 6);
-        SetColor(cr, Hex(0x3588B0));
+        SetColor(cr, Hex(0x6CB8D8));
         cairo_fill(cr);
     });
     reg.Add("dbutton_hilight", [](Canvas& c, const ImageSpec& s) {

@@ -26,6 +26,9 @@ namespace Pal {
 inline const uint32_t Navy = 0x0B1E3A, Teal = 0x1C6E8C, Aqua = 0x7FD3E6, Sand = 0xD9C08C, Rock = 0x5A5F6B;
 inline const uint32_t Coral = 0xFF7A59, CoralGold = 0xFFB347, Kelp = 0x3E8E41;
 inline const uint32_t Outline = 0x0A1420, Glass = 0x2A7FA8, Brass = 0xB8893B, PanelText = 0xFFE9A8;
+// A glass button lit under the pointer: pale aqua glass, and the caption on it.
+inline const uint32_t LitGlassTop = 0xD4F6FF, LitGlassMiddle = 0xA2E2F4, LitGlassBottom = 0x66BCD9;
+inline const uint32_t LitCaption = 0x0A1F3A;
 } // namespace Pal
 
 void SetColor(cairo_t* cr, Rgb c);

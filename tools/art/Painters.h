@@ -39,6 +39,10 @@ namespace Zant::Art {
 // look: 0 normal, 1 over (brighter, glowing), 2 down (1 px lower, darker).
 void PaintGlassButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, double size, int look,
                       double radius);
+// A caption on a glass button, centred on x with its baseline at y, in the look's
+// colours: at rest and pressed in the given light colour with a dark rim of the
+// given width, lit in dark letters.
+void DrawButtonCaption(cairo_t* cr, const std::string& text, double x, double y, int look, double outline, Rgb rest);
 // The bosses, for pictures that show them small.
 void PaintBossPortrait(cairo_t* cr, int kind);
 } // namespace Zant::Art

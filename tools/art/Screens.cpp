@@ -212,16 +212,16 @@ void PaintMenu(cairo_t* cr, const int looks[6])
         double y = b.y + (looks[i] == 2 ? 1 : 0);
         PaintGlassButton(cr, b.x, b.y, b.w, b.h, "", 0, looks[i], i < 3 ? 14 : 9);
         SetFont(cr, "DejaVuSans-Bold", b.size);
-        Rgb text = looks[i] == 1 ? Hex(0xFFFFFF) : Hex(Pal::PanelText);
         if (i < 3) {
             MenuIcon(cr, i, b.x + 48, y + b.h / 2);
-            DrawText(cr, b.label, b.x + 182, y + 50, Align::Center, text, 2);
+            DrawButtonCaption(cr, b.label, b.x + 182, y + 50, looks[i], 2, Hex(Pal::PanelText));
             SetFont(cr, "DejaVuSans-Bold", 12);
-            DrawText(cr, b.sub, b.x + 182, y + 74, Align::Center, Hex(0xD8F4FF), 1.4);
+            DrawButtonCaption(cr, b.sub, b.x + 182, y + 74, looks[i], 1.4, Hex(0xD8F4FF));
         } else {
             cairo_font_extents_t fe;
             cairo_font_extents(cr, &fe);
-            DrawText(cr, b.label, b.x + b.w / 2, y + b.h / 2 + (fe.ascent - fe.descent) / 2, Align::Center, text, 1.8);
+            DrawButtonCaption(cr, b.label, b.x + b.w / 2, y + b.h / 2 + (fe.ascent - fe.descent) / 2, looks[i], 1.8,
+                              Hex(Pal::PanelText));
         }
     }
 }
