@@ -315,7 +315,6 @@ void WinBTApp::LoadingProc()
         if (!LoadingStep(1))
             return;
     }
-    DeclareSoundTakes(mSoundManager);
 
     mEffectsOn = EstimateCpuMHz() >= FAST_MACHINE_MHZ;
     LoadingStep(2);
@@ -338,6 +337,8 @@ void WinBTApp::LoadingProc()
 
 void WinBTApp::LoadingCompleted()
 {
+    // On the main thread, which alone plays sounds: the loader only loads them.
+    DeclareSoundTakes(mSoundManager);
     ShowQueuedMessages();
     if (mLoadFailed) {
         StopStartup();

@@ -93,11 +93,7 @@ protected:
     // and tutor progress in her data file, a shark count in the store.
     void MakeAnn()
     {
-        StartProfiles();
-        app->LeaveTitleScreen();
-        CreatePlayer("Ann");
-        ASSERT_EQ(MessageHeader(), "ASSESS WPM?");
-        Answer(false);
+        NewPlayerAtMenu("Ann");
         UserProfile* ann = app->mCurProfile;
         ASSERT_NE(ann, nullptr);
         ann->mNumSharksKilled = 12;

@@ -85,11 +85,7 @@ protected:
     // the store and her data file.
     void MakeAnn()
     {
-        StartProfiles();
-        app->LeaveTitleScreen();
-        CreatePlayer("Ann");
-        ASSERT_EQ(MessageHeader(), "ASSESS WPM?");
-        Answer(false);
+        NewPlayerAtMenu("Ann");
         UserProfile* ann = app->mCurProfile;
         ASSERT_NE(ann, nullptr);
         ann->mNumSharksKilled = 12;
