@@ -9,11 +9,12 @@ CMAKE ?= cmake
 GEN   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
 REL_DIR  := build/rel
+TEST_DIR := build/test
+GAME_DIR := $(CURDIR)/build/game
+
 # The player's tree: the program, its libraries, the data tools and the program folder;
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
-TEST_DIR := build/test
-GAME_DIR := $(CURDIR)/build/game
 
 .PHONY: all deps build data run test bench fuzz listen clean
 
