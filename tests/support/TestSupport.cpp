@@ -19,12 +19,27 @@ TempDir::TempDir(const std::string& prefix)
     if (!mkdtemp(buf.data()))
         throw std::runtime_error("mkdtemp failed for " + templ);
     mPath = buf.data();
+    mOwner = getpid();
 }
 
 TempDir::~TempDir()
 {
+    // A forked child that ends through its destructors (a death test's statement that
+    // calls exit()) must leave its parent's folder alone.
+    if (getpid() != mOwner)
+        return;
     std::error_code ec;
     std::filesystem::remove_all(mPath, ec);
+}
+
+void UseRunFolder()
+{
+    // A static: exit() runs its destructor, where it skips main's locals.
+    static const TempDir folder("plindor-run");
+    const std::string home = folder.File("home");
+    std::filesystem::create_directory(home);
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+    setenv("PLINDOR_HOME", home.c_str(), 1);
 }
 
 std::string GameDir()
