@@ -36,6 +36,10 @@ void UseRunFolder()
 {
     // A static: exit() runs its destructor, where it skips main's locals.
     static const TempDir folder("plindor-run");
+    // It stands in for the system's temporary folder, which every user may pass
+    // through: a test's child that gives up root must reach its own folder in it.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
     const std::string home = folder.File("home");
     std::filesystem::create_directory(home);
     setenv("TMPDIR", folder.Path().c_str(), 1);
