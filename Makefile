@@ -12,6 +12,10 @@ REL_DIR  := build/rel
 TEST_DIR := build/test
 GAME_DIR := $(CURDIR)/build/game
 
+# The player's tree: the program, its libraries, the data tools and the program folder;
+# the test programs are built only in the test tree, where they are run.
+REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
+
 .PHONY: all deps build data run test bench fuzz listen clean
 
 all: build
@@ -20,19 +24,19 @@ deps:
 	@bash tools/install-deps.sh
 
 build: deps
-	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) >/dev/null
+	$(CMAKE) -S . -B $(REL_DIR) $(GEN) $(REL_CONF) >/dev/null
 	$(CMAKE) --build $(REL_DIR) -j $(JOBS)
 
 # The program folder's data only (images, sounds, music, fonts, levels, words).
 data: deps
-	$(CMAKE) -S . -B $(REL_DIR) $(GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) >/dev/null
+	$(CMAKE) -S . -B $(REL_DIR) $(GEN) $(REL_CONF) >/dev/null
 	$(CMAKE) --build $(REL_DIR) -j $(JOBS) --target gamefolder
 
 run: build
 	cd $(GAME_DIR) && ./plindor
 
 test: deps
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON >/dev/null
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 600
 

@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 #include "framework/app/AppServices.h"
@@ -64,6 +62,17 @@ void LoadGameArt(WinBTApp& app)
     app.mFont12pt = LoadFont(&app, "12ptfont.txt");
     app.mFontCourier15Bold = LoadFont(&app, "CourierFinalDraft15Bold.txt");
     app.RimWordFonts();
+}
+
+// Takes in every window event there is, as the main loop would between frames;
+// whether there was any besides the window timer.
+bool TakeEvents(Platform::WindowSystem& windows)
+{
+    bool any = false;
+    Platform::WindowEvent e;
+    while (windows.PollEvent(e))
+        any = any || e.msg != Platform::Msg::Timer;
+    return any;
 }
 
 } // namespace
@@ -131,11 +140,15 @@ Platform::SdlScreen* ScreenSession::ShowLoadedApp(ZantApp& app)
 
 void ScreenSession::Settle()
 {
-    for (int i = 0; i < 20; ++i) {
-        Platform::WindowEvent e;
-        while (mWindows->PollEvent(e)) {
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The X server answers in order: once it has answered a round trip sent after the
+    // window's last request, every event those requests caused is in the queue. Taking
+    // the events in may send requests of their own (focus, size), so this goes on until
+    // a round trip brings nothing new.
+    constexpr int MAX_ROUNDS = 20;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        const bool answered = RoundTripToX(mWindows->NativeWindow());
+        if (!TakeEvents(*mWindows) || !answered)
+            return;
     }
 }
 

@@ -4,12 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "framework/graphics/D3DTestProcess.h"
 #include "tests/support/FakeHelper.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+
+// A death test run in a fresh copy of the program (gtest's "threadsafe" style).
+bool IsDeathTestChild(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_internal_run_death_test", 31) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,9 +33,13 @@ int main(int argc, char** argv)
         Zant::RunD3DTestMode();
     if (TestSupport::IsFakeHelper(argc, argv))
         TestSupport::RunFakeHelper(argc, argv);
+    // A death test's copy of the program runs one case as part of its parent's run:
+    // it keeps the parent's folders, which the parent clears when it ends, since the
+    // copy itself ends by exit() or a signal, past every clean-up of its own.
+    const bool deathTestChild = IsDeathTestChild(argc, argv) && std::getenv("PLINDOR_HOME") != nullptr;
     testing::InitGoogleTest(&argc, argv);
-    TestSupport::TempDir home("plindor-home");
-    setenv("PLINDOR_HOME", home.Path().c_str(), 1);
+    if (!deathTestChild)
+        TestSupport::UseRunFolder();
     setenv("PLINDOR_HEADLESS", "1", 1);
     // System text in pictures must not depend on the machine's fonts; programs the
     // tests start inherit the setting.

@@ -19,12 +19,31 @@ TempDir::TempDir(const std::string& prefix)
     if (!mkdtemp(buf.data()))
         throw std::runtime_error("mkdtemp failed for " + templ);
     mPath = buf.data();
+    mOwner = getpid();
 }
 
 TempDir::~TempDir()
 {
+    // A forked child that ends through its destructors (a death test's statement that
+    // calls exit()) must leave its parent's folder alone.
+    if (getpid() != mOwner)
+        return;
     std::error_code ec;
     std::filesystem::remove_all(mPath, ec);
+}
+
+void UseRunFolder()
+{
+    // A static: exit() runs its destructor, where it skips main's locals.
+    static const TempDir folder("plindor-run");
+    // It stands in for the system's temporary folder, which every user may pass
+    // through: a test's child that gives up root must reach its own folder in it.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::others_exec | std::filesystem::perms::group_exec,
+                                 std::filesystem::perm_options::add);
+    const std::string home = folder.File("home");
+    std::filesystem::create_directory(home);
+    setenv("TMPDIR", folder.Path().c_str(), 1);
+    setenv("PLINDOR_HOME", home.c_str(), 1);
 }
 
 std::string GameDir()

@@ -17,7 +17,17 @@ public:
 
 private:
     std::string mPath;
+    int mOwner = 0;
 };
+
+// Gives the test program a temporary folder of its own for its run, which becomes
+// the temporary folder of everything the program does and starts (TMPDIR), with the
+// per-user data folder in it (PLINDOR_HOME). It goes with all it holds when the
+// program ends, by returning from main or by exit(), so that what the program's
+// children leave there (a death test's copy of the program ends by exit() or a
+// signal, past every clean-up of its own) goes too. Only the process that made it
+// removes it: a forked child that exits leaves its parent's folder alone.
+void UseRunFolder();
 
 // The program folder the build made (executable and data).
 std::string GameDir();

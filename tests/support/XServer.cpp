@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +90,16 @@ XvfbServer::~XvfbServer()
         kill(mPid, SIGTERM);
         waitpid(mPid, nullptr, 0);
     }
+}
+
+bool RoundTripToX(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    XSync(info.info.x11.display, False);
+    return true;
 }
 
 void UseXDisplay(EnvScope& env, const std::string& display, bool softwareRenderer)

@@ -6,6 +6,8 @@
 #include <sys/types.h>
 #include <vector>
 
+struct SDL_Window;
+
 namespace TestSupport {
 
 class XvfbServer {
@@ -35,6 +37,11 @@ XvfbRun RunInXvfbChild(const std::function<void(const std::string& display)>& sc
 XvfbRun RunInChild(const std::function<void()>& scenario);
 
 class EnvScope;
+
+// Waits until the X server has answered everything the window's connection sent it,
+// so that the events those requests cause are queued; false when the window is not
+// on an X display (SDL's headless driver) or there is no window.
+bool RoundTripToX(SDL_Window* window);
 
 // Points SDL at the X display; the software renderer draws an exact copy of each
 // frame into the window and loads no GL driver, whose blocks the leak check could not
