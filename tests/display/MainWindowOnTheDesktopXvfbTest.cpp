@@ -5,6 +5,8 @@
 // window stays where it was when the accelerated renderer makes a new one.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -163,6 +165,18 @@ void IconScenario(TestSupport::ScreenSession& session)
     app->SetWindowSystem(nullptr);
 }
 
+// The window manager is a client of its own: what it does to the window shows after
+// a round trip only once it has got round to it. Waits up to five seconds.
+void WaitUntil(TestSupport::ScreenSession& session, const std::function<bool()>& done)
+{
+    for (int waited = 0; waited < 5000; waited += 10) {
+        session.Settle();
+        if (done())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 void PlaceScenario(TestSupport::ScreenSession& session)
 {
     auto app = std::make_unique<ZantApp>();
@@ -176,19 +190,26 @@ void PlaceScenario(TestSupport::ScreenSession& session)
         manager.Stop();
         _exit(TestSupport::CHILD_SKIPPED);
     }
-    session.Settle();
-    const Place before = ClientPlace(XWindow(session.Windows()));
-    // The frame the manager put round the window: its title bar above the client.
+    // The frame the manager puts round the window (its title bar above the client)
+    // comes in its own time, after the manager has taken over.
     int top = 0;
-    SDL_GetWindowBordersSize(session.Windows().NativeWindow(), &top, nullptr, nullptr, nullptr);
-    EXPECT_GT(top, 0) << "the window manager framed the window";
+    WaitUntil(session, [&] {
+        SDL_GetWindowBordersSize(session.Windows().NativeWindow(), &top, nullptr, nullptr, nullptr);
+        return top > 0;
+    });
+    ASSERT_GT(top, 0) << "the window manager framed the window";
+    const Place before = ClientPlace(XWindow(session.Windows()));
 
     // The first accelerated frame of the run: the renderer needs a window of its own.
     ASSERT_NE(screen->Device(), nullptr);
-    session.Settle();
-    x = XWindow(session.Windows());
+    // Where the window stands once the manager has done what was asked of it.
+    Place after;
+    WaitUntil(session, [&] {
+        x = XWindow(session.Windows());
+        after = x.display != nullptr ? ClientPlace(x) : Place{};
+        return x.display != nullptr && after.x == before.x && after.y == before.y;
+    });
     ASSERT_NE(x.display, nullptr);
-    const Place after = ClientPlace(x);
     EXPECT_EQ(after.x, before.x) << "the window moved sideways";
     EXPECT_EQ(after.y, before.y) << "the window moved down (its title bar is " << top << " px)";
     app->SetWindowSystem(nullptr);

@@ -63,7 +63,8 @@ TEST(WidgetText, ColourMarkupSwitchesColourAndTakesNoRoom)
         {"ab^c", 40, {"ab^c"}},
         // A code ending exactly at the end takes no room.
         {"abc^FF0000^", 30, {"abc"}},
-        {"x^zz00gg^y", 20, {"x", "y"}}, // other characters count as digit 0
+        // Not six hexadecimal digits: no colour code, drawn as it stands.
+        {"x^zz00gg^y", 100, {"x^zz00gg^y"}},
     };
     for (const Case& c : cases) {
         TextFixture f;
