@@ -360,6 +360,8 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
         *width = penX - x;
 
     const Color colorWas = g->GetColor();
+    if (watch != nullptr)
+        watch->TextStarting(g->GetDestImage());
     for (int bucket = firstBucket; bucket <= lastBucket; ++bucket) {
         for (RenderCommand* command = gRenderHead[bucket]; command; command = command->mNext) {
             const int modeWas = g->GetDrawMode();
@@ -376,7 +378,7 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
     g->SetColor(colorWas);
     g->SetColorizeImages(colorizeWas);
     if (watch != nullptr)
-        watch->TextDrawn(g->GetDestImage(), text, color, watched);
+        watch->TextDrawn(g->GetDestImage(), this, text, color, watched);
 }
 
 void ImageFont::SetPointSize(int pointSize)

@@ -69,13 +69,15 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
     if (!mFace || !surface)
         return;
     Image* image = g->GetDestImage();
+    // An installed face draws its letters as its one layer.
+    TextWatch* watch = CurrentTextWatch();
+    if (watch != nullptr)
+        watch->TextStarting(image);
     uint32_t* bits = nullptr;
     int pitch = 0;
     if (!surface->LockTextBits(bits, pitch) || !bits)
         return;
     const Rect area = clip.Intersection(Rect(0, 0, image->GetWidth(), image->GetHeight()));
-    // An installed face draws its letters as its one layer.
-    TextWatch* watch = CurrentTextWatch();
     Color drawn = color;
     const bool draws = watch == nullptr || watch->DrawsLayer("", drawn);
     const int r = std::clamp(drawn.red, 0, 255);
@@ -116,7 +118,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
     }
     surface->UnlockTextBits();
     if (watch != nullptr)
-        watch->TextDrawn(image, text, color, watched);
+        watch->TextDrawn(image, this, text, color, watched);
 }
 
 } // namespace Zant

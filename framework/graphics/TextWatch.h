@@ -12,6 +12,7 @@
 
 namespace Zant {
 
+class Font;
 class Image;
 
 // One glyph of one layer as a font placed it, in the target image's coordinates.
@@ -26,9 +27,11 @@ public:
     // Whether the layer of this name is drawn, and in what colour (given the one
     // the layer would have).
     virtual bool DrawsLayer(const std::string& layer, Color& color) = 0;
-    // A text was drawn into target: its characters, its colour and every glyph
-    // placed (drawn or not).
-    virtual void TextDrawn(const Image* target, const std::string& text, const Color& color,
+    // A text is about to be drawn into target (what lay under it can be kept).
+    virtual void TextStarting(const Image* target) {}
+    // A text was drawn into target by font: its characters, its colour and every
+    // glyph placed (drawn or not).
+    virtual void TextDrawn(const Image* target, const Font* font, const std::string& text, const Color& color,
                            const std::vector<WatchedGlyph>& glyphs) = 0;
 };
 

@@ -442,13 +442,28 @@ void WidgetManager::DeleteBackBuffer()
     mBackBuffer = nullptr;
 }
 
+namespace {
+WidgetDrawWatch* gDrawWatch = nullptr;
+} // namespace
+
+WidgetDrawWatch* SetWidgetDrawWatch(WidgetDrawWatch* watch)
+{
+    WidgetDrawWatch* was = gDrawWatch;
+    gDrawWatch = watch;
+    return was;
+}
+
 void WidgetManager::DrawWidget(Graphics& g, Widget* w)
 {
     Graphics wg(g);
     if (w->mClip)
         wg.ClipRect(w->mX, w->mY, w->mWidth, w->mHeight);
     wg.Translate(w->mX, w->mY);
+    if (gDrawWatch != nullptr)
+        gDrawWatch->WidgetDrawing(w);
     w->Draw(&wg);
+    if (gDrawWatch != nullptr)
+        gDrawWatch->WidgetDrawn(w);
     w->mDirty = false;
 }
 

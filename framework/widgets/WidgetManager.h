@@ -14,6 +14,18 @@ class DDImage;
 class CursorWidget;
 class Graphics;
 
+// Told of each widget as a drawing pass draws it. The game sets none; the tests'
+// frame checks set one to learn which widget drew each text and what lies over it.
+class WidgetDrawWatch {
+public:
+    virtual ~WidgetDrawWatch() = default;
+    virtual void WidgetDrawing(const Widget* w) = 0;
+    virtual void WidgetDrawn(const Widget* w) = 0;
+};
+
+// Sets the watch (null removes it); returns the one it replaces.
+WidgetDrawWatch* SetWidgetDrawWatch(WidgetDrawWatch* watch);
+
 class WidgetManager {
 public:
     explicit WidgetManager(ZantApp* app);

@@ -167,6 +167,8 @@ void WinBTApp::DressTabButton(DialogButton* button)
     // Under the mouse the white caption turns gold: the brown face itself never
     // changes, so the caption shows the player which button the click will take.
     button->SetColor(1, TAB_FACE_CAPTION_OVER);
+    // The face's rounded corners and soft rim blend with what lies below.
+    button->mHasAlpha = true;
 }
 
 KeyDialog* WinBTApp::MakeMessageDialog(const std::string& header, const std::string& lines,

@@ -243,6 +243,9 @@ void AbyssPanel::Draw(Graphics* g)
 TutorTabPanel::TutorTabPanel(WinBTApp* app, TutorialPanel* tutor) : TabPanel(app), mTutor(tutor)
 {
     mTitle = tutor->mTitle;
+    // It draws nothing itself: what lies under it shows, and must be repainted
+    // under a button of the page that is redrawn.
+    mHasTransparencies = true;
     for (Widget* child : std::initializer_list<Widget*>{tutor->mNextButton, tutor->mPrevButton, tutor->mWpmRadio,
                                                         tutor->mAccuracyRadio, tutor->mAdjustedRadio})
         AddChild(child);

@@ -65,6 +65,10 @@ int GroupOf(int kind) { return kind + 1; }
 
 TutorialPanel::TutorialPanel(WinBTApp* app) : mApp(app)
 {
+    // It paints its card and writes its title above it, over what lies below: each
+    // redraw (a new graph, a bar growing) must have that repainted first, or the
+    // old title and the buttons' soft rims pile up under the new ones.
+    mHasAlpha = true;
     Image* tabButton = mApp->GetImage(KeyboardGuide::ImageIndex("tab_button"));
     mNextButton = new DialogButton(tabButton, NEXT_BUTTON, this);
     mNextButton->mLabel = "Next Lesson";
@@ -82,6 +86,8 @@ TutorialPanel::TutorialPanel(WinBTApp* app) : mApp(app)
         (*radio)->mLabel = idAndLabel.second;
         (*radio)->mButtonImage = inactive;
         (*radio)->mDisabledImage = active;
+        // The pill's rounded ends blend with the page under them.
+        (*radio)->mHasAlpha = true;
     }
     for (DialogButton* button : {mNextButton, mPrevButton})
         mApp->DressTabButton(button);

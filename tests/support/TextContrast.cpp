@@ -226,7 +226,8 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
     const Zant::Rect frame(0, 0, m.w, m.h);
     const auto tone = [&](size_t i) { return Tone(frames.full.GetBits()[i]); };
     std::vector<char> mine(size_t(m.w) * m.h, 0);
-    for (const DrawnText& text : texts) {
+    for (size_t index = 0; index < texts.size(); ++index) {
+        const DrawnText& text = texts[index];
         if (CutUnderOthers(m, frame, text))
             continue;
         const bool leaves = LeavesFrame(frame, text);
@@ -262,6 +263,7 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
         if (int(letters.size()) >= FEWEST_PIXELS && !ring.empty()) {
             TextContrast t;
             t.text = text.text;
+            t.index = index;
             t.x = x0, t.y = y0, t.w = x1 - x0 + 1, t.h = y1 - y0 + 1;
             t.leavesFrame = leaves;
             const double ink = Median(strokes);
@@ -340,11 +342,6 @@ void TextRecorder::Finish()
     mRecording = false;
 }
 
-namespace {
-
-// The fonts' layers: the letters (an installed face has only them), the outlines
-// round them, and the rest (shadows, glows) that belong with the picture round the
-// letters.
 bool IsLetters(const std::string& layer)
 {
     return layer.empty() || layer == "MAIN";
@@ -354,8 +351,6 @@ bool IsOutline(const std::string& layer)
 {
     return layer.size() >= 3 && layer.compare(layer.size() - 3, 3, "RIM") == 0;
 }
-
-} // namespace
 
 bool TextRecorder::DrawsLayer(const std::string& layer, Zant::Color& color)
 {
@@ -374,8 +369,8 @@ bool TextRecorder::DrawsLayer(const std::string& layer, Zant::Color& color)
     return true;
 }
 
-void TextRecorder::TextDrawn(const Zant::Image* target, const std::string& text, const Zant::Color&,
-                             const std::vector<Zant::WatchedGlyph>& glyphs)
+void TextRecorder::TextDrawn(const Zant::Image* target, const Zant::Font*, const std::string& text,
+                             const Zant::Color&, const std::vector<Zant::WatchedGlyph>& glyphs)
 {
     if (!mRecording || target == nullptr || target->GetWidth() != mWidth ||
         target->GetHeight() != mHeight)

@@ -38,6 +38,12 @@ struct DrawnText {
     bool outlined = false;           // the font drew an outline round them
 };
 
+// The fonts' layers: the letters (an installed face has only them), the outlines
+// round them, and the rest (shadows, glows) that belong with the picture round the
+// letters.
+bool IsLetters(const std::string& layer);
+bool IsOutline(const std::string& layer);
+
 // One frame drawn four ways at one moment.
 struct TextFrames {
     ImageLib::Image full;     // as shown
@@ -55,6 +61,7 @@ constexpr double OUTLINE_CONTRAST = 7.0;
 
 struct TextContrast {
     std::string text;
+    size_t index = 0; // the text's place in the list measured
     int x = 0, y = 0, w = 0, h = 0; // the letters' box on the frame
     bool outlined = false;
     // The surround beyond the outline is a face the letters must read on.
@@ -93,8 +100,8 @@ public:
     const std::vector<DrawnText>& Texts() const { return mTexts; }
 
     bool DrawsLayer(const std::string& layer, Zant::Color& color) override;
-    void TextDrawn(const Zant::Image* target, const std::string& text, const Zant::Color& color,
-                   const std::vector<Zant::WatchedGlyph>& glyphs) override;
+    void TextDrawn(const Zant::Image* target, const Zant::Font* font, const std::string& text,
+                   const Zant::Color& color, const std::vector<Zant::WatchedGlyph>& glyphs) override;
 
 private:
     int mWidth, mHeight;

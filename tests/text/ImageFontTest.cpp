@@ -150,7 +150,7 @@ public:
         color = Color(1, 2, 3, 255);
         return layer == mKeep;
     }
-    void TextDrawn(const Image* target, const std::string& text, const Color& color,
+    void TextDrawn(const Image* target, const Font*, const std::string& text, const Color& color,
                    const std::vector<WatchedGlyph>& glyphs) override
     {
         seen.push_back({target, text, color, glyphs});

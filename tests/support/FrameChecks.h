@@ -1,0 +1,76 @@
+#pragma once
+// Checks of a frame as the widget manager's dirty drawing left it, for a game
+// running headless into a frame of the check's own:
+// - the redraw equals a full draw: every widget drawn afresh in the same state
+//   gives the same pixels; a difference names the widget on top where the pixels
+//   differ and the rectangle they lie in.
+// - every text of the frame (the text ledger: each string a font drew, with its
+//   font, colour, widget and letters' rectangles): wholly inside the window; not
+//   drawn over afterwards, inside its own widget or by a later widget covering it
+//   only in part (one laid whole over it hides it rightly); and at least 4.5:1 by
+//   its own colour against what is right round it (see TextContrast.h). A text
+//   drawn see-through is a step of a fade, and one cut by the window's edge may
+//   be on its way in or out: each is judged when it stands still.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "framework/graphics/ImageLib.h"
+#include "framework/graphics/MemoryImage.h"
+
+namespace Zant {
+class WinBTApp;
+class Widget;
+} // namespace Zant
+
+namespace TestSupport {
+
+// A widget's kind as a reader knows it ("Zant::TutorialPanel").
+std::string WidgetName(const Zant::Widget* w);
+
+// One text of a fade: the same string at the same place, see-through.
+struct FadeStep {
+    std::string text;
+    int x = 0, y = 0, alpha = 0;
+    bool operator<(const FadeStep& o) const
+    {
+        return std::tie(text, x, y, alpha) < std::tie(o.text, o.x, o.y, o.alpha);
+    }
+};
+
+class FrameChecker {
+public:
+    // The application's widget manager is pointed at the checker's frame.
+    explicit FrameChecker(Zant::WinBTApp& app);
+    FrameChecker(const FrameChecker&) = delete;
+    FrameChecker& operator=(const FrameChecker&) = delete;
+
+    // Points the manager at the frame again (a display switch re-targets it) and
+    // marks every widget dirty when it was elsewhere.
+    void Retarget();
+    // The manager's dirty drawing of one frame, as the main loop draws it.
+    void DrawDirty();
+    // Checks the frame the dirty drawing left: the faults found, one a line. The
+    // frame stays as the dirty drawing left it. texts false checks the redraw only.
+    std::vector<std::string> Check(bool texts = true);
+    // Texts cut by the window's edge (on their way in or out) and see-through ones
+    // (steps of a fade) are judged once they stand still: shown in the same place
+    // and step in more than `checks` checks in a row. Until this is called, never.
+    void JudgeStillAfter(int checks) { mStillChecks = checks; }
+    // Writes the frame as the dirty drawing left it and as a full draw gives it
+    // under <build>/screenshots/<folder>/<name>-{redraw,full}.png.
+    void SaveFrames(const std::string& folder, const std::string& name);
+
+    Zant::MemoryImage& Frame() { return mFrame; }
+
+private:
+    Zant::WinBTApp& mApp;
+    Zant::MemoryImage mFrame;
+    ImageLib::Image mLastRedraw, mLastFull;
+    int mStillChecks = 0;
+    std::map<FadeStep, int> mFadeSteps; // checks in a row each step has shown in
+};
+
+} // namespace TestSupport

@@ -1,0 +1,163 @@
+// The frame checks (FrameChecks.h) on every frame of a few set tours of the game,
+// as a player makes them: the statistics screen's tutor page browsed through its
+// graphs, and a shipwreck bonus typed at a burst, the treasure words' points
+// rising past the air gauge. Nothing is looked for in one place: every frame is
+// checked whole.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "framework/widgets/ButtonWidget.h"
+#include "framework/widgets/DialogButton.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/play/Board.h"
+#include "game/play/Player.h"
+#include "game/shell/MenuScreen.h"
+#include "game/shell/StatsScreen.h"
+#include "game/shell/TabbedWidget.h"
+#include "game/shell/TutorStatsPanel.h"
+#include "platform/Window.h"
+#include "tests/levels/LevelFileBuilder.h"
+#include "tests/walk/WalkRun.h"
+
+using namespace Zant;
+using Platform::Msg;
+
+namespace {
+
+// A player's hand on the game: each update is drawn and its frame checked.
+class Tour {
+public:
+    Tour(TestSupport::ScreenSession& session, WinBTApp& app, TestSupport::FrameChecker& checker)
+        : mSession(session), mApp(app), mChecker(checker)
+    {
+        // A text cut by the edge or in a fade is judged after a second standing still.
+        mChecker.JudgeStillAfter(100);
+    }
+    ~Tour()
+    {
+        for (const std::string& fault : mFaults)
+            ADD_FAILURE() << fault;
+    }
+
+    void Run(int updates)
+    {
+        for (int i = 0; i < updates; ++i) {
+            mApp.ProcessDeferredMessages();
+            mSession.clock.Advance(10);
+            mApp.UpdateOnce();
+            mApp.FlushWidgetDeletions();
+            mChecker.DrawDirty();
+            const std::vector<std::string> faults = mChecker.Check();
+            bool fresh = false;
+            for (const std::string& fault : faults)
+                fresh = mFaults.insert(mWhere + fault).second || fresh;
+            if (fresh)
+                mChecker.SaveFrames("walk/tours", "faulty-frame-" + std::to_string(++mShots));
+        }
+    }
+    // The mouse to a point of the widget (its middle unless told), a click, and a
+    // little time for what it does.
+    void Click(const std::string& what, Widget* w, int x = -1, int y = -1)
+    {
+        ASSERT_NE(w, nullptr) << what;
+        mWhere = what + ": ";
+        const int64_t at =
+            Platform::PackMousePos(w->mX + (x >= 0 ? x : w->mWidth / 2), w->mY + (y >= 0 ? y : w->mHeight / 2));
+        mApp.HandleWindowMessage(Msg::MouseMove, 0, at);
+        Run(5);
+        mApp.HandleWindowMessage(Msg::LButtonDown, 0, at);
+        Run(2);
+        mApp.HandleWindowMessage(Msg::LButtonUp, 0, at);
+        Run(40);
+    }
+    void Where(const std::string& what) { mWhere = what + ": "; }
+
+private:
+    TestSupport::ScreenSession& mSession;
+    WinBTApp& mApp;
+    TestSupport::FrameChecker& mChecker;
+    std::set<std::string> mFaults;
+    std::string mWhere;
+    int mShots = 0;
+};
+
+void RunTour(const Walk::WalkScenario& tour)
+{
+    const std::string skipped = Walk::RunWalkGame(tour);
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
+}
+
+} // namespace
+
+TEST(FrameCheckTour, StatisticsTutorPageBrowsed)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker);
+        tour.Run(20);
+        tour.Click("the menu's statistics link", app.mMenuScreen->mStatsLink);
+        ASSERT_NE(app.mStatsScreen, nullptr);
+        TabbedWidget* tabs = app.mStatsScreen->mTabs;
+        tour.Click("the tutor's tab", tabs, tabs->mTabRects[StatsScreen::TAB_TUTOR].x + 10,
+                   tabs->mTabRects[StatsScreen::TAB_TUTOR].y + 5);
+        TutorialPanel* tutor = app.mStatsScreen->mTutorialPanel;
+        tour.Click("Accuracy", tutor->mAccuracyRadio);
+        tour.Click("Adjusted WPM", tutor->mAdjustedRadio);
+        tour.Click("Next Lesson", tutor->mNextButton);
+        tour.Click("Next Lesson again", tutor->mNextButton);
+        tour.Click("Previous Lesson", tutor->mPrevButton);
+        tour.Click("Words Per Minute", tutor->mWpmRadio);
+        tour.Click("the adventure's tab", tabs, tabs->mTabRects[StatsScreen::TAB_ADVENTURE].x + 10,
+                   tabs->mTabRects[StatsScreen::TAB_ADVENTURE].y + 5);
+        tour.Click("Close", app.mStatsCloseButton);
+        EXPECT_EQ(app.mStatsScreen, nullptr);
+    });
+}
+
+TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker);
+        app.mHintsOn = false;
+        app.GetTreasureIndex();
+        app.mGemName = app.GetRandomGemName();
+        // Level 8 lies by the wreck: the floor comes up soon.
+        using namespace LevelFiles;
+        Board* board =
+            TestSupport::ShowBoard(app, File(Level(Sharks(), 8), Defaults(Value("OceanDepth", "60"))));
+        ASSERT_NE(board, nullptr);
+        TestSupport::PutDiverInPlay(*board, Player::PLAYING, 48210, 0.6);
+        board->mIntroDone = true;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        board->mPlayer->SetReadyForWave(true);
+        board->mScrollSpeed = 2.0;
+        for (int i = 0; i < 5000 && board->mPlayer->mState == Player::PLAYING; ++i)
+            board->UpdateDescent();
+        ASSERT_EQ(board->mPlayer->mState, Player::FLOOR_REACHED);
+        board->mWaveCleared = true;
+        board->mAccuracyBadge->mAlpha = 0;
+        app.mWidgetManager->SetFocus(board);
+        tour.Where("the air tank filling");
+        for (int i = 0; i < 2000 && board->mPlayer->mState == Player::FLOOR_REACHED; ++i)
+            tour.Run(1);
+        ASSERT_EQ(board->mPlayer->mState, Player::TREASURE_WORD);
+        // Words typed in a burst, a letter every 40 ms, their points rising.
+        tour.Where("treasure words typed in a burst");
+        for (int words = 0; words < 6 && board->mPlayer->mState == Player::TREASURE_WORD; ++words) {
+            for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
+                tour.Run(1);
+            const std::string word = board->mTreasureWord;
+            for (char c : word) {
+                app.HandleWindowMessage(Msg::Char, c, 0);
+                tour.Run(4);
+            }
+        }
+        tour.Where("the bonus running out");
+        for (int i = 0; i < 3000 && board->mPlayer->mState == Player::TREASURE_WORD; i += 10)
+            tour.Run(10);
+    });
+}

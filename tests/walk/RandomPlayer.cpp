@@ -1,0 +1,370 @@
+#include "tests/walk/RandomPlayer.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/DialogButton.h"
+#include "framework/widgets/WidgetManager.h"
+#include "game/play/Board.h"
+#include "game/play/Player.h"
+#include "game/play/SimulationTypist.h"
+#include "game/shell/DifficultyDialog.h"
+#include "game/shell/MenuScreen.h"
+#include "game/shell/TypingTutor.h"
+#include "game/shell/WinBTApp.h"
+#include "platform/Clock.h"
+#include "tests/support/FrameChecks.h"
+#include "tests/support/ReferencePicture.h"
+
+namespace Walk {
+
+namespace {
+
+using Platform::Msg;
+using Zant::Widget;
+
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
+constexpr int MESSAGE_ID = 500;
+// A widget this big is a screen or a panel rather than a control: clicked less.
+constexpr int SCREEN_AREA = 320 * 240;
+// The steps printed with a fault (all of them go to a file beside its frames).
+constexpr size_t STEPS_SHOWN = 40;
+
+} // namespace
+
+RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
+                           const WalkPlan& plan)
+    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mRandom(plan.seed)
+{
+}
+
+WalkResult RandomPlayer::Run()
+{
+    mChecker.JudgeStillAfter(std::max(2, 200 / std::max(1, mPlan.checkEvery)));
+    mLastMenu = 0;
+    CheckWidgetsAtMenu();
+    while (!mDone && mUpdate < mPlan.updates)
+        Step();
+    mResult.updates = mUpdate;
+    return mResult;
+}
+
+void RandomPlayer::Log(const std::string& what)
+{
+    std::ostringstream s;
+    s << "update " << mUpdate << ": " << what;
+    mSteps.push_back(s.str());
+}
+
+void RandomPlayer::Fail(const std::string& what)
+{
+    std::ostringstream name;
+    name << "seed-" << mPlan.seed << "-difficulty-" << mPlan.difficulty << "-update-" << mUpdate;
+    mChecker.SaveFrames(mPlan.shots, name.str());
+    const std::string stepsFile = TestSupport::SaveShot(ImageLib::Image(1, 1), mPlan.shots, name.str() + ".png");
+    std::ofstream steps(stepsFile + ".steps.txt");
+    for (const std::string& step : mSteps)
+        steps << step << "\n";
+    std::ostringstream s;
+    s << what << "\n  walk seed " << mPlan.seed << ", difficulty " << mPlan.difficulty << ", at update " << mUpdate
+      << " (replay: PLINDOR_WALK_SEED=" << mPlan.seed << " PLINDOR_WALK_DIFFICULTY=" << mPlan.difficulty
+      << " PLINDOR_WALK_UPDATES=" << mUpdate + 1 << " PLINDOR_WALK_CHECK_EVERY=" << mPlan.checkEvery
+      << "); frames and all " << mSteps.size() << " steps beside " << stepsFile << "; the last steps:";
+    for (size_t i = mSteps.size() > STEPS_SHOWN ? mSteps.size() - STEPS_SHOWN : 0; i < mSteps.size(); ++i)
+        s << "\n    " << mSteps[i];
+    mResult.faults.push_back(s.str());
+    mDone = true;
+}
+
+void RandomPlayer::Send(Msg message, int64_t p1, int64_t p2)
+{
+    mApp.HandleWindowMessage(message, p1, p2);
+}
+
+void RandomPlayer::Key(int vk, int ch)
+{
+    ++mResult.keys;
+    // A rollover: the key held from before comes up after this one went down.
+    Send(Msg::KeyDown, vk);
+    if (ch != 0)
+        Send(Msg::Char, ch);
+    if (mHeldKey != 0)
+        Send(Msg::KeyUp, mHeldKey);
+    mHeldKey = 0;
+    if (Random(100) < 30)
+        mHeldKey = vk;
+    else
+        Send(Msg::KeyUp, vk);
+}
+
+bool RandomPlayer::Playing() const
+{
+    return mApp.mBoard != nullptr && mApp.mBoard->mVisible && mApp.CountDialogs() == 0;
+}
+
+bool RandomPlayer::AtMenu() const
+{
+    return mApp.mMenuScreen != nullptr && mApp.mMenuScreen->mVisible && mApp.CountDialogs() == 0 &&
+           mApp.mBoard == nullptr && mApp.mTypingTutor == nullptr && mApp.mStatsScreen == nullptr &&
+           mApp.mHighScoreScreen == nullptr && mApp.mMapScreen == nullptr;
+}
+
+void RandomPlayer::CheckWidgetsAtMenu()
+{
+    if (!AtMenu())
+        return;
+    if (mUpdate - mLastMenu > 1)
+        ++mResult.menuVisits;
+    mLastMenu = mUpdate;
+    // A screen's close button is kept hidden and disabled for its next showing:
+    // only what can still show or take input counts.
+    std::map<std::string, int> kinds;
+    for (Widget* w : mApp.mWidgetManager->mWidgets)
+        if (w->mVisible || !w->mDisabled)
+            ++kinds[TestSupport::WidgetName(w)];
+    if (mMenuWidgets.empty()) {
+        mMenuWidgets = kinds;
+        return;
+    }
+    if (kinds == mMenuWidgets)
+        return;
+    std::ostringstream s;
+    s << "back at the menu, the widget manager holds other widgets than at the first visit:";
+    for (const auto& [kind, count] : kinds)
+        if (mMenuWidgets[kind] != count)
+            s << " " << kind << " " << count << " (was " << mMenuWidgets[kind] << ")";
+    for (const auto& [kind, count] : mMenuWidgets)
+        if (kinds.count(kind) == 0)
+            s << " " << kind << " 0 (was " << count << ")";
+    Fail(s.str());
+}
+
+std::vector<Widget*> RandomPlayer::Controls(bool controlsOnly) const
+{
+    // What the mouse can reach: every widget that takes a click at some point of it,
+    // above the modal base, not covered there.
+    Zant::WidgetManager& manager = *mApp.mWidgetManager;
+    std::vector<Widget*> found;
+    for (Widget* w : manager.mWidgets) {
+        if (!w->mVisible || !w->mMouseVisible || w->mDisabled || w->mWidth <= 0 || w->mHeight <= 0)
+            continue;
+        if (controlsOnly && w->mWidth * w->mHeight >= SCREEN_AREA)
+            continue;
+        const int cx = w->mX + w->mWidth / 2, cy = w->mY + w->mHeight / 2;
+        if (cx < 0 || cy < 0 || cx >= 640 || cy >= 480 || manager.GetWidgetAt(cx, cy) != w)
+            continue;
+        found.push_back(w);
+    }
+    return found;
+}
+
+void RandomPlayer::Click(bool controlsOnly)
+{
+    std::vector<Widget*> controls = Controls(controlsOnly);
+    // The question whether to quit is never answered yes: that would end the walk.
+    Zant::Dialog* question = mApp.mQuitPending ? mApp.FindDialog(MESSAGE_ID) : nullptr;
+    if (question != nullptr)
+        controls.erase(std::remove(controls.begin(), controls.end(), question->mYesButton), controls.end());
+    // The difficulty of the walk is the one mostly chosen.
+    if (auto* difficulty = dynamic_cast<Zant::DifficultyDialog*>(mApp.FindDialog(Zant::DifficultyDialog::DIALOG_ID)))
+        if (Random(100) < 85 && mPlan.difficulty >= 0 && mPlan.difficulty < Zant::DifficultyDialog::NUM_DIFFICULTIES)
+            controls = {difficulty->Button(mPlan.difficulty)};
+    if (controls.empty())
+        return;
+    // Controls are clicked more often than the screens they lie on.
+    std::vector<int> weights;
+    int total = 0;
+    for (Widget* w : controls)
+        total += weights.emplace_back(w->mWidth * w->mHeight >= SCREEN_AREA ? 1 : 6);
+    int pick = Random(total);
+    size_t i = 0;
+    while (pick >= weights[i])
+        pick -= weights[i++];
+    Widget* w = controls[i];
+    const int x = w->mX + (w->mWidth > 4 ? 2 + Random(w->mWidth - 4) : 0);
+    const int y = w->mY + (w->mHeight > 4 ? 2 + Random(w->mHeight - 4) : 0);
+    const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
+    Log("click " + TestSupport::WidgetName(w) + " at " + std::to_string(x) + "," + std::to_string(y));
+    ++mResult.clicks;
+    Send(Msg::MouseMove, 0, at);
+    Send(Msg::LButtonDown, 0, at);
+    Send(Msg::LButtonUp, 0, at);
+}
+
+void RandomPlayer::Type()
+{
+    Zant::Board& board = *mApp.mBoard;
+    Zant::SimulationHarness quiet;
+    char aimed = Zant::SimulationTypist::AimedKey(board, quiet);
+    if (aimed == Zant::SimulationTypist::DONE_KEY)
+        aimed = 0;
+    const int phase = board.mPlayer != nullptr ? board.mPlayer->mState : -1;
+    if (aimed == 0 && phase == Zant::Player::LEVEL_COMPLETE && Random(40) == 0) {
+        Log("space after the level");
+        Key(KEY_SPACE, ' ');
+        return;
+    }
+    char key = aimed;
+    if (key == 0 || Random(100) >= mAccuracy) {
+        // A typo, now and then a burst of them.
+        key = char('A' + Random(26));
+    }
+    if (key >= 'a' && key <= 'z')
+        key = char(key - 'a' + 'A');
+    if (key < 'A' || key > 'Z') {
+        Log(std::string("key ") + key);
+        Key(0, key);
+        return;
+    }
+    Log(std::string("type ") + char(key - 'A' + 'a') + (key == aimed ? "" : " (a typo)"));
+    Key(key, key - 'A' + 'a');
+}
+
+void RandomPlayer::ActOnScreen()
+{
+    const int r = Random(100);
+    if (mApp.mQuitPending && mApp.FindDialog(MESSAGE_ID) != nullptr && r < 60) {
+        Click(true);
+        return;
+    }
+    if (r < 55) {
+        Click(false);
+    } else if (r < 63) {
+        Log("Enter");
+        Key(KEY_ENTER, KEY_ENTER);
+    } else if (r < 71) {
+        Log("Escape");
+        Key(KEY_ESCAPE, KEY_ESCAPE);
+    } else if (r < 76) {
+        Log("Space");
+        Key(KEY_SPACE, ' ');
+    } else if (r < 88) {
+        // Letters for a name or a lesson, a Backspace now and then.
+        const int n = 1 + Random(6);
+        std::string typed;
+        for (int i = 0; i < n; ++i) {
+            if (Random(8) == 0) {
+                Key(KEY_BACKSPACE, KEY_BACKSPACE);
+                typed += "<bs>";
+            } else {
+                const char c = char('a' + Random(26));
+                Key(c - 'a' + 'A', c);
+                typed += c;
+            }
+        }
+        Log("type " + typed);
+    } else if (r < 92) {
+        const int x = Random(640), y = Random(480);
+        Log("mouse to " + std::to_string(x) + "," + std::to_string(y));
+        Send(Msg::MouseMove, 0, Platform::PackMousePos(x, y));
+    } else if (r < 95) {
+        Log("Alt+Enter");
+        Send(Msg::SysKeyDown, KEY_ENTER);
+    } else if (r < 98 && mFocusBackAt < 0) {
+        Log("focus lost");
+        Send(Msg::ActivateApp, 0);
+        mFocusBackAt = mUpdate + 20 + Random(300);
+    } else {
+        Log("Tab");
+        Key(9, 9);
+    }
+}
+
+void RandomPlayer::Act()
+{
+    if (mFocusBackAt >= 0 && mUpdate >= mFocusBackAt) {
+        Log("focus back");
+        Send(Msg::ActivateApp, 1);
+        mFocusBackAt = -1;
+    }
+    if (mUpdate < mNextAction || mFocusBackAt >= 0)
+        return;
+    if (Playing() && mApp.mBoard->mPlayer != nullptr) {
+        // Typing at the pace of this stretch: 60 s of 100 updates over five letters a word.
+        const int r = Random(1000);
+        const bool homeward = mUpdate - mLastMenu > mHomeAfter;
+        if (r < 4 || (homeward && r < 40)) {
+            Click(true);
+        } else if (r < 12) {
+            Log("Enter (the zapper)");
+            Key(KEY_ENTER, KEY_ENTER);
+        } else if (r < 15) {
+            Log("Space");
+            Key(KEY_SPACE, ' ');
+        } else if (r < 17) {
+            Log("Escape");
+            Key(KEY_ESCAPE, KEY_ESCAPE);
+        } else if (r < 18) {
+            Log("Alt+Enter");
+            Send(Msg::SysKeyDown, KEY_ENTER);
+        } else if (r < 20 && mFocusBackAt < 0) {
+            Log("focus lost");
+            Send(Msg::ActivateApp, 0);
+            mFocusBackAt = mUpdate + 20 + Random(300);
+        } else {
+            Type();
+        }
+        const int interval = std::max(1, 1200 / mWpm);
+        mNextAction = mUpdate + std::max(1, interval / 2 + Random(interval + 1));
+        // A new stretch now and then: another pace, another accuracy.
+        if (Random(300) == 0) {
+            mWpm = 30 + Random(171);
+            mAccuracy = 70 + Random(31);
+            Log("pace " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right");
+        }
+        return;
+    }
+    if (mApp.mTypingTutor != nullptr && mApp.CountDialogs() == 0 && Random(3) != 0) {
+        const char c = char('a' + Random(26));
+        Log(std::string("tutor type ") + c);
+        Key(c - 'a' + 'A', c);
+        mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
+        return;
+    }
+    ActOnScreen();
+    mNextAction = mUpdate + 10 + Random(70);
+}
+
+void RandomPlayer::Step()
+{
+    Act();
+    mApp.ProcessDeferredMessages();
+    mClock.Advance(10);
+    const bool wasPlaying = mApp.mBoard != nullptr;
+    mApp.UpdateOnce();
+    mApp.FlushWidgetDeletions();
+    ++mUpdate;
+    if (mApp.mShutdown) {
+        Fail("the game shut down");
+        return;
+    }
+    if (!wasPlaying && mApp.mBoard != nullptr) {
+        ++mResult.levelsPlayed;
+        mHomeAfter = 12000 + Random(30000);
+        mWpm = 30 + Random(171);
+        mAccuracy = 70 + Random(31);
+        Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right");
+    }
+    mChecker.DrawDirty();
+    if (++mFrames % mPlan.checkEvery == 0) {
+        ++mResult.checkedFrames;
+        const std::vector<std::string> faults = mChecker.Check();
+        if (!faults.empty()) {
+            std::string all;
+            for (const std::string& f : faults)
+                all += (all.empty() ? "" : "\n") + f;
+            Fail(all);
+            return;
+        }
+    }
+    CheckWidgetsAtMenu();
+    if (mUpdate - mLastMenu > mPlan.stuckUpdates)
+        Fail("stuck: the menu not reached for " + std::to_string(mPlan.stuckUpdates / 6000) + " game-minutes");
+}
+
+} // namespace Walk

@@ -1,0 +1,93 @@
+#pragma once
+// A seeded random player driving the whole game as a person at the keyboard and
+// mouse would, through the window's own messages: typing words right and wrong at
+// 30 to 200 words a minute with rollovers, the zapper, clicks on every control a
+// screen has (found from the widgets), Escape, Enter, Space, Alt+Enter, the window
+// losing the focus and getting it back. After every update the game draws its
+// frame; the frame checks (FrameChecks.h) run on every few frames. The game must
+// never get stuck (the menu is reached again) and leave no widget in the manager
+// after its screen went. The first fault ends the walk, printed with the seed and
+// the steps that replay it.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/util/MersenneTwister.h"
+#include "platform/Window.h"
+
+namespace Zant {
+class WinBTApp;
+class Widget;
+} // namespace Zant
+namespace Platform {
+class FakeClock;
+}
+namespace TestSupport {
+class FrameChecker;
+}
+
+namespace Walk {
+
+struct WalkPlan {
+    uint32_t seed = 1;
+    int difficulty = 0;      // the adventure's difficulty the player mostly picks
+    int updates = 6000;      // game updates of 10 ms
+    int checkEvery = 1;      // frames between two checked frames
+    int stuckUpdates = 90000; // longest time away from the menu
+    std::string shots = "walk"; // folder of the frames saved on a fault
+};
+
+struct WalkResult {
+    int updates = 0;
+    int checkedFrames = 0;
+    int menuVisits = 0;
+    int levelsPlayed = 0;
+    int keys = 0, clicks = 0;
+    std::vector<std::string> faults;
+};
+
+class RandomPlayer {
+public:
+    RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
+                 const WalkPlan& plan);
+    WalkResult Run();
+
+private:
+    void Step();
+    void Act();
+    void Type();
+    void ActOnScreen();
+    void Click(bool controlsOnly);
+    void Key(int vk, int ch);
+    void Send(Platform::Msg message, int64_t p1, int64_t p2 = 0);
+    void Log(const std::string& what);
+    void Fail(const std::string& what);
+    bool Playing() const;
+    bool AtMenu() const;
+    void CheckWidgetsAtMenu();
+    std::vector<Zant::Widget*> Controls(bool controlsOnly) const;
+    int Random(int n) { return int(mRandom.Next() % uint32_t(n)); }
+
+    Zant::WinBTApp& mApp;
+    Platform::FakeClock& mClock;
+    TestSupport::FrameChecker& mChecker;
+    WalkPlan mPlan;
+    WalkResult mResult;
+    Zant::MersenneTwister mRandom;
+    int mUpdate = 0;
+    int mNextAction = 0;
+    int mFrames = 0;
+    int mLastMenu = 0;
+    int mWpm = 60;
+    int mAccuracy = 90;
+    int mHeldKey = 0;     // a key still down, released after the next (a rollover)
+    int mFocusBackAt = -1; // the window gets the focus back at this update
+    int mHomeAfter = 0;   // updates in a game before the player heads back to the menu
+    bool mDone = false;
+    std::vector<std::string> mSteps;
+    std::map<std::string, int> mMenuWidgets; // the menu's widgets by kind, first visit
+};
+
+} // namespace Walk
