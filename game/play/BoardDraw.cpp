@@ -334,9 +334,18 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
             g->DrawImage(banner, mWidth / 2 - banner->GetWidth() / 2, 50);
         if (!lines)
             return;
+        // The line crosses the diver's bubbles, white on white in its middle: it
+        // stands on glass of its own, like the other lines over the field.
+        static const std::string LINE = "Type as many words as you can before your air runs out!";
+        const int y = TreasureLineBaseline();
+        if (message != nullptr) {
+            const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
+            const int top = y - message->GetAscent() - PLATE_PAD_Y;
+            DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, y + message->GetDescent() + PLATE_PAD_Y - top));
+        }
         g->SetFont(message);
         g->SetColor(WHITE);
-        DrawCenteredLine(g, TreasureLineBaseline(), "Type as many words as you can before your air runs out!");
+        DrawCenteredLine(g, y, LINE);
     };
     auto clams = [&] {
         for (Clam* clam : mClams)

@@ -31,9 +31,11 @@ constexpr int HEIGHT = 480;
 // colour when the letters alone are drawn over the picture.
 constexpr int LETTER_STEP = 64;
 // A text is drawn over when this many of its letter pixels, and this share of
-// them, changed after it was drawn; a widget laid whole over it changes nearly all.
+// them, changed after it was drawn (the next part of a word drawn in another
+// colour may touch a pixel column of the last letter); a widget laid whole over
+// it changes nearly all.
 constexpr int OVERDRAWN_PIXELS = 3;
-constexpr double OVERDRAWN_SHARE = 0.03;
+constexpr double OVERDRAWN_SHARE = 0.08;
 constexpr double HIDDEN_SHARE = 0.9;
 // Colour steps a redrawn pixel may be off by: a picture of the art drawn at an
 // opacity just short of full keeps a trace of what lay under it.
@@ -240,6 +242,26 @@ bool LeavesWindow(const LedgerText& t)
     return false;
 }
 
+// The text's words (its glyphs between spaces), each to be read on its own.
+std::vector<DrawnText> Words(const LedgerText& t)
+{
+    if (t.letters.size() != t.text.size())
+        return {DrawnText{t.text, t.letters, t.outlined}};
+    std::vector<DrawnText> words;
+    DrawnText word{"", {}, t.outlined};
+    for (size_t k = 0; k <= t.text.size(); ++k) {
+        if (k == t.text.size() || std::isspace(static_cast<unsigned char>(t.text[k]))) {
+            if (!word.letters.empty())
+                words.push_back(word);
+            word = DrawnText{"", {}, t.outlined};
+            continue;
+        }
+        word.text += t.text[k];
+        word.letters.push_back(t.letters[k]);
+    }
+    return words;
+}
+
 } // namespace
 
 std::string WidgetName(const Zant::Widget* w)
@@ -418,8 +440,12 @@ std::vector<std::string> FrameChecker::Check(bool texts)
                 continue;
             }
         }
-        judged.push_back({t.text, t.letters, t.outlined});
-        judgedFrom.push_back(k);
+        // Word by word: a line reading well at its ends may be lost in its middle,
+        // over a bright patch of the picture.
+        for (const DrawnText& word : Words(t)) {
+            judged.push_back(word);
+            judgedFrom.push_back(k);
+        }
     }
     mFadeSteps = std::move(fadeSteps);
     for (const TextContrast& c : MeasureTexts(frames, judged)) {
@@ -427,7 +453,10 @@ std::vector<std::string> FrameChecker::Check(bool texts)
             continue;
         std::ostringstream s;
         s << std::fixed << std::setprecision(2);
-        s << Describe(ledger[judgedFrom[c.index]], order) << ": " << c.ratio << ":1, under " << c.needed << ":1 "
+        s << Describe(ledger[judgedFrom[c.index]], order);
+        if (judged[c.index].text != ledger[judgedFrom[c.index]].text)
+            s << ", its word \"" << judged[c.index].text << "\" at " << c.x << "," << c.y;
+        s << ": " << c.ratio << ":1, under " << c.needed << ":1 "
           << (c.ratio == c.outline  ? "to its outline"
               : c.ratio == c.beyond ? "to the face beyond its outline"
                                     : "to what is right round it");

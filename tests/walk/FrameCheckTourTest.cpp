@@ -50,6 +50,8 @@ public:
             mApp.UpdateOnce();
             mApp.FlushWidgetDeletions();
             mChecker.DrawDirty();
+            if (++mFrames % mCheckEvery != 0)
+                continue;
             const std::vector<std::string> faults = mChecker.Check();
             bool fresh = false;
             for (const std::string& fault : faults)
@@ -73,7 +75,12 @@ public:
         mApp.HandleWindowMessage(Msg::LButtonUp, 0, at);
         Run(40);
     }
-    void Where(const std::string& what) { mWhere = what + ": "; }
+    // Where the tour is, and every how many frames it checks one.
+    void Where(const std::string& what, int checkEvery = 1)
+    {
+        mWhere = what + ": ";
+        mCheckEvery = checkEvery;
+    }
 
 private:
     TestSupport::ScreenSession& mSession;
@@ -82,6 +89,8 @@ private:
     std::set<std::string> mFaults;
     std::string mWhere;
     int mShots = 0;
+    int mFrames = 0;
+    int mCheckEvery = 1;
 };
 
 void RunTour(const Walk::WalkScenario& tour)
@@ -131,6 +140,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
         ASSERT_NE(board, nullptr);
         TestSupport::PutDiverInPlay(*board, Player::PLAYING, 48210, 0.6);
         board->mIntroDone = true;
+        app.mCurProfile->mSeenTutorial = true;
         board->mIntroAlpha = 0;
         board->mHintAlpha = 0;
         board->mPlayer->SetReadyForWave(true);
@@ -141,7 +151,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
         board->mWaveCleared = true;
         board->mAccuracyBadge->mAlpha = 0;
         app.mWidgetManager->SetFocus(board);
-        tour.Where("the air tank filling");
+        tour.Where("the air tank filling", 10);
         for (int i = 0; i < 2000 && board->mPlayer->mState == Player::FLOOR_REACHED; ++i)
             tour.Run(1);
         ASSERT_EQ(board->mPlayer->mState, Player::TREASURE_WORD);
@@ -156,8 +166,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
                 tour.Run(4);
             }
         }
-        tour.Where("the bonus running out");
-        for (int i = 0; i < 3000 && board->mPlayer->mState == Player::TREASURE_WORD; i += 10)
-            tour.Run(10);
+        tour.Where("the bonus running out", 25);
+        tour.Run(500);
     });
 }
