@@ -34,6 +34,8 @@ constexpr int MESSAGE_ID = 500;
 constexpr int SCREEN_AREA = 320 * 240;
 // The steps printed with a fault (all of them go to a file beside its frames).
 constexpr size_t STEPS_SHOWN = 40;
+// A long walk going on past its faults tells this many kinds at most.
+constexpr size_t MAX_FAULTS_TOLD = 60;
 
 } // namespace
 
@@ -63,6 +65,16 @@ void RandomPlayer::Log(const std::string& what)
 
 void RandomPlayer::Fail(const std::string& what)
 {
+    if (mPlan.keepGoing) {
+        // Once of a kind: the same fault met again at another place or moment is
+        // counted, not told again.
+        std::string kind;
+        for (char c : what.substr(0, what.find(':')))
+            if (c < '0' || c > '9')
+                kind += c;
+        if (++mKinds[kind] > 1 || mResult.faults.size() >= MAX_FAULTS_TOLD)
+            return;
+    }
     std::ostringstream name;
     name << "seed-" << mPlan.seed << "-difficulty-" << mPlan.difficulty << "-update-" << mUpdate;
     mChecker.SaveFrames(mPlan.shots, name.str());
@@ -78,7 +90,9 @@ void RandomPlayer::Fail(const std::string& what)
     for (size_t i = mSteps.size() > STEPS_SHOWN ? mSteps.size() - STEPS_SHOWN : 0; i < mSteps.size(); ++i)
         s << "\n    " << mSteps[i];
     mResult.faults.push_back(s.str());
-    mDone = true;
+    mDone = !mPlan.keepGoing;
+    if (mPlan.keepGoing)
+        mLastMenu = mUpdate; // a stuck game is told once, then given time again
 }
 
 void RandomPlayer::Send(Msg message, int64_t p1, int64_t p2)

@@ -37,6 +37,7 @@ struct WalkPlan {
     int checkEvery = 1;      // frames between two checked frames
     int stuckUpdates = 90000; // longest time away from the menu
     std::string shots = "walk"; // folder of the frames saved on a fault
+    bool keepGoing = false;      // a fault is noted (once of its kind) and the walk goes on
 };
 
 struct WalkResult {
@@ -88,6 +89,7 @@ private:
     bool mDone = false;
     std::vector<std::string> mSteps;
     std::map<std::string, int> mMenuWidgets; // the menu's widgets by kind, first visit
+    std::map<std::string, int> mKinds;       // faults noted, by their kind (their numbers left out)
 };
 
 } // namespace Walk

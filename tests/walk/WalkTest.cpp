@@ -65,5 +65,6 @@ TEST(RandomWalk, Long)
     plan.difficulty = EnvInt("PLINDOR_WALK_DIFFICULTY", 0);
     plan.updates = replay > 0 ? replay : minutes * 6000;
     plan.checkEvery = EnvInt("PLINDOR_WALK_CHECK_EVERY", 10);
+    plan.keepGoing = EnvInt("PLINDOR_WALK_KEEP_GOING", 0) != 0;
     Walked(plan);
 }
