@@ -55,16 +55,12 @@ void ButtonWidget::MouseEnter()
 {
     Widget::MouseEnter();
     mOverAlpha = 1.0;
-    if (!LooksTheSameOver())
-        MarkAllDirty();
 }
 
 void ButtonWidget::MouseLeave()
 {
     Widget::MouseLeave();
     mOverAlpha = 1.0;
-    if (!LooksTheSameOver())
-        MarkAllDirty();
 }
 
 void ButtonWidget::MouseDown(int x, int y, int clickCount)

@@ -48,8 +48,8 @@ public:
 protected:
     // The caption font, made on first use when none was set.
     Font* CaptionFont(int defaultPointSize);
-    // Whether entering or leaving changes nothing that is drawn.
-    bool LooksTheSameOver();
+    // Not while held, nor with an over image or caption colour of its own.
+    bool LooksTheSameOver() override;
     void DrawStock(Graphics* g, bool down);
 };
 

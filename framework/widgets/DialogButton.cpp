@@ -17,6 +17,8 @@ DialogButton::DialogButton(Image* componentImage, int id, ButtonListener* listen
     mColors = {Color(255, 255, 255), Color(255, 255, 255)};
 }
 
+bool DialogButton::LooksTheSameOver() { return ButtonWidget::LooksTheSameOver() && IsEmpty(mOverRect); }
+
 void DialogButton::Draw(Graphics* g)
 {
     if (mBtnNoDraw)

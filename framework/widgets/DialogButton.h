@@ -11,6 +11,8 @@ public:
     DialogButton(Image* componentImage, int id, ButtonListener* listener);
 
     void Draw(Graphics* g) override;
+    // Its face has an over look of its own in the component image.
+    bool LooksTheSameOver() override;
 
 public:
     Image* mComponentImage; // not owned

@@ -136,6 +136,8 @@ void Widget::MouseEnter()
     mIsOver = true;
     if (mDoFinger)
         SetHandCursor(true);
+    if (!LooksTheSameOver())
+        MarkAllDirty();
 }
 
 void Widget::MouseLeave()
@@ -143,6 +145,8 @@ void Widget::MouseLeave()
     mIsOver = false;
     if (mDoFinger)
         SetHandCursor(false);
+    if (!LooksTheSameOver())
+        MarkAllDirty();
 }
 
 void Widget::MouseDown(int x, int y, int clickCount) { mIsDown = true; }

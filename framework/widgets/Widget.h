@@ -54,8 +54,12 @@ public:
     virtual void KeyChar(char c) {}
     virtual void KeyDown(int key);
     virtual void KeyUp(int key) {}
+    // Mark the widget dirty unless it looks the same with the mouse over it.
     virtual void MouseEnter();
     virtual void MouseLeave();
+    // Whether the mouse coming over the widget or leaving it changes nothing drawn:
+    // unless a widget says so, it repaints as the mouse comes and goes.
+    virtual bool LooksTheSameOver() { return false; }
     virtual void MouseMove(int x, int y) {}
     virtual void MouseDown(int x, int y, int clickCount);
     virtual void MouseUp(int x, int y, int clickCount);

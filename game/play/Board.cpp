@@ -86,6 +86,14 @@ Board::Board(BoardHost* app) : mApp(app), mAssets(app->Assets())
     mDoneImages[2] = mAssets.mSonarSweeps.empty() ? nullptr : mAssets.mSonarSweeps.front();
     mDoneImages[3] = mAssets.mSonarSweeps2.empty() ? nullptr : mAssets.mSonarSweeps2.front();
 
+    // Room enough for every panel and a busy burst of points: placing them never
+    // grows these.
+    mOverlayBoxes.reserve(64);
+    mRisingOrder.reserve(64);
+    mPlacedBoxes.reserve(64);
+    mBadgeTop.reserve(48);
+    mBadgeBottom.reserve(48);
+
     mAccuracyBadge = new AccuracyBadge();
     mAccuracyBadge->mX = mWidth / 2;
     mAccuracyBadge->mY = mHeight;
@@ -139,41 +147,77 @@ void Board::AddBubble(int x, int y)
 
 namespace {
 
-// Where a floating text's box goes: as near as it can to where it was won, wholly
-// inside the field and clear of the live ones' boxes (beside or above or below one
-// of them). Where nothing is clear it keeps its own place.
-Rect FreeSpot(const Rect& box, const Rect& field, const std::vector<Rect>& live, int gap)
+// What a floating text keeps clear of: the boxes drawn over it and the other live
+// texts (not the text itself), each with a gap round it.
+class Obstacles {
+public:
+    Obstacles(const std::vector<Rect>& overlays, const std::vector<BonusText*>& texts, const BonusText* self)
+        : mOverlays(overlays), mTexts(texts), mSelf(self)
+    {
+    }
+
+    template <typename F>
+    void ForEach(F&& f) const
+    {
+        for (const Rect& box : mOverlays)
+            f(box);
+        for (const BonusText* text : mTexts)
+            if (text != mSelf && text->mState != BonusText::DONE)
+                f(text->DrawnBox());
+    }
+
+    bool Clear(const Rect& spot, int gap) const
+    {
+        bool clear = true;
+        ForEach([&](const Rect& other) {
+            if (clear && Rect(other.x - gap, other.y - gap, other.width + 2 * gap, other.height + 2 * gap)
+                             .Intersects(spot))
+                clear = false;
+        });
+        return clear;
+    }
+
+private:
+    const std::vector<Rect>& mOverlays;
+    const std::vector<BonusText*>& mTexts;
+    const BonusText* mSelf;
+};
+
+// Where a floating text's box goes: as near as it can to where it is, wholly inside
+// the field and clear of the obstacles (beside or above or below one of them).
+// Where nothing is clear it keeps its own place.
+Rect FreeSpot(const Rect& box, const Rect& field, const Obstacles& obstacles, int gap)
 {
     const auto inside = [&](int x, int y) {
         return Rect(std::clamp(x, field.x, std::max(field.x, int(field.Right()) - box.width)),
                     std::clamp(y, field.y, std::max(field.y, int(field.Bottom()) - box.height)), box.width,
                     box.height);
     };
-    std::vector<int> xs{box.x};
-    std::vector<int> ys{box.y};
-    for (const Rect& other : live) {
-        xs.push_back(other.x - gap - box.width);
-        xs.push_back(int(other.Right()) + gap);
-        ys.push_back(other.y - gap - box.height);
-        ys.push_back(int(other.Bottom()) + gap);
-    }
     const Rect home = inside(box.x, box.y);
+    if (obstacles.Clear(home, gap))
+        return home;
     Rect best = home;
     int bestCost = -1;
-    for (int x : xs) {
-        for (int y : ys) {
+    const auto tryColumn = [&](int x) {
+        const auto tryRow = [&](int y) {
             const Rect spot = inside(x, y);
-            const bool clear = std::none_of(live.begin(), live.end(), [&](const Rect& other) {
-                return Rect(other.x - gap, other.y - gap, other.width + 2 * gap, other.height + 2 * gap)
-                    .Intersects(spot);
-            });
             const int cost = std::abs(spot.x - home.x) + std::abs(spot.y - home.y);
-            if (clear && (bestCost < 0 || cost < bestCost)) {
+            if ((bestCost < 0 || cost < bestCost) && obstacles.Clear(spot, gap)) {
                 best = spot;
                 bestCost = cost;
             }
-        }
-    }
+        };
+        tryRow(box.y);
+        obstacles.ForEach([&](const Rect& other) {
+            tryRow(other.y - gap - box.height);
+            tryRow(int(other.Bottom()) + gap);
+        });
+    };
+    tryColumn(box.x);
+    obstacles.ForEach([&](const Rect& other) {
+        tryColumn(other.x - gap - box.width);
+        tryColumn(int(other.Right()) + gap);
+    });
     return best;
 }
 
@@ -184,39 +228,63 @@ void Board::AddBonusText(const std::string& text, int x, int y, Font* font)
     // Orange to red over the sea, the pale rocks by the wreck and the creatures:
     // in a dark rim.
     auto* bonus = new BonusText(text, font ? font : mAssets.OutlinedFont(mAssets.mFontUnsteady22));
-    // Shown where they were won, but whole and apart: points won at the field's
-    // edge would be cut by it, those won low hidden by the status bar, and kills in
-    // quick succession at one spot would print their points over each other.
-    if (Font* shown = bonus->mFont) {
-        const Rect box = BonusText::DrawnBox(shown, text, x, y);
-        std::vector<Rect> live;
-        for (const BonusText* other : mBonusTexts)
-            if (other->mState != BonusText::DONE)
-                live.push_back(other->DrawnBox());
-        const Rect spot = FreeSpot(box, Rect(0, HEADER_HEIGHT, mWidth, mPlayAreaBottom - HEADER_HEIGHT), live,
-                                   BONUS_TEXT_GAP);
-        x += spot.x - box.x;
-        y += spot.y - box.y;
-    }
     bonus->SetX(x);
     bonus->SetY(y);
     mBonusTexts.push_back(bonus);
+    // Shown where they were won, but whole and apart: points won at the field's
+    // edge would be cut by it, those won low hidden by the status bar, those won
+    // under a panel of the board hidden by it, and kills in quick succession at
+    // one spot would print their points over each other.
+    PlaceBonusText(bonus, OverlayBoxes());
+}
+
+void Board::PlaceBonusText(BonusText* text, const std::vector<Rect>& overlays)
+{
+    if (text->mFont == nullptr)
+        return;
+    const Rect box = text->DrawnBox();
+    const Rect spot = FreeSpot(box, Rect(0, HEADER_HEIGHT, mWidth, mPlayAreaBottom - HEADER_HEIGHT),
+                               Obstacles(overlays, mBonusTexts, text), BONUS_TEXT_GAP);
+    text->SetX(text->mX + (spot.x - box.x));
+    text->SetY(text->mY + (spot.y - box.y));
 }
 
 void Board::StackBonusTexts()
 {
-    std::vector<BonusText*> rising(mBonusTexts);
-    std::stable_sort(rising.begin(), rising.end(),
-                     [](BonusText* a, BonusText* b) { return a->DrawnBox().y < b->DrawnBox().y; });
-    std::vector<Rect> above;
-    for (BonusText* text : rising) {
+    const std::vector<Rect>& overlays = OverlayBoxes();
+    // A panel shown over a text since it was placed: the text moves out from under it.
+    for (BonusText* text : mBonusTexts) {
+        const Rect box = text->DrawnBox();
+        if (text->mState != BonusText::DONE &&
+            std::any_of(overlays.begin(), overlays.end(), [&](const Rect& over) { return over.Intersects(box); }))
+            PlaceBonusText(text, overlays);
+    }
+    // Top down (the list in the order they were made where two are level), each
+    // stops under whatever stands above it in its columns.
+    mRisingOrder.assign(mBonusTexts.begin(), mBonusTexts.end());
+    for (size_t i = 1; i < mRisingOrder.size(); ++i) {
+        BonusText* text = mRisingOrder[i];
+        const int top = text->DrawnBox().y;
+        size_t j = i;
+        for (; j > 0 && mRisingOrder[j - 1]->DrawnBox().y > top; --j)
+            mRisingOrder[j] = mRisingOrder[j - 1];
+        mRisingOrder[j] = text;
+    }
+    mPlacedBoxes.clear();
+    for (BonusText* text : mRisingOrder) {
         const Rect box = text->DrawnBox();
         int limit = HEADER_HEIGHT;
-        for (const Rect& other : above)
+        const auto stopUnder = [&](const Rect& other) {
             if (other.x < box.Right() && box.x < other.Right())
                 limit = std::max(limit, int(other.Bottom()) + BONUS_TEXT_GAP);
+        };
+        for (const Rect& other : mPlacedBoxes)
+            stopUnder(other);
+        for (const Rect& over : overlays)
+            if (over.Bottom() <= box.y)
+                stopUnder(over);
         text->mTopLimit = limit;
-        above.push_back(box);
+        mPlacedBoxes.push_back(box);
     }
 }
 

@@ -85,8 +85,25 @@ public:
     static constexpr int TREASURE_LINE_ROOM = 8;
     // Room kept between the plates of two floating texts.
     static constexpr int BONUS_TEXT_GAP = 4;
-    // Each rising floating text stops under the header, or under a text stopped above it.
+    // The baseline of the accuracy badge's first line and the medal's top.
+    static constexpr int BADGE_Y = 150;
+    // Where the boss's health meter, the opening hint, the wreck's banner and the
+    // clam bed's heading stand.
+    static constexpr int BOSS_METER_X = 124;
+    static constexpr int BOSS_METER_Y = 38;
+    static constexpr int INTRO_HINT_Y = 145;
+    static constexpr int SHIPWRECK_BANNER_Y = 50;
+    static constexpr int SECRET_TITLE_Y = 60;
+    static constexpr int SECRET_LINE_Y = 85;
+    // Each rising floating text stops under the header, under a text stopped above
+    // it or under what the board draws over it; one that something now drawn over
+    // it would hide moves to the nearest free place.
     void StackBonusTexts();
+    // What the board draws over the floating texts where they can be, now, and the
+    // texts under them that they would hide: they are placed clear of all of it.
+    const std::vector<Rect>& OverlayBoxes();
+    // Moves a floating text to the free place nearest to where it stands.
+    void PlaceBonusText(BonusText* text, const std::vector<Rect>& overlays);
 
     // The nine timers in field order.
     std::array<BTTimer*, NUM_TIMERS> Timers() const;
@@ -257,6 +274,18 @@ private:
     void DrawIntroHint(Graphics* g);
     void DrawScenery(Graphics* g);
     void DrawBadge(Graphics* g);
+    // Where the shown overlays stand, for their drawing and for keeping the floating
+    // texts clear of them.
+    Rect BadgeBox();
+    // The first line of the badge, "Accuracy: N%", over the medal.
+    Rect BadgeTopLine(Font* font);
+    void BadgeLines(std::string& top, std::string& bottom) const;
+    Rect AirTankRect();
+    Rect TreasurePanelBox();
+    Rect IntroBannerBox(bool special);
+    Rect SecretTitleBand(int y);
+    // The air tank fills at the floor (until the badge of the last wave is gone).
+    bool AirTankFilling() const;
     void DrawPhaseScreen(Graphics* g, bool special);
     void DrawAirTank(Graphics* g, bool filling);
     void DrawTreasureWord(Graphics* g);
@@ -331,6 +360,12 @@ public:
     std::vector<Clam*> mClams;
     std::vector<Bubble*> mBubbles;
     std::vector<BonusText*> mBonusTexts;
+    // Kept between updates, so that placing the floating texts takes no memory.
+    std::vector<Rect> mOverlayBoxes;
+    std::vector<BonusText*> mRisingOrder;
+    std::vector<Rect> mPlacedBoxes;
+    std::string mBadgeTop;
+    std::string mBadgeBottom;
     std::vector<BonusCreature*> mBonusCreatures;
     std::vector<BackgroundFish*> mBackgroundFish;
     std::string mTypedText;

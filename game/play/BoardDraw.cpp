@@ -135,12 +135,12 @@ void Board::Draw(Graphics* g)
         mBoss->Draw(g);
     for (Bubble* bubble : mBubbles)
         bubble->Draw(g);
-    // The points won ride over the creatures and the bubbles, which would hide them
-    // (by the wreck a treasure word sends up a cloud of bubbles where they rise).
+    DrawScenery(g);
+    // The points won ride over the creatures, the bubbles and the scenery, which
+    // would hide them (by the wreck a treasure word sends up a cloud of bubbles
+    // where they rise); the panels drawn after them they keep clear of.
     for (BonusText* text : mBonusTexts)
         text->Draw(g);
-
-    DrawScenery(g);
     DrawBadge(g);
     DrawPhaseScreen(g, special);
     // The continue link writes green on whatever is under it: over the clam bed's
@@ -272,8 +272,8 @@ void Board::DrawIntroHint(Graphics* g)
         return;
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mHintAlpha));
-    DrawCenteredLine(g, 145, "Type the words on the sharks before they eat you!");
-    DrawCenteredLine(g, 145 + font->GetHeight(), "You have to finish a word before typing the next.");
+    DrawCenteredLine(g, INTRO_HINT_Y, "Type the words on the sharks before they eat you!");
+    DrawCenteredLine(g, INTRO_HINT_Y + font->GetHeight(), "You have to finish a word before typing the next.");
 }
 
 void Board::DrawScenery(Graphics* g)
@@ -285,32 +285,84 @@ void Board::DrawScenery(Graphics* g)
         g->DrawImage(scenery, 0, int(-mScrollDistance));
 }
 
+namespace {
+
+// The smallest rectangle round both; an empty one adds nothing.
+Rect Union(const Rect& a, const Rect& b)
+{
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    return Rect(left, top, int(std::max(a.Right(), b.Right())) - left, int(std::max(a.Bottom(), b.Bottom())) - top);
+}
+
+// A line of text with its baseline at y, centred in width.
+Rect CentredLineBox(Font* font, const std::string& text, int width, int y)
+{
+    const int w = font->StringWidth(text);
+    return Rect((width - w) / 2, y - font->GetAscent(), w, font->GetHeight());
+}
+
+} // namespace
+
+void Board::BadgeLines(std::string& top, std::string& bottom) const
+{
+    const AccuracyBadge& badge = *mAccuracyBadge;
+    char line[48];
+    std::snprintf(line, sizeof line, "Accuracy: %d%%", badge.mAccuracy);
+    top.assign(line);
+    if (badge.mImage != nullptr && badge.mAccuracy == 0)
+        top.clear();
+    if (badge.mBonus == 0)
+        std::snprintf(line, sizeof line, "Less than 95%%, no bonus");
+    else
+        std::snprintf(line, sizeof line, "Accuracy Bonus: %dpts", badge.mBonus);
+    bottom.assign(line);
+}
+
+Rect Board::BadgeTopLine(Font* font)
+{
+    const int width = font->StringWidth(mBadgeTop);
+    return Rect(mApp->ScreenWidth() / 2 - width / 2, BADGE_Y - font->GetAscent(), width, font->GetHeight());
+}
+
+Rect Board::BadgeBox()
+{
+    const AccuracyBadge& badge = *mAccuracyBadge;
+    Font* font = mAssets.mFontMyriad14Bold;
+    if (!badge.mActive || font == nullptr)
+        return Rect();
+    BadgeLines(mBadgeTop, mBadgeBottom);
+    if (badge.mImage == nullptr)
+        return Rect(int(badge.mX), int(badge.mY) - font->GetAscent(), font->StringWidth(mBadgeTop), font->GetHeight());
+    const Rect top = BadgeTopLine(font);
+    const Rect medal(top.x + top.width / 2 - badge.mImage->GetWidth() / 2, BADGE_Y, badge.mImage->GetWidth(),
+                     badge.mImage->GetHeight());
+    const Rect bottom = CentredLineBox(font, mBadgeBottom, mWidth, badge.mImage->GetHeight() + BADGE_Y + 10);
+    return Union(Union(top, medal), bottom);
+}
+
 void Board::DrawBadge(Graphics* g)
 {
     const AccuracyBadge& badge = *mAccuracyBadge;
     Font* font = mAssets.mFontMyriad14Bold;
     if (!badge.mActive || font == nullptr)
         return;
-    char line[48];
-    std::snprintf(line, sizeof line, "Accuracy: %d%%", badge.mAccuracy);
+    BadgeLines(mBadgeTop, mBadgeBottom);
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
     if (badge.mImage == nullptr) {
-        g->DrawString(line, int(badge.mX), int(badge.mY));
+        g->DrawString(mBadgeTop, int(badge.mX), int(badge.mY));
         return;
     }
-    const std::string text = badge.mAccuracy == 0 ? "" : line;
-    const int width = font->StringWidth(text);
-    const int left = mApp->ScreenWidth() / 2 - width / 2;
-    g->DrawString(text, left, 150);
-    DrawTinted(g, badge.mImage, left + width / 2 - badge.mImage->GetWidth() / 2, 150, badge.mAlpha);
+    const Rect top = BadgeTopLine(font);
+    g->DrawString(mBadgeTop, top.x, BADGE_Y);
+    DrawTinted(g, badge.mImage, top.x + top.width / 2 - badge.mImage->GetWidth() / 2, BADGE_Y, badge.mAlpha);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
-    if (badge.mBonus == 0) {
-        DrawCenteredLine(g, badge.mImage->GetHeight() + 160, "Less than 95%, no bonus");
-    } else {
-        std::snprintf(line, sizeof line, "Accuracy Bonus: %dpts", badge.mBonus);
-        DrawCenteredLine(g, badge.mImage->GetHeight() + 160, line);
-    }
+    DrawCenteredLine(g, badge.mImage->GetHeight() + BADGE_Y + 10, mBadgeBottom);
 }
 
 void Board::DrawPhaseScreen(Graphics* g, bool special)
@@ -324,10 +376,10 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
     auto secretHeading = [&] {
         if (!lines)
             return;
-        DrawSecretTitle(g, 60, 255);
+        DrawSecretTitle(g, SECRET_TITLE_Y, 255);
         g->SetFont(message);
         g->SetColor(WHITE);
-        DrawCenteredLine(g, 85, "Type the letter on a clam to open it before time runs out.");
+        DrawCenteredLine(g, SECRET_LINE_Y, "Type the letter on a clam to open it before time runs out.");
     };
     auto treasureHeading = [&] {
         if (Image* banner = AppImage(Images().shipwreckbonus))
@@ -356,7 +408,7 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
         if (special) {
             secretHeading();
             if (lines)
-                DrawCenteredLine(g, 85 + (message ? message->GetHeight() : 0),
+                DrawCenteredLine(g, SECRET_LINE_Y + (message ? message->GetHeight() : 0),
                                  "Match pairs of same colored pearls to win!");
             clams();
         } else {
@@ -364,7 +416,7 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
             DrawTreasureWord(g);
         }
         DrawAirTank(g, false);
-    } else if (phase == Player::FLOOR_REACHED && !mAccuracyBadge->mActive && mEndTimer > 0.0) {
+    } else if (phase == Player::FLOOR_REACHED && AirTankFilling()) {
         if (special) {
             secretHeading();
             clams();
@@ -379,19 +431,67 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
     }
 }
 
+bool Board::AirTankFilling() const { return !mAccuracyBadge->mActive && mEndTimer > 0.0; }
+
+const std::vector<Rect>& Board::OverlayBoxes()
+{
+    mOverlayBoxes.clear();
+    const auto add = [this](const Rect& box) {
+        if (box.width > 0 && box.height > 0)
+            mOverlayBoxes.push_back(box);
+    };
+    Font* message = mAssets.mFontMyriad14Bold;
+    const int lineHeight = message ? message->GetHeight() : 0;
+    const bool special = mConfig != nullptr && mConfig->IsSpecialLevel();
+    // The opening hint is drawn under the points: they would hide it.
+    const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
+    if (!hideHints && mPlayer->mState == Player::PLAYING && mHintAlpha > 0 && message != nullptr)
+        add(Rect(0, INTRO_HINT_Y - message->GetAscent(), mWidth, 2 * lineHeight));
+    add(BadgeBox());
+    const int phase = mPlayer->mState;
+    if (phase == Player::TREASURE_WORD || (phase == Player::FLOOR_REACHED && AirTankFilling())) {
+        if (special) {
+            // The heading and its lines over the clam bed, and the clams with their letters.
+            const Rect title = SecretTitleBand(SECRET_TITLE_Y);
+            add(Rect(0, title.y, mWidth, SECRET_LINE_Y + 2 * lineHeight - title.y));
+            for (Clam* clam : mClams)
+                add(Rect(int(clam->mX), int(clam->mY), clam->GetWidth(), clam->GetHeight()));
+        } else {
+            // The wreck's banner and the line under it.
+            const int top = SHIPWRECK_BANNER_Y;
+            add(Rect(0, top, mWidth, TreasureLineBaseline() + TREASURE_LINE_ROOM - top));
+            if (phase == Player::TREASURE_WORD)
+                add(TreasurePanelBox());
+        }
+        // The gauge and the line under it while it fills.
+        const Rect tank = AirTankRect();
+        add(Rect(tank.x, tank.y, tank.width, tank.height + AIR_TANK_LINE_GAP + lineHeight));
+    }
+    if (mLevelDonePanel != nullptr && mLevelDonePanel->mVisible)
+        add(mLevelDonePanel->GetRect());
+    if (mBoss != nullptr && mBoss->GetHealth() > 0)
+        if (Image* frame = AppImage(Images().bossMeter))
+            add(Rect(BOSS_METER_X, BOSS_METER_Y, frame->GetWidth(), frame->GetHeight()));
+    if (!mMessageText.empty() && mMessageAlpha > 0 && message != nullptr)
+        add(CentredLineBox(message, mMessageText, mWidth, mPlayAreaBottom - lineHeight));
+    if (mIntroAlpha > 0 && !mPaused)
+        add(IntroBannerBox(special));
+    return mOverlayBoxes;
+}
+
 int Board::TreasureLineBaseline()
 {
     Image* banner = AppImage(Images().shipwreckbonus);
     Font* message = mAssets.mFontMyriad14Bold;
-    return (message ? message->GetHeight() : 0) + 50 + (banner ? banner->GetHeight() : 0);
+    return (message ? message->GetHeight() : 0) + SHIPWRECK_BANNER_Y + (banner ? banner->GetHeight() : 0);
 }
 
-void Board::DrawAirTank(Graphics* g, bool filling)
+Rect Board::AirTankRect()
 {
     Image* tank = AppImage(Images().airgauge);
     Font* message = mAssets.mFontMyriad14Bold;
     if (tank == nullptr)
-        return;
+        return Rect();
     const int x = mWidth / 2 - tank->GetWidth() / 2;
     int y = mHeight / 2 - tank->GetHeight() / 2 + 2 * (message ? message->GetHeight() : 0);
     if (mConfig != nullptr && mConfig->IsSpecialLevel() && !mClams.empty()) {
@@ -404,6 +504,18 @@ void Board::DrawAirTank(Graphics* g, bool filling)
         const int lineRoom = AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0);
         y = std::min(y, static_cast<int>(top) - tank->GetHeight() - lineRoom);
     }
+    return Rect(x, y, tank->GetWidth(), tank->GetHeight());
+}
+
+void Board::DrawAirTank(Graphics* g, bool filling)
+{
+    Image* tank = AppImage(Images().airgauge);
+    Font* message = mAssets.mFontMyriad14Bold;
+    if (tank == nullptr)
+        return;
+    const Rect place = AirTankRect();
+    const int x = place.x;
+    const int y = place.y;
     g->DrawImage(tank, x, y);
     g->SetColor(Color(0, 255, 0, mPulseAlpha));
     g->FillRect(x + 19, y + 7, static_cast<int>(mEndTimer), 15);
@@ -415,6 +527,18 @@ void Board::DrawAirTank(Graphics* g, bool filling)
                                                  (message ? message->StringWidth("FILLING UP AIR TANK!") / 2 : 0),
                       y + tank->GetHeight() + AIR_TANK_LINE_GAP + (message ? message->GetAscent() : 0));
     }
+}
+
+Rect Board::TreasurePanelBox()
+{
+    // Its width follows the word; the floating points keep clear of its whole row,
+    // whichever word comes next.
+    Font* word = mAssets.GetTypedFont();
+    if (word == nullptr)
+        return Rect();
+    const int lineHeight = word->GetHeight();
+    const int top = mPlayAreaBottom - 4 * lineHeight - word->GetAscent() - PLATE_PAD_Y;
+    return Rect(0, top, mWidth, mPlayAreaBottom - 2 * lineHeight + word->GetDescent() + PLATE_PAD_Y - top);
 }
 
 void Board::DrawTreasureWord(Graphics* g)
@@ -433,10 +557,9 @@ void Board::DrawTreasureWord(Graphics* g)
     const int y = mPlayAreaBottom - 2 * lineHeight;
     // The two lines stand over the rocks and the sea bed, as light as the gold in
     // places: they share a glass plate, like a label on the find.
+    const Rect band = TreasurePanelBox();
     const int plateWidth = std::max(wordWidth, word->StringWidth(value)) + 2 * PLATE_PAD_X;
-    const int plateTop = valueY - word->GetAscent() - PLATE_PAD_Y;
-    DrawGlassPlate(g, Rect(mWidth / 2 - plateWidth / 2, plateTop, plateWidth,
-                           y + word->GetDescent() + PLATE_PAD_Y - plateTop));
+    DrawGlassPlate(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
     g->SetFont(word);
     g->SetColor(Color(255, 194, 0));
     DrawCenteredLine(g, valueY, value);
@@ -593,7 +716,7 @@ void Board::DrawBossHealth(Graphics* g)
     if (mBoss == nullptr || mBoss->GetHealth() <= 0)
         return;
     if (Image* frame = AppImage(Images().bossMeter))
-        g->DrawImage(frame, 124, 38);
+        g->DrawImage(frame, BOSS_METER_X, BOSS_METER_Y);
     Image* fill = AppImage(Images().bossMeterFill);
     const int full = mBoss->GetMaxHealth();
     if (fill == nullptr || full <= 0)
@@ -642,13 +765,30 @@ void Board::DrawPauseOverlay(Graphics* g)
     DrawCenteredLine(g, lineY, line);
 }
 
+Rect Board::IntroBannerBox(bool special)
+{
+    if (!special)
+        return Rect(mWidth / 2 - 200, (mHeight - 24) / 2 - 25, 400, 50);
+    return SecretTitleBand(mHeight / 2);
+}
+
+Rect Board::SecretTitleBand(int y)
+{
+    Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
+    if (font == nullptr)
+        return Rect();
+    const int top = y - font->GetAscent() - PLATE_PAD_Y;
+    return Rect(0, top, mWidth, y + font->GetDescent() + PLATE_PAD_Y - top);
+}
+
 void Board::DrawBanner(Graphics* g, bool special)
 {
     if (mIntroAlpha <= 0 || mPaused)
         return;
     if (!special) {
-        const Rect cel(0, 0, 400, 50);
-        DrawTinted(g, AppImage(Images().textovers), mWidth / 2 - 200, (mHeight - 24) / 2 - 25, mIntroAlpha, &cel);
+        const Rect place = IntroBannerBox(false);
+        const Rect cel(0, 0, place.width, place.height);
+        DrawTinted(g, AppImage(Images().textovers), place.x, place.y, mIntroAlpha, &cel);
         return;
     }
     DrawSecretTitle(g, mHeight / 2, mIntroAlpha);

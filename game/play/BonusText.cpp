@@ -8,10 +8,37 @@
 
 namespace Zant {
 
+namespace {
+
+// The plate round a text's glyphs (ink: their box from the pen at 0 and the baseline
+// at 0): room on either side of the letters or their advance, whichever reaches
+// further, and above the ascent and below the descent.
+Rect PlateAround(Font* font, const std::string& text, const Rect& ink)
+{
+    const int left = std::min(0, ink.x) - PLATE_PAD_X / 2;
+    const int right = std::max<int>(font->StringWidth(text), int(ink.Right())) + PLATE_PAD_X / 2;
+    const int top = -font->GetAscent() - PLATE_PAD_Y;
+    const int bottom = font->GetDescent() + PLATE_PAD_Y;
+    return Rect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
 BonusText::BonusText(const std::string& text, Font* font) : mText(text), mFont(font)
 {
     mState = 0;
     mVelY = 0.5;
+    if (font == nullptr)
+        return;
+    const Rect ink = font->InkBox(text);
+    mPlate = PlateAround(font, text, ink);
+    mDrawn = mPlate;
+    if (ink.width > 0 && ink.height > 0) {
+        const int left = std::min(mPlate.x, ink.x);
+        const int top = std::min(mPlate.y, ink.y);
+        mDrawn = Rect(left, top, int(std::max(mPlate.Right(), ink.Right())) - left,
+                      int(std::max(mPlate.Bottom(), ink.Bottom())) - top);
+    }
 }
 
 void BonusText::Update()
@@ -39,41 +66,6 @@ void BonusText::Update()
         mState = DONE;
 }
 
-namespace {
-
-// The plate round a text's glyphs (ink: their box from the pen at 0 and the baseline
-// at 0) drawn at x, y: room on either side of the letters or their advance, whichever
-// reaches further, and above the ascent and below the descent.
-Rect PlateAround(Font* font, const std::string& text, const Rect& ink, int x, int y)
-{
-    const int left = std::min(0, ink.x) - PLATE_PAD_X / 2;
-    const int right = std::max<int>(font->StringWidth(text), int(ink.Right())) + PLATE_PAD_X / 2;
-    const int top = -font->GetAscent() - PLATE_PAD_Y;
-    const int bottom = font->GetDescent() + PLATE_PAD_Y;
-    return Rect(x + left, y + top, right - left, bottom - top);
-}
-
-} // namespace
-
-Rect BonusText::PlateBox(Font* font, const std::string& text, int x, int y)
-{
-    return font ? PlateAround(font, text, font->InkBox(text), x, y) : Rect(x, y, 0, 0);
-}
-
-Rect BonusText::DrawnBox(Font* font, const std::string& text, int x, int y)
-{
-    if (font == nullptr)
-        return Rect(x, y, 0, 0);
-    const Rect ink = font->InkBox(text);
-    const Rect plate = PlateAround(font, text, ink, x, y);
-    if (ink.width <= 0 || ink.height <= 0)
-        return plate;
-    const int left = std::min(plate.x, x + ink.x);
-    const int top = std::min(plate.y, y + ink.y);
-    return Rect(left, top, int(std::max(plate.Right(), int64_t(x) + ink.Right())) - left,
-                int(std::max(plate.Bottom(), int64_t(y) + ink.Bottom())) - top);
-}
-
 void BonusText::Draw(Graphics* g)
 {
     if (mState == DONE)
@@ -81,7 +73,7 @@ void BonusText::Draw(Graphics* g)
     // The points float over whatever the sea shows there, the pale water by the
     // wreck among it: they ride on a small glass plate that fades with them.
     if (mFont != nullptr)
-        DrawGlassPlate(g, PlateBox(mFont, mText, int(mX), int(mY)), mAlpha);
+        DrawGlassPlate(g, PlateBox(), mAlpha);
     g->SetFont(mFont);
     g->SetColor(Color(mRed, mGreen, mBlue, mAlpha));
     g->DrawString(mText, int(mX), int(mY));

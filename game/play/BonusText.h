@@ -21,12 +21,11 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
 
-    // The glass plate under a text drawn with the pen at x and its baseline at y:
-    // round every glyph (a slanted last letter and its rim reach past the advance).
-    static Rect PlateBox(Font* font, const std::string& text, int x, int y);
-    // Everything such a text puts on the frame: the plate and the glyphs.
-    static Rect DrawnBox(Font* font, const std::string& text, int x, int y);
-    Rect DrawnBox() const { return DrawnBox(mFont, mText, int(mX), int(mY)); }
+    // The glass plate under the text where it stands: round every glyph (a slanted
+    // last letter and its rim reach past the advance).
+    Rect PlateBox() const { return Moved(mPlate); }
+    // Everything the text puts on the frame: the plate and the glyphs.
+    Rect DrawnBox() const { return Moved(mDrawn); }
 
 public:
     int mRed = 255;
@@ -40,6 +39,14 @@ public:
     int mTopLimit = std::numeric_limits<int>::min();
     std::string mText;
     Font* mFont;
+
+private:
+    Rect Moved(const Rect& box) const { return Rect(box.x + int(mX), box.y + int(mY), box.width, box.height); }
+
+    // Measured once, with the pen at 0 and the baseline at 0: they depend only on
+    // the text and the font, and the points float every update.
+    Rect mPlate;
+    Rect mDrawn;
 };
 
 } // namespace Zant

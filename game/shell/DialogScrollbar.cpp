@@ -32,6 +32,9 @@ class DialogScrollArrow : public ScrollbuttonWidget {
 public:
     using ScrollbuttonWidget::ScrollbuttonWidget;
 
+    // The glass lights under the mouse.
+    bool LooksTheSameOver() override { return false; }
+
     void Draw(Graphics* g) override
     {
         const int shift = IsButtonDown() ? 1 : 0;

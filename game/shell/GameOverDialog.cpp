@@ -29,6 +29,8 @@ constexpr int ABYSS_HEIGHT = 380;
 constexpr int MIN_ABYSS_DEPTH = 400;
 constexpr int MIN_ABYSS_TYPING_MS = 25000;
 constexpr int SAVE_STEP_FEET = 400;
+// The summary's first line under the top inset.
+constexpr int SUMMARY_TOP = 60;
 const Color BLACK(0, 0, 0);
 // The plain shades on the dialog's see-through glass keep a margin past 4.5:1
 // (about 5:1): the scene behind the glass changes what they stand on.
@@ -103,22 +105,37 @@ void GameOverDialog::Draw(Graphics* g)
     MoneyDialog::Draw(g);
     if (mApp->mFontRockwell13Bold == nullptr || mApp->mFontRockwell13 == nullptr)
         return;
-    DrawFigures(g, DrawScores(g));
+    DrawFigures(g, DrawScores(g, mContentInsets.mTop + SUMMARY_TOP + SummaryShift()));
 }
 
-int GameOverDialog::DrawScores(Graphics* g)
+int GameOverDialog::SummaryShift()
+{
+    // Laid out from the top, our fonts leave the summary short of the buttons and
+    // an empty band over them: it moves down by half that band's excess over the
+    // room under the header.
+    Graphics measure(nullptr);
+    const int top = mContentInsets.mTop + SUMMARY_TOP;
+    const int foot = DrawFigures(&measure, DrawScores(&measure, top));
+    EnsureFonts();
+    const int headerFoot = mBackgroundInsets.mTop + mContentInsets.mTop +
+                           (mHeaderFont ? mHeaderFont->GetHeight() - mHeaderFont->GetAscentPadding() : 0);
+    const int buttonTop = mYesButton ? mYesButton->mY - mY : mHeight;
+    return std::max(0, ((buttonTop - foot) - (top - headerFoot)) / 2);
+}
+
+int GameOverDialog::DrawScores(Graphics* g, int top)
 {
     Font* bold = mApp->mFontRockwell13Bold;
     const int line = Height(bold);
     const int contentWidth = mWidth - mContentInsets.mLeft - mContentInsets.mRight;
     const int score = mPlayer ? mPlayer->mScore : 0;
-    int y = mContentInsets.mTop + 60;
+    int y = top;
     g->SetFont(bold);
     g->SetColor(BLACK);
     if (!mIsAbyss) {
         WriteWordWrapped(g, Rect(mContentInsets.mLeft, y, contentWidth, line), "Score: ^494949^" + std::to_string(score),
                          -1, 0);
-        y = mContentInsets.mTop + 55 + line;
+        y = top - 5 + line;
         WriteWordWrapped(g, Rect(mContentInsets.mLeft, y, contentWidth, line), std::string("Rank: ") + RANK_TITLE + mRankTitle, -1, 0);
         return y + line - 10 + 2 * Height(mApp->mFontRockwell13);
     }
@@ -142,7 +159,7 @@ int GameOverDialog::DrawScores(Graphics* g)
     return y + GROUP_GAP;
 }
 
-void GameOverDialog::DrawFigures(Graphics* g, int first)
+int GameOverDialog::DrawFigures(Graphics* g, int first)
 {
     Font* font = mApp->mFontRockwell13;
     const int line = Height(font);
@@ -174,7 +191,9 @@ void GameOverDialog::DrawFigures(Graphics* g, int first)
         const int y = std::min(second + FIELD_HEIGHT + line, buttonTop - height - 4);
         g->SetColor(GREY);
         WriteWordWrapped(g, Rect(NOTE_X, y, NOTE_WIDTH, 3 * line), note, -1, -1);
+        return y + height;
     }
+    return second + line;
 }
 
 } // namespace Zant

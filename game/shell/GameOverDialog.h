@@ -41,9 +41,13 @@ public:
 
 private:
     void ComputeStatistics();
-    // The score lines; returns where the figures' first row goes.
-    int DrawScores(Graphics* g);
-    void DrawFigures(Graphics* g, int first);
+    // The score lines from top down; returns where the figures' first row goes.
+    int DrawScores(Graphics* g, int top);
+    // The figures (and the abyss note); returns the y below them.
+    int DrawFigures(Graphics* g, int first);
+    // How far the summary moves down from the top inset + 60 to stand in the middle
+    // of the room between the header and the buttons.
+    int SummaryShift();
     bool mReordering = false;
 };
 

@@ -11,6 +11,7 @@
 
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
+#include "game/assets/GameAssets.h"
 #include "game/creatures/Shark.h"
 #include "game/play/BonusText.h"
 #include "game/play/Player.h"
@@ -59,6 +60,9 @@ struct PopUpCase {
     // Treasure words typed on the wreck's floor (each after some updates), in
     // place of kills.
     std::vector<int> treasureWords;
+    // The wave's accuracy badge shown before the kill of this index (the number
+    // of kills: once they all float); -1: none.
+    int badgeAt = -1;
 };
 
 const PopUpCase CASES[] = {
@@ -81,6 +85,13 @@ const PopUpCase CASES[] = {
       {600, 360, 8}},
      {}},
     {"treasure words on the wreck among the bubbles", {}, {0, 10, 10}},
+    // A fast typist's burst: more points than the water over the air gauge holds.
+    {"a burst of treasure words around the air gauge and the word panel", {}, {0, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
+    {"the accuracy badge shown over floating points",
+     {{250, 150, 0}, {330, 200, 0}, {300, 235, 0}, {420, 180, 0}},
+     {},
+     4},
+    {"kills under the accuracy badge", {{310, 240, 0}, {300, 190, 20}, {260, 170, 20}}, {}, 0},
 };
 
 void PrintTo(const PopUpCase& c, std::ostream* out) { *out << c.name; }
@@ -96,6 +107,13 @@ protected:
         app->mFontUnsteady22 = font;
         frame.Create(FRAME_WIDTH, FRAME_HEIGHT);
         bare.Create(FRAME_WIDTH, FRAME_HEIGHT);
+        // What the board draws over the points: the wreck's banner, the air gauge,
+        // the badge's medals and the boss's meter, all opaque here.
+        for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+            for (const char* name :
+                 {"shipwreckbonus", "airgauge", "boss_meter", "medal_gold", "medal_silver", "medal_bronze"})
+                if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                    app->SetImage(i, CreatureTests::MakeCodedImage(i));
     }
 
     void StartField(bool wreck)
@@ -130,10 +148,24 @@ protected:
     void TreasureWord(int updatesBefore)
     {
         Run(updatesBefore);
-        board->mPlayer->mState = Player::TREASURE_WORD;
+        if (board->mPlayer->mState != Player::TREASURE_WORD) {
+            board->mPlayer->mState = Player::TREASURE_WORD;
+            // A full tank: the phase lasts the whole test.
+            board->mEndTimer = 240.0;
+        }
         if (board->mTreasureWord.empty())
             board->mTreasureWord = "SEA";
         TypeOut(board->mTreasureWord);
+        Run(1);
+    }
+
+    void ShowBadge()
+    {
+        board->mLettersHit = 60;
+        board->mTypos = 1;
+        board->mAccuracyBadge->mWavePoints = 1800;
+        board->AwardWaveAccuracyBonus();
+        ASSERT_TRUE(board->mAccuracyBadge->mActive);
         Run(1);
     }
 
@@ -143,10 +175,15 @@ protected:
         image.BitsChanged();
         const std::vector<BonusText*> all = board->mBonusTexts;
         board->mBonusTexts = shown;
+        // The badge as it first shows, opaque: fading, it would let a covered
+        // pop-up change the pixels through it.
+        const int badgeAlpha = board->mAccuracyBadge->mAlpha;
+        board->mAccuracyBadge->mAlpha = 255;
         Graphics g(&image);
         g.Translate(MARGIN, MARGIN);
         board->Draw(&g);
         board->mBonusTexts = all;
+        board->mAccuracyBadge->mAlpha = badgeAlpha;
     }
 
     // What each live pop-up changes on the frame: the frame drawn with all of them
@@ -201,11 +238,16 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
     // The level keeps its waves to itself while the test's creatures are killed.
     board->mWaveCleared = false;
     int index = 0;
-    for (const Kill& kill : c.kills)
+    for (const Kill& kill : c.kills) {
+        if (index == c.badgeAt)
+            ShowBadge();
         KillAt(kill, index++);
+    }
+    if (index == c.badgeAt)
+        ShowBadge();
     for (int updates : c.treasureWords)
         TreasureWord(updates);
-    ASSERT_EQ(board->mBonusTexts.size(), c.kills.size() + c.treasureWords.size());
+    EXPECT_EQ(board->mBonusTexts.size(), c.kills.size() + c.treasureWords.size()) << "points won and never shown";
 
     int frames = 0;
     for (int step = 0; step < 400 && !board->mBonusTexts.empty(); step += 10, Run(10)) {

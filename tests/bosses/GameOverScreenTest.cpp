@@ -4,9 +4,16 @@
 // picture in this folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
@@ -16,6 +23,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/levels/LevelFileBuilder.h"
 #include "tests/support/GameScreens.h"
+#include "tests/support/TextContrast.h"
 
 using namespace Zant;
 
@@ -53,6 +61,49 @@ void LoseLastDiver(WinBTApp* app, const std::string& configText, int levelIndex,
     EXPECT_TRUE(board->mPaused);
 }
 
+// The dialog's lines fill it down to its buttons: the space between its last line
+// and the buttons is no wider than the space under its header before its first
+// line, the widest it keeps between two lines. (Laid out from the top, our fonts
+// left bands of 57 and 64 pixels there, against 42 under the header.)
+void ExpectNoEmptyBandAboveTheButtons(WinBTApp& app, const char* name)
+{
+    SCOPED_TRACE(name);
+    Dialog* dialog = app.FindDialog(Board::GAME_OVER_DIALOG);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->mYesButton, nullptr);
+    const int buttonTop = dialog->mYesButton->mY;
+    TestSupport::TextRecorder recorder(app.mWidth, app.mHeight);
+    recorder.Draw(TestSupport::TextRecorder::Drawing::FULL);
+    app.mWidgetManager->MarkAllWidgetsDirty();
+    app.mWidgetManager->DrawScreen();
+    const std::vector<TestSupport::DrawnText> texts = recorder.Texts();
+    recorder.Finish();
+    // Each line of the dialog above its buttons, from the top of its letters to their foot.
+    std::vector<std::pair<int, int>> lines;
+    for (const TestSupport::DrawnText& text : texts) {
+        int top = INT_MAX, bottom = INT_MIN, left = INT_MAX;
+        for (const Rect& letter : text.letters) {
+            top = std::min(top, letter.y);
+            bottom = std::max(bottom, int(letter.Bottom()));
+            left = std::min(left, letter.x);
+        }
+        if (text.letters.empty() || left < dialog->mX || left >= dialog->mX + dialog->mWidth || top < dialog->mY ||
+            bottom > buttonTop)
+            continue;
+        lines.emplace_back(top, bottom);
+    }
+    std::sort(lines.begin(), lines.end());
+    ASSERT_GE(lines.size(), 3u);
+    const int underHeader = lines[1].first - lines[0].second;
+    int lastFoot = 0;
+    for (const auto& line : lines)
+        lastFoot = std::max(lastFoot, line.second);
+    // Give or take the rounding of halving the room.
+    EXPECT_LE(buttonTop - lastFoot, underHeader + 2)
+        << "an empty band of " << buttonTop - lastFoot << " pixels over the buttons; " << underHeader
+        << " under the header";
+}
+
 void Scenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
 {
     WinBTApp* app = &game;
@@ -86,6 +137,7 @@ void Scenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     LoseLastDiver(app, File(Level(Sharks())), 6, 0, 1190566);
     if (testing::Test::HasFatalFailure())
         return;
+    ExpectNoEmptyBandAboveTheButtons(*app, "adventure");
     shoot("game-over.png");
     TestSupport::RemoveBoard(*app);
 
@@ -93,6 +145,7 @@ void Scenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
                   52340);
     if (testing::Test::HasFatalFailure())
         return;
+    ExpectNoEmptyBandAboveTheButtons(*app, "abyss");
     shoot("game-over-abyss.png");
     TestSupport::RemoveBoard(*app);
     delete app->mProfileMgr;

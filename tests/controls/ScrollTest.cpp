@@ -5,6 +5,7 @@
 #include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/ScrollbuttonWidget.h"
 #include "framework/widgets/Slider.h"
+#include "game/shell/DialogScrollbar.h"
 #include "tests/controls/ControlsTestSupport.h"
 
 using namespace ControlsTest;
@@ -284,4 +285,50 @@ TEST(ScrollbarWidget, DrawsTrackThumbAndArrows)
     // Down arrow: tip three rows lower.
     EXPECT_EQ(Pixel(f.screen, 310, 231), 0xFF000000u);
     EXPECT_EQ(Pixel(f.screen, 309, 231), 0xFFD4D4D4u);
+}
+
+namespace {
+
+// The abyss start list's bar at (300, 100): arrows 20x20 above and below, a track
+// 100 high with a thumb a third of it.
+struct ListBarFixture : AppFixture {
+    ListBarFixture() : bar(1, &listener)
+    {
+        Manager().AddWidget(&bar);
+        bar.ResizeScrollbar(300, 100, 20, 140);
+        bar.SetMaxValue(30);
+        bar.SetPageSize(10);
+        Manager().DrawScreen();
+    }
+    ~ListBarFixture() { Manager().RemoveWidget(&bar); }
+    uint32_t Pixel(int x, int y) { return screen.GetBits()[y * 640 + x]; }
+    Recorder listener;
+    Zant::DialogScrollbar bar;
+};
+
+struct LitPart {
+    const char* name;
+    int x, y; // a pixel of the part's face, on the screen
+};
+
+} // namespace
+
+// Whatever part of the bar the mouse comes over lights at once, and goes back to
+// its rest look as the mouse leaves it, with no press in between: the screen is
+// drawn as the widget manager draws it, dirty widgets only.
+TEST(DialogScrollbar, EachPartLightsUnderTheMouseAndGoesOutAsItLeaves)
+{
+    const LitPart parts[] = {{"thumb", 312, 130}, {"up arrow", 304, 103}, {"down arrow", 304, 237}};
+    for (const LitPart& part : parts) {
+        SCOPED_TRACE(part.name);
+        ListBarFixture f;
+        const uint32_t rest = f.Pixel(part.x, part.y);
+        f.Manager().MouseMove(part.x, part.y);
+        f.Manager().DrawScreen();
+        const uint32_t lit = f.Pixel(part.x, part.y);
+        EXPECT_NE(lit, rest) << "not lit under the mouse";
+        f.Manager().MouseMove(600, 400);
+        f.Manager().DrawScreen();
+        EXPECT_EQ(f.Pixel(part.x, part.y), rest) << "still lit after the mouse left";
+    }
 }

@@ -51,8 +51,10 @@ void GlassButton(cairo_t* cr, double x, double y, double w, double h, const std:
         VerticalGradient3(cr, y + 4, Hex(Pal::LitGlassTop), y + h * 0.45, Hex(Pal::LitGlassMiddle), y + h - 4,
                           Hex(Pal::LitGlassBottom));
     else
-        VerticalGradient3(cr, y + 4, Lighter(glass, 0.2), y + h * 0.45, Darker(glass, 0.1), y + h - 4,
-                          Darker(glass, 0.5));
+        // At rest (and pressed) the glass is deep and matte: the light caption
+        // reads on its lightest band by its own colour, not by its rim.
+        VerticalGradient3(cr, y + 4, Darker(glass, 0.15), y + h * 0.45, Darker(glass, 0.3), y + h - 4,
+                          Darker(glass, 0.55));
     cairo_fill(cr);
     if (over) {
         cairo_save(cr);
@@ -67,9 +69,14 @@ void GlassButton(cairo_t* cr, double x, double y, double w, double h, const std:
         }
         cairo_restore(cr);
     }
-    if (look != Look::Down) {
+    if (over) {
         RoundedRect(cr, x + 6, y + 5, w - 12, (h - 10) * 0.42, std::max(2.0, radius - 4));
-        SetColor(cr, Hex(0xFFFFFF, over ? 0.3 : 0.18));
+        SetColor(cr, Hex(0xFFFFFF, 0.3));
+        cairo_fill(cr);
+    } else if (look == Look::Normal) {
+        // Matte: only a thin line of light along the top, above any caption.
+        RoundedRect(cr, x + 8, y + 5, w - 16, 2, 1);
+        SetColor(cr, Hex(0xFFFFFF, 0.22));
         cairo_fill(cr);
     }
     if (!label.empty()) {
