@@ -9,6 +9,9 @@ namespace Zant {
 
 TooltipWidget::TooltipWidget() : mTimer(new BTTimer())
 {
+    // A tip only tells: it comes up under the mouse, and were it to take the mouse
+    // from its owner, the owner would hide it and take the mouse back, without end.
+    mMouseVisible = false;
     mTimer->Reset();
     mTimer->SetDisabled(true);
 }

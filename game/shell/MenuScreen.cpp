@@ -70,6 +70,29 @@ HyperlinkWidget* MakeLink(WinBTApp* app, const LinkSpec& layout)
     return link;
 }
 
+// Cream lighter than the plate's, laid under a link's line: the plate darkens
+// towards its foot, where the links' browns fall just short of reading by their
+// own colour (4.4:1); on this they read better than 5:1, at rest and lit.
+const Color LINK_GROUND(255, 249, 236, 190);
+constexpr int LINK_GROUND_PAD = 3;
+
+void DrawLinkGround(Graphics* g, const HyperlinkWidget& link)
+{
+    Font* font = link.mFont;
+    if (font == nullptr)
+        return;
+    const int width = font->StringWidth(link.mLabel) + 2 * LINK_GROUND_PAD;
+    // Where the link writes its line and its underline (HyperlinkWidget::Draw).
+    const int baseline = link.mY + (font->GetAscent() + link.mHeight) / 2 - 1;
+    const int top = baseline - font->GetAscent() - LINK_GROUND_PAD + 1;
+    const int bottom = baseline + link.mUnderlineOffset + link.mUnderlineSize + LINK_GROUND_PAD;
+    const int left = link.mX + (link.mWidth - width) / 2;
+    g->SetColor(LINK_GROUND);
+    g->FillRect(left + 1, top, width - 2, 1);
+    g->FillRect(left, top + 1, width, bottom - top - 2);
+    g->FillRect(left + 1, bottom - 1, width - 2, 1);
+}
+
 } // namespace
 
 const MenuScreen::ButtonSpec MenuScreen::BUTTONS[NUM_BUTTONS] = {
@@ -157,6 +180,8 @@ void MenuScreen::Draw(Graphics* g)
 {
     if (Image* background = mApp->GetImage(IMAGE_GAMESELECTOR))
         g->DrawImage(background, 0, 0);
+    for (const HyperlinkWidget* link : {mChangeUserLink, mStatsLink})
+        DrawLinkGround(g, *link);
     Font* font = mApp->mFontRockwell13;
     if (font == nullptr)
         return;

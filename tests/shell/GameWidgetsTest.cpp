@@ -76,6 +76,48 @@ TEST(TooltipWidget, ShowsAfterItsDelayAndHidesAfterItsDisplayTime)
     EXPECT_EQ(hiddenAt, 300);
 }
 
+// The status bar shows its tip as the mouse enters and hides it as the mouse
+// leaves; the tip comes up under the mouse. Taking the mouse, the tip made the bar
+// lose it, which hid the tip, which gave the bar the mouse again, without end.
+TEST(TooltipWidget, ShownUnderTheMouseLeavesTheMouseToItsOwner)
+{
+    struct Owner : Zant::Widget {
+        Zant::TooltipWidget* tip = nullptr;
+        int enters = 0, leaves = 0;
+        void MouseEnter() override
+        {
+            Widget::MouseEnter();
+            // Bounded, so that a tip taking the mouse fails the test, not the program.
+            if (++enters < 10)
+                tip->SetShown(true);
+        }
+        void MouseLeave() override
+        {
+            Widget::MouseLeave();
+            ++leaves;
+            tip->SetShown(false);
+        }
+    };
+    Zant::WidgetManager manager(nullptr);
+    Zant::TooltipWidget tip;
+    Owner owner;
+    owner.tip = &tip;
+    owner.Resize(0, 400, 640, 80);
+    tip.Resize(10, 410, 100, 20);
+    manager.AddWidget(&owner);
+    manager.AddWidget(&tip);
+    tip.SetShown(false);
+
+    manager.MouseMove(20, 415);
+    EXPECT_EQ(owner.enters, 1);
+    EXPECT_EQ(owner.leaves, 0);
+    EXPECT_TRUE(tip.mVisible);
+    EXPECT_EQ(manager.mOverWidget, &owner);
+    EXPECT_EQ(manager.GetWidgetAt(20, 415), &owner);
+    manager.RemoveWidget(&tip);
+    manager.RemoveWidget(&owner);
+}
+
 TEST(TooltipWidget, EmptyTextNeverDraws)
 {
     Zant::MemoryImage screen;

@@ -37,6 +37,8 @@ constexpr int LETTER_STEP = 64;
 constexpr int OVERDRAWN_PIXELS = 3;
 constexpr double OVERDRAWN_SHARE = 0.08;
 constexpr double HIDDEN_SHARE = 0.9;
+// How far apart in pixels two runs of one line may start and end.
+constexpr int RUN_SLACK = 3;
 // Colour steps a redrawn pixel may be off by: a picture of the art drawn at an
 // opacity just short of full keeps a trace of what lay under it.
 constexpr int REDRAW_TOLERANCE = 2;
@@ -198,6 +200,8 @@ private:
     void Read(const Rect& box, std::vector<uint32_t>& out)
     {
         out.assign(size_t(std::max(0, box.width)) * size_t(std::max(0, box.height)), 0);
+        if (out.empty())
+            return;
         const uint32_t* bits = mFrame.GetBits();
         for (int y = 0; y < box.height; ++y)
             std::memcpy(out.data() + size_t(y) * size_t(box.width), bits + size_t(box.y + y) * WIDTH + box.x,
@@ -389,10 +393,23 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         const LedgerText& t = ledger[k];
         if (t.letterPixels.empty())
             continue;
+        // The next run of the same line (a word's typed part and its rest, a colour
+        // tag's runs) may lay the rim of its first letter on the last letter's edge.
+        std::vector<Rect> nextRuns;
+        for (size_t j = k + 1; j < ledger.size(); ++j) {
+            const LedgerText& n = ledger[j];
+            if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK &&
+                n.box.x >= t.box.x + t.box.width - RUN_SLACK && n.box.x <= t.box.x + t.box.width + RUN_SLACK)
+                nextRuns.insert(nextRuns.end(), n.letters.begin(), n.letters.end());
+        }
         Rect changed;
         int changes = 0;
         for (size_t p : t.letterPixels) {
             const int x = int(p % WIDTH), y = int(p / WIDTH);
+            if (std::any_of(nextRuns.begin(), nextRuns.end(), [&](const Rect& r) {
+                    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                }))
+                continue;
             const size_t local = size_t(y - t.box.y) * size_t(t.box.width) + size_t(x - t.box.x);
             if (frames.full.GetBits()[p] != (t.fullAfter[local] | 0xFF000000u)) {
                 changed = Join(changed, Rect(x, y, 1, 1));

@@ -1,6 +1,7 @@
 #include "tests/walk/RandomPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,10 @@ void RandomPlayer::Fail(const std::string& what)
     for (size_t i = mSteps.size() > STEPS_SHOWN ? mSteps.size() - STEPS_SHOWN : 0; i < mSteps.size(); ++i)
         s << "\n    " << mSteps[i];
     mResult.faults.push_back(s.str());
+    if (mPlan.keepGoing) {
+        printf("%s\n", s.str().c_str());
+        fflush(stdout);
+    }
     mDone = !mPlan.keepGoing;
     if (mPlan.keepGoing)
         mLastMenu = mUpdate; // a stuck game is told once, then given time again
@@ -135,11 +140,11 @@ void RandomPlayer::CheckWidgetsAtMenu()
     if (mUpdate - mLastMenu > 1)
         ++mResult.menuVisits;
     mLastMenu = mUpdate;
-    // A screen's close button is kept hidden and disabled for its next showing:
-    // only what can still show or take input counts.
+    // A screen's close button is kept hidden for its next showing: only what shows
+    // (and so can take the mouse) counts.
     std::map<std::string, int> kinds;
     for (Widget* w : mApp.mWidgetManager->mWidgets)
-        if (w->mVisible || !w->mDisabled)
+        if (w->mVisible)
             ++kinds[TestSupport::WidgetName(w)];
     if (mMenuWidgets.empty()) {
         mMenuWidgets = kinds;
@@ -349,7 +354,6 @@ void RandomPlayer::Step()
     Act();
     mApp.ProcessDeferredMessages();
     mClock.Advance(10);
-    const bool wasPlaying = mApp.mBoard != nullptr;
     mApp.UpdateOnce();
     mApp.FlushWidgetDeletions();
     ++mUpdate;
@@ -357,7 +361,9 @@ void RandomPlayer::Step()
         Fail("the game shut down");
         return;
     }
-    if (!wasPlaying && mApp.mBoard != nullptr) {
+    const bool newBoard = mApp.mBoard != nullptr && mApp.mBoard != mLastBoard;
+    mLastBoard = mApp.mBoard;
+    if (newBoard) {
         ++mResult.levelsPlayed;
         mHomeAfter = 12000 + Random(30000);
         mWpm = 30 + Random(171);
@@ -377,6 +383,12 @@ void RandomPlayer::Step()
         }
     }
     CheckWidgetsAtMenu();
+    if (mPlan.keepGoing && mUpdate % 6000 == 0) {
+        printf("  %d game-minutes: %d frames checked, %d levels, %d visits to the menu, %zu faults told\n",
+               mUpdate / 6000, mResult.checkedFrames, mResult.levelsPlayed, mResult.menuVisits,
+               mResult.faults.size());
+        fflush(stdout);
+    }
     if (mUpdate - mLastMenu > mPlan.stuckUpdates)
         Fail("stuck: the menu not reached for " + std::to_string(mPlan.stuckUpdates / 6000) + " game-minutes");
 }

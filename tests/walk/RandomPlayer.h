@@ -87,6 +87,7 @@ private:
     int mFocusBackAt = -1; // the window gets the focus back at this update
     int mHomeAfter = 0;   // updates in a game before the player heads back to the menu
     bool mDone = false;
+    const void* mLastBoard = nullptr; // the board of the level in play (compared only)
     std::vector<std::string> mSteps;
     std::map<std::string, int> mMenuWidgets; // the menu's widgets by kind, first visit
     std::map<std::string, int> mKinds;       // faults noted, by their kind (their numbers left out)

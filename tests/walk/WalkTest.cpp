@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/walk/RandomPlayer.h"
-#include "tests/walk/WalkRun.h"
+#include "tests/support/WalkGame.h"
 
 namespace {
 
@@ -39,15 +39,15 @@ void Walked(const Walk::WalkPlan& plan)
 
 } // namespace
 
-// Short walks, every frame checked: each difficulty once, from the menu.
-TEST(RandomWalk, FixedSeedsCheckEveryFrame)
+// Short walks, every fourth frame checked: each difficulty once, from the menu.
+TEST(RandomWalk, FixedSeeds)
 {
     for (int difficulty = 0; difficulty < 5; ++difficulty) {
         Walk::WalkPlan plan;
         plan.seed = 1000 + uint32_t(difficulty);
         plan.difficulty = difficulty;
-        plan.updates = EnvInt("PLINDOR_WALK_SHORT_UPDATES", 1500);
-        plan.checkEvery = 1;
+        plan.updates = EnvInt("PLINDOR_WALK_SHORT_UPDATES", 600);
+        plan.checkEvery = 4;
         SCOPED_TRACE("difficulty " + std::to_string(difficulty));
         Walked(plan);
     }

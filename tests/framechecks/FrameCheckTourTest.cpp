@@ -20,7 +20,7 @@
 #include "game/shell/TutorStatsPanel.h"
 #include "platform/Window.h"
 #include "tests/levels/LevelFileBuilder.h"
-#include "tests/walk/WalkRun.h"
+#include "tests/support/WalkGame.h"
 
 using namespace Zant;
 using Platform::Msg;

@@ -1,4 +1,4 @@
-#include "tests/walk/WalkRun.h"
+#include "tests/support/WalkGame.h"
 
 #include <gtest/gtest.h>
 
