@@ -809,19 +809,31 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
     DrawCenteredLine(g, y, "SECRET BONUS LEVEL!");
 }
 
+namespace {
+// The room either side of a header text on its glass.
+constexpr int HEADER_PAD = 3;
+} // namespace
+
 void BoardHeader::Draw(Graphics* g)
 {
     Board* board = mApp->GetBoard();
     g->SetColor(Color(0, 0, 0, 128));
-    g->FillRect(0, 0, mApp->ScreenWidth(), 25);
+    g->FillRect(0, 0, mApp->ScreenWidth(), Board::HEADER_HEIGHT);
     if (mFont == nullptr || board == nullptr)
         return;
-    // Pale texts on a strip that only half darkens the sky: outlined.
-    g->SetFont(mApp->Assets().OutlinedFont(mFont));
+    // Pale texts on a strip that only half darkens the sky: outlined, and each on
+    // dark glass of its own, for the sky at the surface is as light as their grey.
+    Font* font = mApp->Assets().OutlinedFont(mFont);
+    g->SetFont(font);
     const int baseline = mFont->GetAscent() + 2;
-    g->SetColor(Color(200, 200, 200));
     const std::string lives = mPlayer->mLives < 0 ? "Game Over!" : "Lives left: " + std::to_string(mPlayer->mLives);
-    board->WriteString(g, lives, mApp->ScreenWidth() - 5 - mFont->StringWidth(lives), baseline);
+    const int livesX = mApp->ScreenWidth() - 5 - mFont->StringWidth(lives);
+    const auto glass = [&](int left, int width) {
+        DrawGlassPlate(g, Rect(left - HEADER_PAD, 1, width + 2 * HEADER_PAD, Board::HEADER_HEIGHT - 2));
+    };
+    glass(livesX, mFont->StringWidth(lives));
+    g->SetColor(Color(200, 200, 200));
+    board->WriteString(g, lives, livesX, baseline);
     g->SetColor(Color(255, 255, 255));
     const std::string score = std::to_string(mPlayer->mScore);
     std::string text;
@@ -835,6 +847,7 @@ void BoardHeader::Draw(Graphics* g)
                " ^C8C8C8^Points";
         plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
     }
+    glass(2, board->WriteString(g, text, 2, baseline, -1, -1, false));
     board->WriteString(g, text, 2, baseline);
     if (mPlayer->mExtraLifeEarned) {
         g->SetColor(Color(0, 255, 0, mAlpha));

@@ -37,6 +37,8 @@ constexpr int LETTER_STEP = 64;
 constexpr int OVERDRAWN_PIXELS = 3;
 constexpr double OVERDRAWN_SHARE = 0.08;
 constexpr double HIDDEN_SHARE = 0.9;
+// Rows and columns at a box's edge a veil may leave alike (pixels as dark as it).
+constexpr int LAID_OVER_SLACK = 2;
 // How far apart in pixels two runs of one line may start and end.
 constexpr int RUN_SLACK = 3;
 // Colour steps a redrawn pixel may be off by: a picture of the art drawn at an
@@ -246,6 +248,21 @@ bool LeavesWindow(const LedgerText& t)
     return false;
 }
 
+// Whether what was drawn after the text changed its whole box, edge to edge: a
+// veil or a dialog laid over it (dark letters under a dark veil keep their colour,
+// so their own pixels alone cannot tell).
+bool LaidOver(const LedgerText& t, const ImageLib::Image& final)
+{
+    Rect changed;
+    for (int y = 0; y < t.box.height; ++y)
+        for (int x = 0; x < t.box.width; ++x) {
+            const uint32_t after = t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)] | 0xFF000000u;
+            if (final.Pixel(t.box.x + x, t.box.y + y) != after)
+                changed = Join(changed, Rect(t.box.x + x, t.box.y + y, 1, 1));
+        }
+    return changed.width >= t.box.width - LAID_OVER_SLACK && changed.height >= t.box.height - LAID_OVER_SLACK;
+}
+
 // The text's words (its glyphs between spaces), each to be read on its own.
 std::vector<DrawnText> Words(const LedgerText& t)
 {
@@ -420,7 +437,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // Laid whole over it (a screen, a dialog, a veil) it is rightly hidden, and
         // so it is where a dialog covers part of it; anything else drawn over part
         // of it leaves a text the player cannot read whole.
-        if (share >= HIDDEN_SHARE)
+        if (share >= HIDDEN_SHARE || LaidOver(t, frames.full))
             continue;
         const Zant::Widget* partly = nullptr;
         bool underDialog = false;
@@ -433,25 +450,34 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         if (underDialog)
             continue;
-        if (changes >= OVERDRAWN_PIXELS && share >= OVERDRAWN_SHARE) {
+        // A text cut by the window's edge or by a later widget over part of it may
+        // be on its way in or out (a creature's word, a depth mark rising from under
+        // the status bar), and a see-through one is a step of a fade: each is judged
+        // once it stands still, in the same place and step for some checks in a row.
+        // What its own widget draws over it is a fault at once.
+        const bool overdrawn = changes >= OVERDRAWN_PIXELS && share >= OVERDRAWN_SHARE;
+        if (overdrawn && partly == nullptr) {
             std::ostringstream s;
             s << Describe(t, order) << ": " << changes << " of its " << t.letterPixels.size()
-              << " letter pixels drawn over in " << Box(changed) << " by "
-              << (partly != nullptr ? "a later " + WidgetName(partly) + " covering it in part"
-                                    : "what its own widget drew after it");
+              << " letter pixels drawn over in " << Box(changed) << " by what its own widget drew after it";
             faults.push_back(s.str());
             continue;
         }
-        // A text cut by the window's edge may be on its way in or out (a creature's
-        // word), and a see-through one is a step of a fade: each is judged once it
-        // stands still, in the same place and step for some checks in a row.
         const bool cut = LeavesWindow(t);
-        if (cut || t.color.alpha < 255) {
+        if (overdrawn || cut || t.color.alpha < 255) {
             const FadeStep step{t.text, t.box.x, t.box.y, t.color.alpha};
             const auto before = mFadeSteps.find(step);
             const int seen = fadeSteps[step] = before != mFadeSteps.end() ? before->second + 1 : 1;
             if (mStillChecks <= 0 || seen <= mStillChecks)
                 continue;
+            if (overdrawn) {
+                std::ostringstream s;
+                s << Describe(t, order) << ": " << changes << " of its " << t.letterPixels.size()
+                  << " letter pixels drawn over in " << Box(changed) << " by a later " << WidgetName(partly)
+                  << " covering it in part, standing still there";
+                faults.push_back(s.str());
+                continue;
+            }
             if (cut) {
                 faults.push_back(Describe(t, order) + ": reaches past the window's edge, standing still there");
                 continue;
