@@ -9,6 +9,7 @@ Checkbox::Checkbox(Image* uncheckedImage, Image* checkedImage, int id, CheckboxL
     : mListener(listener), mId(id), mUncheckedImage(uncheckedImage), mCheckedImage(checkedImage)
 {
     mDoFinger = true;
+    mHasAlpha = ImageBlends(uncheckedImage) || ImageBlends(checkedImage);
 }
 
 void Checkbox::Notify()

@@ -15,6 +15,7 @@ DialogButton::DialogButton(Image* componentImage, int id, ButtonListener* listen
 {
     mDoFinger = true;
     mColors = {Color(255, 255, 255), Color(255, 255, 255)};
+    mHasAlpha = ImageBlends(componentImage);
 }
 
 bool DialogButton::LooksTheSameOver() { return ButtonWidget::LooksTheSameOver() && IsEmpty(mOverRect); }

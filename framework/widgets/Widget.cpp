@@ -7,6 +7,7 @@
 #include "framework/graphics/FontMarkup.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 
 namespace Zant {
@@ -322,6 +323,12 @@ void Widget::MarkDirty()
         mWidgetManager->MarkDirty(this);
     else
         mDirty = true;
+}
+
+bool ImageBlends(Image* image)
+{
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    return memory != nullptr && (memory->HasAlpha() || memory->HasTransparency());
 }
 
 } // namespace Zant

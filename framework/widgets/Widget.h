@@ -109,4 +109,9 @@ public:
     Widget* mTabNext = nullptr;
 };
 
+// Whether a control drawn from this picture blends with what lies below it (soft
+// rims, rounded corners, see-through parts): it must then have what lies below
+// repainted whenever it is redrawn, or its rims darken frame after frame.
+bool ImageBlends(Image* image);
+
 } // namespace Zant

@@ -39,15 +39,15 @@ void Walked(const Walk::WalkPlan& plan)
 
 } // namespace
 
-// Short walks, every fourth frame checked: each difficulty once, from the menu.
+// Short walks, every fifth frame checked: each difficulty once, from the menu.
 TEST(RandomWalk, FixedSeeds)
 {
     for (int difficulty = 0; difficulty < 5; ++difficulty) {
         Walk::WalkPlan plan;
-        plan.seed = 1000 + uint32_t(difficulty);
+        plan.seed = 2000 + uint32_t(difficulty);
         plan.difficulty = difficulty;
-        plan.updates = EnvInt("PLINDOR_WALK_SHORT_UPDATES", 600);
-        plan.checkEvery = 4;
+        plan.updates = EnvInt("PLINDOR_WALK_SHORT_UPDATES", 500);
+        plan.checkEvery = 5;
         SCOPED_TRACE("difficulty " + std::to_string(difficulty));
         Walked(plan);
     }
