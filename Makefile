@@ -16,7 +16,7 @@ GAME_DIR := $(CURDIR)/build/game
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
 
-.PHONY: all deps build data run test bench fuzz listen clean
+.PHONY: all deps build data run test bench fuzz listen walk clean
 
 all: build
 
@@ -39,6 +39,29 @@ test: deps
 	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# The long random walk of the whole game (tests/walk), every checked frame drawn afresh
+# and compared with its redraw and every text on it judged: WALK_MINUTES game-minutes
+# for each of the five difficulties side by side, every WALK_CHECK_EVERY-th frame
+# checked, a fault told once of its kind and the walk going on. Each walk's account
+# goes to build/walk/difficulty-N.txt, the frames of its faults to build/test/screenshots/walk.
+WALK_MINUTES ?= 30
+WALK_CHECK_EVERY ?= 20
+WALK_SEED ?= 7000
+WALK_ENV = PLINDOR_GAME_DIR=$(CURDIR)/$(TEST_DIR)/game PLINDOR_SOURCE_DIR=$(CURDIR) \
+  PLINDOR_BINARY_DIR=$(CURDIR)/$(TEST_DIR) PLINDOR_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+  PLINDOR_WALK_MINUTES=$(WALK_MINUTES) PLINDOR_WALK_CHECK_EVERY=$(WALK_CHECK_EVERY) PLINDOR_WALK_KEEP_GOING=1
+
+walk: deps
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_walk gamefolder
+	@mkdir -p build/walk
+	@cd $(TEST_DIR) && for d in 0 1 2 3 4; do \
+	  $(WALK_ENV) PLINDOR_WALK_DIFFICULTY=$$d PLINDOR_WALK_SEED=$$(($(WALK_SEED) + d)) \
+	    tests/test_walk --gtest_filter=RandomWalk.Long > $(CURDIR)/build/walk/difficulty-$$d.txt 2>&1 & \
+	done; wait
+	@grep -h "^walk seed" build/walk/difficulty-*.txt
 
 # Each case runs five times and the console shows the medians, so that one busy spell
 # of the machine does not decide a comparison.

@@ -106,6 +106,18 @@ void DrawTinted(Graphics* g, Image* image, int x, int y, int alpha, const Rect* 
     g->SetColorizeImages(false);
 }
 
+// Dark glass under a line centred on the field, where it crosses bright art (the
+// diver's bubbles, the sand, the open sea); alpha is the line's own.
+void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255)
+{
+    if (font == nullptr)
+        return;
+    const int width = font->StringWidth(line) + 2 * PLATE_PAD_X;
+    const int top = baseline - font->GetAscent() - PLATE_PAD_Y;
+    DrawGlassPlate(g, Rect(fieldWidth / 2 - width / 2, top, width, baseline + font->GetDescent() + PLATE_PAD_Y - top),
+                   alpha);
+}
+
 } // namespace
 
 Image* Board::AppImage(int index) const { return index >= 0 ? mAssets.GetImage(index) : nullptr; }
@@ -390,11 +402,7 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
         // stands on glass of its own, like the other lines over the field.
         static const std::string LINE = "Type as many words as you can before your air runs out!";
         const int y = TreasureLineBaseline();
-        if (message != nullptr) {
-            const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
-            const int top = y - message->GetAscent() - PLATE_PAD_Y;
-            DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, y + message->GetDescent() + PLATE_PAD_Y - top));
-        }
+        GlassUnderLine(g, message, mWidth, y, LINE);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, y, LINE);
@@ -730,9 +738,12 @@ void Board::DrawMessageLine(Graphics* g)
     Font* font = mAssets.mFontMyriad14Bold;
     if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr)
         return;
+    // Low over the sea bed, whose sand is nearly as light as the white letters.
+    const int y = mPlayAreaBottom - font->GetHeight();
+    GlassUnderLine(g, font, mWidth, y, mMessageText, mMessageAlpha);
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mMessageAlpha));
-    DrawCenteredLine(g, mPlayAreaBottom - font->GetHeight(), mMessageText);
+    DrawCenteredLine(g, y, mMessageText);
 }
 
 void Board::DrawPauseOverlay(Graphics* g)
@@ -799,11 +810,7 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
     // Its orange is nearly as light as the open sea: a dark rim keeps the letters
     // off it, and a glass plate the rim off the water.
     Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
-    if (font != nullptr) {
-        const int width = font->StringWidth("SECRET BONUS LEVEL!") + 2 * PLATE_PAD_X;
-        const int top = y - font->GetAscent() - PLATE_PAD_Y;
-        DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, y + font->GetDescent() + PLATE_PAD_Y - top), alpha);
-    }
+    GlassUnderLine(g, font, mWidth, y, "SECRET BONUS LEVEL!", alpha);
     g->SetFont(font);
     g->SetColor(Color(SECRET_ORANGE.red, SECRET_ORANGE.green, SECRET_ORANGE.blue, alpha));
     DrawCenteredLine(g, y, "SECRET BONUS LEVEL!");
