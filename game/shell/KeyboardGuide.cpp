@@ -1,6 +1,5 @@
 #include "game/shell/KeyboardGuide.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "framework/graphics/Font.h"
@@ -202,19 +201,12 @@ void KeyboardGuide::Draw(Graphics* g, WinBTApp* app, Font* labelFont, bool showH
 
     // The labels go straight to the font, past the colour markup of widget texts, so
     // that the label of the caret key shows the caret itself.
-    // A key lit by a glow shows the label the glow carries: its own is not written
-    // under it to be covered.
-    const auto lit = [&](const KeyPicture& picture) {
-        return showHighlights && std::any_of(mKeyHighlights.begin(), mKeyHighlights.end(), [&](const KeyPicture& glow) {
-                   return glow.mX == picture.mX && glow.mY == picture.mY;
-               });
-    };
     for (const KeyPicture& picture : mKeyLabels) {
         Image* image = app->GetImage(picture.mImage);
         if (image == nullptr)
             continue;
         g->DrawImage(image, picture.mX, picture.mY);
-        if (labelFont != nullptr && !picture.mLabel.empty() && !lit(picture)) {
+        if (labelFont != nullptr && !picture.mLabel.empty()) {
             const int x = picture.mX + (image->GetWidth() - labelFont->StringWidth(picture.mLabel)) / 2;
             const int y = picture.mY + image->GetHeight() / 2 + 5;
             labelFont->DrawString(g, x, y, picture.mLabel, Color::Black, g->GetClipRect());
