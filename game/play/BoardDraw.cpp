@@ -3,6 +3,7 @@
 // accuracy badge, the phase screens, the boss's health bar, the message line, the
 // pause overlay, the header strip, the zapper flash, the fade and the level banner.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,15 +108,17 @@ void DrawTinted(Graphics* g, Image* image, int x, int y, int alpha, const Rect* 
 }
 
 // Dark glass under a line centred on the field, where it crosses bright art (the
-// diver's bubbles, the sand, the open sea); alpha is the line's own.
-void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255)
+// diver's bubbles, the sand, the open sea); alpha is the line's own. The glass
+// reaches at most `below` rows under the baseline (room others keep clear of).
+void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255,
+                    int below = INT_MAX)
 {
     if (font == nullptr)
         return;
     const int width = font->StringWidth(line) + 2 * PLATE_PAD_X;
     const int top = baseline - font->GetAscent() - PLATE_PAD_Y;
-    DrawGlassPlate(g, Rect(fieldWidth / 2 - width / 2, top, width, baseline + font->GetDescent() + PLATE_PAD_Y - top),
-                   alpha);
+    const int bottom = baseline + std::min(below, font->GetDescent() + PLATE_PAD_Y);
+    DrawGlassPlate(g, Rect(fieldWidth / 2 - width / 2, top, width, bottom - top), alpha);
 }
 
 } // namespace
@@ -402,7 +405,7 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
         // stands on glass of its own, like the other lines over the field.
         static const std::string LINE = "Type as many words as you can before your air runs out!";
         const int y = TreasureLineBaseline();
-        GlassUnderLine(g, message, mWidth, y, LINE);
+        GlassUnderLine(g, message, mWidth, y, LINE, 255, TREASURE_LINE_ROOM);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, y, LINE);

@@ -166,6 +166,15 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
                 tour.Run(4);
             }
         }
+        // A typo: the board says so on the line low over the sand.
+        tour.Where("a typo told");
+        for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
+            tour.Run(1);
+        char wrong = 'Q';
+        while (!board->mTreasureWord.empty() && (board->mTreasureWord[0] == wrong || board->mTreasureWord[0] == wrong + 32))
+            ++wrong;
+        app.HandleWindowMessage(Msg::Char, wrong, 0);
+        tour.Run(30);
         tour.Where("the bonus running out", 25);
         tour.Run(500);
     });

@@ -415,8 +415,8 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         std::vector<Rect> nextRuns;
         for (size_t j = k + 1; j < ledger.size(); ++j) {
             const LedgerText& n = ledger[j];
-            if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK &&
-                n.box.x >= t.box.x + t.box.width - RUN_SLACK && n.box.x <= t.box.x + t.box.width + RUN_SLACK)
+            if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
+                n.box.x <= t.box.x + t.box.width + RUN_SLACK)
                 nextRuns.insert(nextRuns.end(), n.letters.begin(), n.letters.end());
         }
         Rect changed;

@@ -146,18 +146,21 @@ void RandomPlayer::CheckWidgetsAtMenu()
     for (Widget* w : mApp.mWidgetManager->mWidgets)
         if (w->mVisible)
             ++kinds[TestSupport::WidgetName(w)];
-    if (mMenuWidgets.empty()) {
-        mMenuWidgets = kinds;
+    // The menu is built of fading buttons with effects on, of plain ones without:
+    // each look is compared with its own first showing.
+    std::map<std::string, int>& first = mMenuWidgets[mApp.mEffectsOn];
+    if (first.empty()) {
+        first = kinds;
         return;
     }
-    if (kinds == mMenuWidgets)
+    if (kinds == first)
         return;
     std::ostringstream s;
     s << "back at the menu, the widget manager holds other widgets than at the first visit:";
     for (const auto& [kind, count] : kinds)
-        if (mMenuWidgets[kind] != count)
-            s << " " << kind << " " << count << " (was " << mMenuWidgets[kind] << ")";
-    for (const auto& [kind, count] : mMenuWidgets)
+        if (first[kind] != count)
+            s << " " << kind << " " << count << " (was " << first[kind] << ")";
+    for (const auto& [kind, count] : first)
         if (kinds.count(kind) == 0)
             s << " " << kind << " 0 (was " << count << ")";
     Fail(s.str());
@@ -358,6 +361,9 @@ void RandomPlayer::Step()
     mApp.FlushWidgetDeletions();
     ++mUpdate;
     if (mApp.mShutdown) {
+        // Nothing more to walk: told whatever has been told before.
+        mPlan.keepGoing = false;
+        mKinds.clear();
         Fail("the game shut down");
         return;
     }

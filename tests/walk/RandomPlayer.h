@@ -89,7 +89,7 @@ private:
     bool mDone = false;
     const void* mLastBoard = nullptr; // the board of the level in play (compared only)
     std::vector<std::string> mSteps;
-    std::map<std::string, int> mMenuWidgets; // the menu's widgets by kind, first visit
+    std::map<bool, std::map<std::string, int>> mMenuWidgets; // the menu's widgets by kind, first visit of each look
     std::map<std::string, int> mKinds;       // faults noted, by their kind (their numbers left out)
 };
 
