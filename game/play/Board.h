@@ -284,6 +284,10 @@ private:
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
     Rect SecretTitleBand(int y);
+    // A pause freezes every fade: a text caught half faded would stay under the
+    // veil unread for as long as the pause lasts. The field's fading texts are
+    // left out while paused, as the words on the creatures are.
+    bool FadingTextsShown() const;
     // The air tank fills at the floor (until the badge of the last wave is gone).
     bool AirTankFilling() const;
     void DrawPhaseScreen(Graphics* g, bool special);

@@ -268,7 +268,7 @@ void Board::DrawIntroHint(Graphics* g)
 {
     const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
     Font* font = mAssets.mFontMyriad14Bold;
-    if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr)
+    if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr || !FadingTextsShown())
         return;
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mHintAlpha));
@@ -352,17 +352,21 @@ void Board::DrawBadge(Graphics* g)
     if (!badge.mActive || font == nullptr)
         return;
     BadgeLines(mBadgeTop, mBadgeBottom);
+    const bool lines = FadingTextsShown();
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
     if (badge.mImage == nullptr) {
-        g->DrawString(mBadgeTop, int(badge.mX), int(badge.mY));
+        if (lines)
+            g->DrawString(mBadgeTop, int(badge.mX), int(badge.mY));
         return;
     }
     const Rect top = BadgeTopLine(font);
-    g->DrawString(mBadgeTop, top.x, BADGE_Y);
+    if (lines)
+        g->DrawString(mBadgeTop, top.x, BADGE_Y);
     DrawTinted(g, badge.mImage, top.x + top.width / 2 - badge.mImage->GetWidth() / 2, BADGE_Y, badge.mAlpha);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
-    DrawCenteredLine(g, badge.mImage->GetHeight() + BADGE_Y + 10, mBadgeBottom);
+    if (lines)
+        DrawCenteredLine(g, badge.mImage->GetHeight() + BADGE_Y + 10, mBadgeBottom);
 }
 
 void Board::DrawPhaseScreen(Graphics* g, bool special)
@@ -421,6 +425,8 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
         DrawLevelComplete(g);
     }
 }
+
+bool Board::FadingTextsShown() const { return !mPaused; }
 
 bool Board::AirTankFilling() const { return !mAccuracyBadge->mActive && mEndTimer > 0.0; }
 
@@ -719,7 +725,7 @@ void Board::DrawBossHealth(Graphics* g)
 void Board::DrawMessageLine(Graphics* g)
 {
     Font* font = mAssets.mFontMyriad14Bold;
-    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr)
+    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr || !FadingTextsShown())
         return;
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mMessageAlpha));
