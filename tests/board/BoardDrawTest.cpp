@@ -392,11 +392,8 @@ TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
          },
          "TYPO! \"Q\" doesn't match!"},
         {"the wave's accuracy badge",
-         [](Board& b) {
-             b.mLettersHit = 60;
-             b.mTypos = 1;
-             b.mAccuracyBadge->mWavePoints = 1800;
-             b.AwardWaveAccuracyBonus();
+         [this](Board& b) {
+             ShowAccuracyBadge();
              b.mAccuracyBadge->mAlpha = 120;
          },
          "Accuracy: 98%"},

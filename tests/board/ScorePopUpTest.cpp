@@ -169,11 +169,7 @@ protected:
 
     void ShowBadge()
     {
-        board->mLettersHit = 60;
-        board->mTypos = 1;
-        board->mAccuracyBadge->mWavePoints = 1800;
-        board->AwardWaveAccuracyBonus();
-        ASSERT_TRUE(board->mAccuracyBadge->mActive);
+        ShowAccuracyBadge();
         Run(1);
     }
 

@@ -83,10 +83,7 @@ protected:
         board->mIntroAlpha = 0;
         board->mHintAlpha = 0;
         // The badge of the last wave over the middle, and a typo's line at the bottom.
-        board->mLettersHit = 60;
-        board->mTypos = 1;
-        board->mAccuracyBadge->mWavePoints = 1800;
-        board->AwardWaveAccuracyBonus();
+        ShowAccuracyBadge();
         board->ShowMessage("TYPO! \"Q\" doesn't match!");
         for (int i = 0; i < 12; ++i)
             board->AddBonusText("+" + std::to_string(100 * (i + 1)) + " PTS", 40 + 47 * i, 120 + 23 * (i % 9), &font);
