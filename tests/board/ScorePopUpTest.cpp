@@ -66,6 +66,8 @@ struct PopUpCase {
     // The wreck's air runs out after the treasure words: the tally comes over the
     // points still floating.
     bool airRunsOut = false;
+    // The level's opening scenery still in view at the top.
+    bool leadIn = false;
 };
 
 const PopUpCase CASES[] = {
@@ -96,6 +98,7 @@ const PopUpCase CASES[] = {
      4},
     {"kills under the accuracy badge", {{310, 240, 0}, {300, 190, 20}, {260, 170, 20}}, {}, 0},
     {"points still floating when the air runs out", {}, {0, 4, 4, 4, 4}, -1, true},
+    {"kills under the opening scenery", {{300, 90, 0}, {420, 150, 4}}, {}, -1, false, true},
 };
 
 void PrintTo(const PopUpCase& c, std::ostream* out) { *out << c.name; }
@@ -239,6 +242,8 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
     StartField(!c.treasureWords.empty());
     if (HasFatalFailure())
         return;
+    if (c.leadIn)
+        board->mScrollDistance = 1.0;
     // The level keeps its waves to itself while the test's creatures are killed.
     board->mWaveCleared = false;
     int index = 0;
@@ -265,8 +270,10 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
             const Footprint& print = prints[i];
             const BonusText* text = board->mBonusTexts[i];
             SCOPED_TRACE(c.name + std::string(", ") + print.text + " after " + std::to_string(step) + " updates");
-            if (print.Empty())
+            if (print.Empty()) {
+                EXPECT_LT(text->mAlpha, 128) << "hidden whole";
                 continue;
+            }
             EXPECT_GE(print.left, 0);
             EXPECT_LT(print.right, 640);
             EXPECT_GE(print.top, Board::HEADER_HEIGHT);
