@@ -95,6 +95,11 @@ public:
     static constexpr int SHIPWRECK_BANNER_Y = 50;
     static constexpr int SECRET_TITLE_Y = 60;
     static constexpr int SECRET_LINE_Y = 85;
+    // The tally: its title, the lines under the find, and a pearl game's line and item.
+    static constexpr int TALLY_TITLE_Y = 65;
+    static constexpr int TALLY_LINES_Y = 120;
+    static constexpr int TALLY_SECRET_Y = 60;
+    static constexpr int TALLY_SECRET_ITEM_Y = 75;
     // Each rising floating text stops under the header, under a text stopped above
     // it or under what the board draws over it; one that something now drawn over
     // it would hide moves to the nearest free place.
@@ -284,6 +289,11 @@ private:
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
     Rect SecretTitleBand(int y);
+    Rect TallyBand(bool special);
+    // A pause freezes every fade: a text caught half faded would stay under the
+    // veil unread for as long as the pause lasts. The field's fading texts are
+    // left out while paused, as the words on the creatures are.
+    bool FadingTextsShown() const;
     // The air tank fills at the floor (until the badge of the last wave is gone).
     bool AirTankFilling() const;
     void DrawPhaseScreen(Graphics* g, bool special);

@@ -283,7 +283,7 @@ void Board::DrawIntroHint(Graphics* g)
 {
     const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
     Font* font = mAssets.mFontMyriad14Bold;
-    if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr)
+    if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr || !FadingTextsShown())
         return;
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mHintAlpha));
@@ -367,17 +367,21 @@ void Board::DrawBadge(Graphics* g)
     if (!badge.mActive || font == nullptr)
         return;
     BadgeLines(mBadgeTop, mBadgeBottom);
+    const bool lines = FadingTextsShown();
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
     if (badge.mImage == nullptr) {
-        g->DrawString(mBadgeTop, int(badge.mX), int(badge.mY));
+        if (lines)
+            g->DrawString(mBadgeTop, int(badge.mX), int(badge.mY));
         return;
     }
     const Rect top = BadgeTopLine(font);
-    g->DrawString(mBadgeTop, top.x, BADGE_Y);
+    if (lines)
+        g->DrawString(mBadgeTop, top.x, BADGE_Y);
     DrawTinted(g, badge.mImage, top.x + top.width / 2 - badge.mImage->GetWidth() / 2, BADGE_Y, badge.mAlpha);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
-    DrawCenteredLine(g, badge.mImage->GetHeight() + BADGE_Y + 10, mBadgeBottom);
+    if (lines)
+        DrawCenteredLine(g, badge.mImage->GetHeight() + BADGE_Y + 10, mBadgeBottom);
 }
 
 void Board::DrawPhaseScreen(Graphics* g, bool special)
@@ -442,6 +446,8 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
     }
 }
 
+bool Board::FadingTextsShown() const { return !mPaused; }
+
 bool Board::AirTankFilling() const { return !mAccuracyBadge->mActive && mEndTimer > 0.0; }
 
 const std::vector<Rect>& Board::OverlayBoxes()
@@ -477,6 +483,12 @@ const std::vector<Rect>& Board::OverlayBoxes()
         // The gauge and the line under it while it fills.
         const Rect tank = AirTankRect();
         add(Rect(tank.x, tank.y, tank.width, tank.height + AIR_TANK_LINE_GAP + lineHeight));
+    }
+    if (phase == Player::TALLY || phase == Player::BOSS_TALLY) {
+        add(TallyBand(special));
+        if (special)
+            for (Clam* clam : mClams)
+                add(Rect(int(clam->mX), int(clam->mY), clam->GetWidth(), clam->GetHeight()));
     }
     if (mLevelDonePanel != nullptr && mLevelDonePanel->mVisible)
         add(mLevelDonePanel->GetRect());
@@ -584,6 +596,29 @@ void Board::DrawTreasureWord(Graphics* g)
     g->DrawString(rest, x, y);
 }
 
+Rect Board::TallyBand(bool special)
+{
+    // Centred down the field, the lines' widths follow the find's name: the floating
+    // points keep clear of their whole rows.
+    Font* panel = mAssets.mFontMyriad28Bold;
+    if (panel == nullptr)
+        return Rect();
+    if (special) {
+        const int top = TALLY_SECRET_Y - panel->GetAscent();
+        int bottom = TALLY_SECRET_Y + panel->GetDescent();
+        if (mPearlMatches > 0 && mSecretItemImage != nullptr)
+            bottom = std::max(bottom, TALLY_SECRET_ITEM_Y + mSecretItemImage->GetHeight());
+        return Rect(0, top, mWidth, bottom - top);
+    }
+    Font* title = mAssets.OutlinedFont(panel);
+    const int a = panel->GetAscent();
+    Image* treasure = mAssets.GetImage(mApp->TreasureImage());
+    const int th = treasure ? treasure->GetHeight() : 0;
+    const int top = TALLY_TITLE_Y - (title ? title->GetAscent() : a);
+    const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + TALLY_LINES_Y;
+    return Rect(0, top, mWidth, last + panel->GetDescent() + PLATE_PAD_Y - top);
+}
+
 void Board::DrawTally(Graphics* g, bool special)
 {
     Font* panel = mAssets.mFontMyriad28Bold;
@@ -593,11 +628,11 @@ void Board::DrawTally(Graphics* g, bool special)
     if (special) {
         g->SetColor(WHITE);
         if (mPearlMatches <= 0) {
-            DrawCenteredLine(g, 60, "Time's up! Try again next time to uncover secret items.");
+            DrawCenteredLine(g, TALLY_SECRET_Y, "Time's up! Try again next time to uncover secret items.");
         } else {
-            DrawCenteredLine(g, 60, "You found a secret item!");
+            DrawCenteredLine(g, TALLY_SECRET_Y, "You found a secret item!");
             if (mSecretItemImage)
-                g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, 75);
+                g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
         }
         for (Clam* clam : mClams)
             clam->Draw(g);
@@ -609,11 +644,11 @@ void Board::DrawTally(Graphics* g, bool special)
     // The lines stand over the sea bed's rocks and water: each in a dark outline.
     g->SetFont(mAssets.OutlinedFont(panel));
     g->SetColor(white);
-    DrawCenteredLine(g, 65, "You found");
+    DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
     Image* treasure = mAssets.GetImage(mApp->TreasureImage());
     const int th = treasure ? treasure->GetHeight() : 0;
     const int tx = treasure ? mWidth / 2 - treasure->GetWidth() / 2 : mWidth / 2;
-    const int ty = a + 65;
+    const int ty = a + TALLY_TITLE_Y;
     if (treasure && mTreasureGlow)
         DrawTinted(g, treasure, tx, ty, alpha);
     else if (treasure)
@@ -630,22 +665,22 @@ void Board::DrawTally(Graphics* g, bool special)
     // green would fade: they stand on glass that comes and goes with them.
     {
         const std::string name = "the " + mApp->GemName() + " " + mApp->GetTreasureName() + "!";
-        const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + 120;
+        const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + TALLY_LINES_Y;
         const int width = panel->StringWidth(name) + 2 * PLATE_PAD_X;
-        const int top = th + 120 - PLATE_PAD_Y;
+        const int top = th + TALLY_LINES_Y - PLATE_PAD_Y;
         DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, last + panel->GetDescent() + PLATE_PAD_Y - top),
                        alpha);
     }
     g->SetColor(white);
-    DrawCenteredLine(g, th + a + 120, "the " + mApp->GemName() + " " + mApp->GetTreasureName() + "!");
+    DrawCenteredLine(g, th + a + TALLY_LINES_Y, "the " + mApp->GemName() + " " + mApp->GetTreasureName() + "!");
     g->SetColor(Color(0, 255, 0, alpha));
-    DrawCenteredLine(g, th + 2 * a + 120, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
+    DrawCenteredLine(g, th + 2 * a + TALLY_LINES_Y, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
     g->SetColor(white);
     if (mPlayer->mState == Player::BOSS_TALLY) {
-        DrawCenteredLine(g, th + 3 * a + 120, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
+        DrawCenteredLine(g, th + 3 * a + TALLY_LINES_Y, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
     } else {
-        DrawCenteredLine(g, th + 3 * a + 120, "Bonus words: " + std::to_string(mTreasureWordsDone));
-        DrawCenteredLine(g, th + 4 * a + 120, "Bonus points: " + std::to_string(mTreasurePoints));
+        DrawCenteredLine(g, th + 3 * a + TALLY_LINES_Y, "Bonus words: " + std::to_string(mTreasureWordsDone));
+        DrawCenteredLine(g, th + 4 * a + TALLY_LINES_Y, "Bonus points: " + std::to_string(mTreasurePoints));
     }
 }
 
@@ -739,7 +774,7 @@ void Board::DrawBossHealth(Graphics* g)
 void Board::DrawMessageLine(Graphics* g)
 {
     Font* font = mAssets.mFontMyriad14Bold;
-    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr)
+    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr || !FadingTextsShown())
         return;
     // Low over the sea bed, whose sand is nearly as light as the white letters.
     const int y = mPlayAreaBottom - font->GetHeight();

@@ -4,6 +4,7 @@
 // rim they wear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/art/ArtFixture.h"
@@ -68,4 +69,51 @@ TEST_F(ArtImages, GlassButtonCaptionsReadByTheirOwnColourInEveryLook)
             << "letters " << std::hex << caption.letterColour << std::dec << " read " << caption.ratio
             << ":1 on the face's band";
     }
+}
+
+namespace {
+
+// The ink of dark letters on the Hall of Fame's cream panel within a box: its
+// extent, left < 0 when there is none.
+struct Ink {
+    int left = -1, right = -1, top = -1, bottom = -1;
+};
+
+Ink DarkInk(const ImageLib::Image& p, int x0, int y0, int x1, int y1)
+{
+    Ink ink;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t px = p.Pixel(x, y);
+            if (TestSupport::RelativeLuminance(px) > 0.25)
+                continue;
+            if (ink.left < 0) {
+                ink = {x, x, y, y};
+                continue;
+            }
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
+}
+
+} // namespace
+
+// The adventure table's column headings stand over their rule (x 40 to 324 under
+// baseline 146) in one face: the last column's heading is not squeezed narrower
+// and shorter than the others, nor does it run past the rule's end.
+TEST_F(ArtImages, HallOfFameHeadingsStandOverTheirRuleInOneFace)
+{
+    const ImageLib::Image& p = Pic("high_score_bg");
+    ASSERT_GE(p.mWidth, 640);
+    constexpr int RULE_RIGHT = 324, TOP = 132, BASELINE = 147;
+    // The score heading ends at x 264; the last column's starts past it.
+    const Ink score = DarkInk(p, 200, TOP, 266, BASELINE + 3);
+    const Ink last = DarkInk(p, 268, TOP, 336, BASELINE + 3);
+    ASSERT_GE(score.left, 0);
+    ASSERT_GE(last.left, 0) << "no heading over the last column";
+    EXPECT_LE(last.right, RULE_RIGHT) << "the heading runs past the rule's end";
+    EXPECT_EQ(last.bottom - last.top, score.bottom - score.top) << "letters of another height than SCORE's";
 }

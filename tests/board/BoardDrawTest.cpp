@@ -1,6 +1,7 @@
 // What the board writes on its frame: the header, the pause overlay, the message
 // line and the level-complete panel, read through a font that records its texts.
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -365,4 +366,48 @@ TEST_F(BoardDraw, TheTreasureIsColourisedOnlyWhileItGlows)
     EXPECT_GT(treasurePixels, 0) << "drawn as it is";
     const CreatureTests::ManifestEntry size = CreatureTests::ManifestSize("gem_green");
     EXPECT_EQ(treasurePixels, size.width * size.height);
+}
+
+// A pause freezes every fade: a text of the field caught half faded would stay
+// under the pause's veil, unreadable, for as long as the pause lasts. It is left
+// out while paused, as the words on the creatures are, and back with play.
+TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Board&)> show;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"the level's opening hint",
+         [](Board& b) {
+             b.mPlayer->SetState(Player::PLAYING);
+             b.mHintAlpha = 120;
+         },
+         "Type the words on the sharks before they eat you!"},
+        {"a typo's message",
+         [](Board& b) {
+             b.ShowMessage("TYPO! \"Q\" doesn't match!");
+             b.mMessageAlpha = 120;
+         },
+         "TYPO! \"Q\" doesn't match!"},
+        {"the wave's accuracy badge",
+         [this](Board& b) {
+             ShowAccuracyBadge();
+             b.mAccuracyBadge->mAlpha = 120;
+         },
+         "Accuracy: 98%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartLevel(OneWaveLevel());
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        c.show(*board);
+        EXPECT_TRUE(Shows(c.text)) << "in play";
+        board->Pause(true);
+        EXPECT_FALSE(Shows(c.text)) << "paused half faded";
+        board->Pause(false);
+        EXPECT_TRUE(Shows(c.text)) << "in play again";
+    }
 }

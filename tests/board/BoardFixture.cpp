@@ -91,4 +91,13 @@ void BoardFixture::DiverInPlace()
     player->SetReadyForWave(true);
 }
 
+void BoardFixture::ShowAccuracyBadge()
+{
+    board->mLettersHit = 60;
+    board->mTypos = 1;
+    board->mAccuracyBadge->mWavePoints = 1800;
+    board->AwardWaveAccuracyBonus();
+    EXPECT_TRUE(board->mAccuracyBadge->mActive);
+}
+
 } // namespace BoardTests

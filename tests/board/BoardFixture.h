@@ -40,6 +40,8 @@ protected:
                                     int minNumber = 3, int maxNumber = 4, const std::string& extra = "");
     // The diver in place, ready for waves.
     void DiverInPlace();
+    // The accuracy badge of a wave typed at 98 %, as it first shows.
+    void ShowAccuracyBadge();
     template <typename T>
     static T* Add(std::vector<T*>& list, T* creature, const std::string& word, double x = 400.0, double y = 200.0)
     {

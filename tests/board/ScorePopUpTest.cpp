@@ -63,6 +63,11 @@ struct PopUpCase {
     // The wave's accuracy badge shown before the kill of this index (the number
     // of kills: once they all float); -1: none.
     int badgeAt = -1;
+    // The wreck's air runs out after the treasure words: the tally comes over the
+    // points still floating.
+    bool airRunsOut = false;
+    // The level's opening scenery still in view at the top.
+    bool leadIn = false;
 };
 
 const PopUpCase CASES[] = {
@@ -92,6 +97,8 @@ const PopUpCase CASES[] = {
      {},
      4},
     {"kills under the accuracy badge", {{310, 240, 0}, {300, 190, 20}, {260, 170, 20}}, {}, 0},
+    {"points still floating when the air runs out", {}, {0, 4, 4, 4, 4}, -1, true},
+    {"kills under the opening scenery", {{300, 90, 0}, {420, 150, 4}}, {}, -1, false, true},
 };
 
 void PrintTo(const PopUpCase& c, std::ostream* out) { *out << c.name; }
@@ -108,7 +115,11 @@ protected:
         frame.Create(FRAME_WIDTH, FRAME_HEIGHT);
         bare.Create(FRAME_WIDTH, FRAME_HEIGHT);
         // What the board draws over the points: the wreck's banner, the air gauge,
-        // the badge's medals and the boss's meter, all opaque here.
+        // the badge's medals, the boss's meter, the treasure found and the tally's
+        // lines, all opaque here.
+        app->mTreasureImage = IMAGE_GEM_GREEN;
+        app->SetImage(IMAGE_GEM_GREEN, CreatureTests::MakeCodedImage(IMAGE_GEM_GREEN));
+        app->mFontMyriad28Bold = new CreatureTests::RecordingFont(14, &draws);
         for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
             for (const char* name :
                  {"shipwreckbonus", "airgauge", "boss_meter", "medal_gold", "medal_silver", "medal_bronze"})
@@ -161,11 +172,7 @@ protected:
 
     void ShowBadge()
     {
-        board->mLettersHit = 60;
-        board->mTypos = 1;
-        board->mAccuracyBadge->mWavePoints = 1800;
-        board->AwardWaveAccuracyBonus();
-        ASSERT_TRUE(board->mAccuracyBadge->mActive);
+        ShowAccuracyBadge();
         Run(1);
     }
 
@@ -235,6 +242,8 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
     StartField(!c.treasureWords.empty());
     if (HasFatalFailure())
         return;
+    if (c.leadIn)
+        board->mScrollDistance = 1.0;
     // The level keeps its waves to itself while the test's creatures are killed.
     board->mWaveCleared = false;
     int index = 0;
@@ -247,6 +256,11 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
         ShowBadge();
     for (int updates : c.treasureWords)
         TreasureWord(updates);
+    if (c.airRunsOut) {
+        board->mEndTimer = 0.05;
+        Run(1);
+        ASSERT_EQ(board->mPlayer->mState, Player::TALLY);
+    }
     EXPECT_EQ(board->mBonusTexts.size(), c.kills.size() + c.treasureWords.size()) << "points won and never shown";
 
     int frames = 0;
@@ -256,8 +270,10 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
             const Footprint& print = prints[i];
             const BonusText* text = board->mBonusTexts[i];
             SCOPED_TRACE(c.name + std::string(", ") + print.text + " after " + std::to_string(step) + " updates");
-            if (print.Empty())
+            if (print.Empty()) {
+                EXPECT_LT(text->mAlpha, 128) << "hidden whole";
                 continue;
+            }
             EXPECT_GE(print.left, 0);
             EXPECT_LT(print.right, 640);
             EXPECT_GE(print.top, Board::HEADER_HEIGHT);

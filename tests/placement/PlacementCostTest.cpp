@@ -7,6 +7,7 @@
 
 #include "game/creatures/Shark.h"
 #include "game/play/BonusText.h"
+#include "game/play/Player.h"
 #include "tests/board/BoardFixture.h"
 
 namespace {
@@ -83,10 +84,7 @@ protected:
         board->mIntroAlpha = 0;
         board->mHintAlpha = 0;
         // The badge of the last wave over the middle, and a typo's line at the bottom.
-        board->mLettersHit = 60;
-        board->mTypos = 1;
-        board->mAccuracyBadge->mWavePoints = 1800;
-        board->AwardWaveAccuracyBonus();
+        ShowAccuracyBadge();
         board->ShowMessage("TYPO! \"Q\" doesn't match!");
         for (int i = 0; i < 12; ++i)
             board->AddBonusText("+" + std::to_string(100 * (i + 1)) + " PTS", 40 + 47 * i, 120 + 23 * (i % 9), &font);
@@ -113,21 +111,25 @@ TEST_F(PlacementCost, EachTextIsMeasuredOnceWhenItIsMade)
 }
 
 // Once the texts float, the updates that stack them and keep them off the panels
-// allocate nothing.
+// allocate nothing, in play, on the wreck and in the tally alike.
 TEST_F(PlacementCost, StackingTheFloatingTextsAllocatesNothing)
 {
     BusyField();
     ASSERT_EQ(board->mBonusTexts.size(), 12u);
     ASSERT_TRUE(board->mAccuracyBadge->mActive);
-    // The first pass may size what it keeps for the next ones.
-    board->StackBonusTexts();
-    const long before = gAllocations.load();
-    for (int i = 0; i < 200; ++i) {
+    for (int phase : {Player::PLAYING, Player::TREASURE_WORD, Player::TALLY}) {
+        SCOPED_TRACE(phase);
+        board->mPlayer->mState = phase;
+        // The first pass may size what it keeps for the next ones.
         board->StackBonusTexts();
-        for (BonusText* text : board->mBonusTexts)
-            text->Update();
+        const long before = gAllocations.load();
+        for (int i = 0; i < 50; ++i) {
+            board->StackBonusTexts();
+            for (BonusText* text : board->mBonusTexts)
+                text->Update();
+        }
+        EXPECT_EQ(gAllocations.load() - before, 0) << "allocations in 50 updates of 12 floating texts";
     }
-    EXPECT_EQ(gAllocations.load() - before, 0) << "allocations in 200 updates of 12 floating texts";
 }
 
 } // namespace

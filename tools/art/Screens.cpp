@@ -583,12 +583,10 @@ void PaintHighScores(Canvas& c)
     DrawText(cr, "NAME", 49, 146, Align::Left, head);
     DrawText(cr, "SCORE", 264, 146, Align::Right, head);
     // The adventure table's last column is the difficulty played, centred over its
-    // abbreviations between the scores and the panel's edge.
-    const double difficultyRoom = 62;
-    if (double w = TextWidth(cr, "DIFFICULTY"); w > difficultyRoom)
-        SetFont(cr, "DejaVuSans-Bold", 11 * difficultyRoom / w);
-    DrawText(cr, "DIFFICULTY", 300, 146, Align::Center, head);
-    SetFont(cr, "DejaVuSans-Bold", 11);
+    // abbreviations (Easy, Norm, Hard, Exp, Xtr) between the scores and the rule's
+    // end: a short word in the headings' own face fits there, "DIFFICULTY" would
+    // have to be squeezed and still run past the rule.
+    DrawText(cr, "SKILL", 300, 146, Align::Center, head);
     DrawText(cr, "NAME", 389, 146, Align::Left, head);
     DrawText(cr, "DEPTH (FT)", 581, 146, Align::Right, head);
     for (double x : {40.0, 376.0}) {
