@@ -66,6 +66,7 @@ public:
     {
         ASSERT_NE(w, nullptr) << what;
         mWhere = what + ": ";
+        // Every other frame: a redraw's fault stays on the screen until repainted.
         const int64_t at =
             Platform::PackMousePos(w->mX + (x >= 0 ? x : w->mWidth / 2), w->mY + (y >= 0 ? y : w->mHeight / 2));
         mApp.HandleWindowMessage(Msg::MouseMove, 0, at);
@@ -106,6 +107,7 @@ TEST(FrameCheckTour, StatisticsTutorPageBrowsed)
 {
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         Tour tour(session, app, checker);
+        tour.Where("the menu", 2);
         tour.Run(20);
         tour.Click("the menu's statistics link", app.mMenuScreen->mStatsLink);
         ASSERT_NE(app.mStatsScreen, nullptr);
