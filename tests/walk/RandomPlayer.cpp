@@ -188,10 +188,11 @@ std::vector<Widget*> RandomPlayer::Controls(bool controlsOnly) const
 void RandomPlayer::Click(bool controlsOnly)
 {
     std::vector<Widget*> controls = Controls(controlsOnly);
-    // The question whether to quit is never answered yes: that would end the walk.
+    // The question whether to quit is answered no, its one control the walk may
+    // click: yes, or a click or key that answers it so, would end the walk.
     Zant::Dialog* question = mApp.mQuitPending ? mApp.FindDialog(MESSAGE_ID) : nullptr;
-    if (question != nullptr)
-        controls.erase(std::remove(controls.begin(), controls.end(), question->mYesButton), controls.end());
+    if (question != nullptr && question->mNoButton != nullptr)
+        controls = {question->mNoButton};
     // The difficulty of the walk is the one mostly chosen.
     if (auto* difficulty = dynamic_cast<Zant::DifficultyDialog*>(mApp.FindDialog(Zant::DifficultyDialog::DIALOG_ID)))
         if (Random(100) < 85 && mPlan.difficulty >= 0 && mPlan.difficulty < Zant::DifficultyDialog::NUM_DIFFICULTIES)
@@ -250,7 +251,7 @@ void RandomPlayer::Type()
 void RandomPlayer::ActOnScreen()
 {
     const int r = Random(100);
-    if (mApp.mQuitPending && mApp.FindDialog(MESSAGE_ID) != nullptr && r < 60) {
+    if (mApp.mQuitPending && mApp.FindDialog(MESSAGE_ID) != nullptr) {
         Click(true);
         return;
     }
