@@ -75,9 +75,12 @@ void TooltipWidget::Update()
             mShowing = false;
             mInDisplayTime = false;
             mTimer->SetDisabled(true);
+            // Gone, it draws nothing: what it covered is repainted.
+            MarkAllDirty();
+            return;
         }
     }
-    // Redrawn every update while shown (and once more as it goes).
+    // Redrawn every update while shown.
     MarkDirty();
 }
 

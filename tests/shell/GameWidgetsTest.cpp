@@ -76,6 +76,36 @@ TEST(TooltipWidget, ShowsAfterItsDelayAndHidesAfterItsDisplayTime)
     EXPECT_EQ(hiddenAt, 300);
 }
 
+// As its display time ends the tip draws nothing more: what lay under it is
+// repainted then, or the tip stays on the screen.
+TEST(TooltipWidget, WhatLiesUnderItIsRepaintedAsItGoes)
+{
+    std::vector<std::string> drawn;
+    TextFont font(&drawn);
+    Zant::WidgetManager manager(nullptr);
+    Zant::Widget below;
+    below.Resize(0, 400, 640, 80);
+    Zant::TooltipWidget tip;
+    tip.SetText("Quit the game", &font);
+    tip.Resize(15, 415, tip.mWidth, tip.mHeight);
+    manager.AddWidget(&below);
+    manager.AddWidget(&tip);
+    tip.SetShown(true);
+    bool repainted = false;
+    for (int update = 1; update <= 400 && !repainted; ++update) {
+        below.mDirty = false;
+        const bool wasShowing = tip.mShowing;
+        manager.UpdateFrame();
+        if (wasShowing && !tip.mShowing)
+            repainted = below.mDirty;
+        else
+            EXPECT_FALSE(below.mDirty) << "update " << update;
+    }
+    EXPECT_TRUE(repainted);
+    manager.RemoveWidget(&tip);
+    manager.RemoveWidget(&below);
+}
+
 // The status bar shows its tip as the mouse enters and hides it as the mouse
 // leaves; the tip comes up under the mouse. Taking the mouse, the tip made the bar
 // lose it, which hid the tip, which gave the bar the mouse again, without end.
