@@ -91,6 +91,7 @@ struct LedgerText {
     const Zant::Font* font = nullptr;
     int widget = -1; // its place in the drawing order of the widgets
     std::vector<Rect> letters;
+    std::vector<Rect> glyphs; // every layer's, rims and shadows too
     bool outlined = false;
     Rect box;                       // the letters' rectangles joined, inside the frame
     std::vector<uint32_t> fullAfter; // the box right after it was drawn, in the full drawing
@@ -156,6 +157,7 @@ public:
             t.font = font;
             t.widget = mCurrent;
             for (const Zant::WatchedGlyph& glyph : glyphs) {
+                t.glyphs.push_back(glyph.rect);
                 if (IsLetters(glyph.layer)) {
                     t.letters.push_back(glyph.rect);
                     t.box = Join(t.box, glyph.rect);
@@ -417,7 +419,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
             const LedgerText& n = ledger[j];
             if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
                 n.box.x <= t.box.x + t.box.width + RUN_SLACK)
-                nextRuns.insert(nextRuns.end(), n.letters.begin(), n.letters.end());
+                nextRuns.insert(nextRuns.end(), n.glyphs.begin(), n.glyphs.end());
         }
         Rect changed;
         int changes = 0;

@@ -9,6 +9,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
+#include "game/play/FadeButton.h"
 #include "game/play/Player.h"
 #include "game/play/SimulationTypist.h"
 #include "game/shell/DifficultyDialog.h"
@@ -148,7 +149,8 @@ void RandomPlayer::CheckWidgetsAtMenu()
             ++kinds[TestSupport::WidgetName(w)];
     // The menu is built of fading buttons with effects on, of plain ones without:
     // each look is compared with its own first showing.
-    std::map<std::string, int>& first = mMenuWidgets[mApp.mEffectsOn];
+    const bool fading = dynamic_cast<const Zant::FadeButton*>(mApp.mMenuScreen->mButtons[0]) != nullptr;
+    std::map<std::string, int>& first = mMenuWidgets[fading];
     if (first.empty()) {
         first = kinds;
         return;
