@@ -8,7 +8,9 @@
 // abyss dive at 150 from 800 ft through its first boss; each with the volume sliders
 // where the game starts them and with both at the top. A real typist also rolls over:
 // now and then a second key lands in the same update as the one before it, and a
-// slip of the hand sends a burst of three wrong keys at once; those rows add both. The mix never reaches full
+// slip of the hand sends a burst of three wrong keys at once, and a typist's beat is
+// uneven, some keys coming early; those rows add all three, so that a kill, its click,
+// a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
 // both sliders at the top, and where no effect sounds the music sits at its level.
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "framework/sound/BassMusicInterface.h"
@@ -54,13 +58,17 @@ struct Busy {
     int startFeet; // the abyss: the depth chosen to start from (its first boss waits at 1000 ft)
     int rolloverEvery = 0; // every so many keys, the next one lands in the same update; 0 never
     int burstEvery = 0;    // every so many keys, three wrong keys land in the same update; 0 never
+    int hurryEvery = 0;    // every so many keys, the next one comes early, off the beat; 0 never
 };
 
-// The pace the typist keeps between keys, so that with its rollovers it types at the
-// row's speed.
+// The pace the typist keeps between keys, so that with its rollovers and hurried keys
+// it types at the row's speed.
 int EvenPace(const Busy& busy)
 {
-    return busy.rolloverEvery > 0 ? busy.wpm * busy.rolloverEvery / (busy.rolloverEvery + 1) : busy.wpm;
+    double extra = 0.0;
+    for (int every : {busy.rolloverEvery, busy.hurryEvery})
+        extra += every > 0 ? 1.0 / every : 0.0;
+    return static_cast<int>(std::lround(busy.wpm / (1.0 + extra)));
 }
 
 void PrintTo(const Busy& busy, std::ostream* out) { *out << busy.name; }
@@ -76,23 +84,36 @@ const Busy kBusy[] = {
     {"Easy150Full", "easy-cfg.xml", 0, 150, true, 120, 0},
     {"AbyssBoss150", "abyss.xml", -1, 150, false, 120, 800},
     {"AbyssBoss150Full", "abyss.xml", -1, 150, true, 120, 800},
-    {"XTreme100Rollovers", "xtreme-cfg.xml", 4, 100, false, 120, 0, 4, 15},
-    {"XTreme150Rollovers", "xtreme-cfg.xml", 4, 150, false, 120, 0, 4, 15},
-    {"Easy100Rollovers", "easy-cfg.xml", 0, 100, false, 120, 0, 4, 15},
-    {"Easy150Rollovers", "easy-cfg.xml", 0, 150, false, 120, 0, 4, 15},
-    {"XTreme150RolloversFull", "xtreme-cfg.xml", 4, 150, true, 120, 0, 4, 15},
+    {"XTreme100Rollovers", "xtreme-cfg.xml", 4, 100, false, 120, 0, 4, 15, 3},
+    {"XTreme150Rollovers", "xtreme-cfg.xml", 4, 150, false, 120, 0, 4, 15, 3},
+    {"Easy100Rollovers", "easy-cfg.xml", 0, 100, false, 120, 0, 4, 15, 3},
+    {"Easy150Rollovers", "easy-cfg.xml", 0, 150, false, 120, 0, 4, 15, 3},
+    {"XTreme150RolloversFull", "xtreme-cfg.xml", 4, 150, true, 120, 0, 4, 15, 3},
+    {"Easy150RolloversFull", "easy-cfg.xml", 0, 150, true, 120, 0, 4, 15, 3},
 };
 
 // The typist's extra keys in the update just played, when the simulated typist pressed
-// one in it: the next key it aims at (a rollover), or a burst of wrong ones.
+// one in it: the next key it aims at (a rollover), or a burst of wrong ones; and now
+// and then a key between two of its beats, at a random update, so keys fall in every
+// phase of the audio blocks and against every other sound.
 class Rollovers {
 public:
-    explicit Rollovers(const Busy& busy) : mBusy(busy) {}
+    explicit Rollovers(const Busy& busy) : mBusy(busy), mRandom(46) {}
     void AfterUpdate(Board& board, int keyDelay)
     {
-        if (board.mUpdateCnt % std::max(1, keyDelay) != 0 || SimulationTypist::AimedKey(board, Simulation()) == 0)
+        const int delay = std::max(1, keyDelay);
+        if (mHurryIn > 0 && --mHurryIn == 0) {
+            const char next = SimulationTypist::AimedKey(board, Simulation());
+            if (next != 0 && next != SimulationTypist::DONE_KEY) {
+                board.HandleKeyChar(next);
+                ++hurried;
+            }
+        }
+        if (board.mUpdateCnt % delay != 0 || SimulationTypist::AimedKey(board, Simulation()) == 0)
             return;
         ++mKeys;
+        if (mBusy.hurryEvery > 0 && mKeys % mBusy.hurryEvery == 0 && delay > 1)
+            mHurryIn = 1 + static_cast<int>(mRandom() % static_cast<unsigned>(delay - 1));
         if (mBusy.rolloverEvery > 0 && mKeys % mBusy.rolloverEvery == 0) {
             const char next = SimulationTypist::AimedKey(board, Simulation());
             if (next != 0 && next != SimulationTypist::DONE_KEY) {
@@ -108,10 +129,13 @@ public:
     }
     int rollovers = 0;
     int bursts = 0;
+    int hurried = 0;
 
 private:
     const Busy& mBusy;
+    std::mt19937 mRandom;
     int mKeys = 0;
+    int mHurryIn = 0; // updates until a hurried key, 0 for none
 };
 
 class BusyLevel : public BoardTests::BoardFixture, public testing::WithParamInterface<Busy> {
@@ -191,6 +215,8 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     size_t blocks = 0;
     Dsp::Signal quietLeft, quietRight; // blocks with music and no effect
     Rollovers rollovers(busy);
+    size_t soundsSeen = 0;
+    int pileUps = 0; // blocks that start three different effects or more
     constexpr int kSettleUpdates = 500; // the level tune takes over from the title's in four seconds
     // The typist goes on from level to level as a player would.
     for (; updates < 100 * busy.seconds && app->mBoard != nullptr; ++updates) {
@@ -209,6 +235,11 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
             Dsp::Signal left, right;
             chain.Record(GameSoundChain::kDeviceBlock, left, right);
             ++blocks;
+            // The effects this block starts: all those asked for since the last one.
+            const std::set<int> started(app->sounds.begin() + static_cast<long>(soundsSeen), app->sounds.end());
+            soundsSeen = app->sounds.size();
+            if (started.size() >= 3)
+                ++pileUps;
             for (size_t i = 0; i < left.size(); ++i)
                 peak = std::max({peak, std::abs(static_cast<int>(left[i] * 32768.0f)),
                                  std::abs(static_cast<int>(right[i] * 32768.0f))});
@@ -236,14 +267,18 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     const double deepestDb = 20.0 * std::log10(1.0 / activity.lowestGain);
     const double share = static_cast<double>(activity.limited) / static_cast<double>(std::max<uint64_t>(activity.blocks, 1));
     std::printf("%s: limiter at most %.2f dB deep, in %.1f %% of %llu blocks; %.0f s with the boss; %d rollovers, "
-                "%d typo bursts\n",
+                "%d typo bursts, %d hurried keys; %d blocks start three effects or more\n",
                 busy.name, deepestDb, 100.0 * share, static_cast<unsigned long long>(activity.blocks),
-                bossUpdates / 100.0, rollovers.rollovers, rollovers.bursts);
+                bossUpdates / 100.0, rollovers.rollovers, rollovers.bursts, rollovers.hurried, pileUps);
     if (busy.rolloverEvery > 0) {
         EXPECT_GT(rollovers.rollovers, 50) << "the typist did not roll over";
     }
     if (busy.burstEvery > 0) {
-        EXPECT_GT(rollovers.bursts, 15) << "no typo bursts";
+        EXPECT_GT(rollovers.bursts, 10) << "no typo bursts";
+    }
+    if (busy.hurryEvery > 0) {
+        EXPECT_GT(rollovers.hurried, 50) << "the typist kept an even beat";
+        EXPECT_GT(pileUps, 20) << "effects seldom piled up in one block";
     }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
