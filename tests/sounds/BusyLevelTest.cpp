@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -138,6 +139,50 @@ private:
     int mHurryIn = 0; // updates until a hurried key, 0 for none
 };
 
+// The chain's sound manager, counting the channels made for each sound: a channel is
+// a copy of the sound that the mixer plays. (A manager without a device of its own,
+// handing every call on.)
+class CountingSounds : public DSoundManager {
+public:
+    explicit CountingSounds(SoundManager& real) : DSoundManager(nullptr), mReal(real) {}
+    bool Initialized() override { return mReal.Initialized(); }
+    using DSoundManager::LoadSoundFile;
+    bool LoadSoundFile(unsigned id, const std::string& name, std::string& error) override
+    {
+        return mReal.LoadSoundFile(id, name, error);
+    }
+    bool SetBaseVolume(unsigned id, double volume) override { return mReal.SetBaseVolume(id, volume); }
+    bool SetBasePan(unsigned id, int pan) override { return mReal.SetBasePan(id, pan); }
+    void SetVolume(double volume) override { mReal.SetVolume(volume); }
+    SoundInstance* CreateChannel(unsigned id) override
+    {
+        SoundInstance* channel = mReal.CreateChannel(id);
+        if (channel != nullptr)
+            made.push_back(static_cast<int>(id));
+        return channel;
+    }
+    bool IsWaitingToBeHeard(unsigned id) override { return mReal.IsWaitingToBeHeard(id); }
+    void SetTakeOf(unsigned id, unsigned first) override { mReal.SetTakeOf(id, first); }
+    void ReleaseSounds() override { mReal.ReleaseSounds(); }
+    void ReleaseChannels() override { mReal.ReleaseChannels(); }
+    double ReadMixerVolume() override { return mReal.ReadMixerVolume(); }
+    void WriteMixerVolume(double volume) override { mReal.WriteMixerVolume(volume); }
+    void SetCooperativeWindow(void* window, bool windowed) override { mReal.SetCooperativeWindow(window, windowed); }
+
+    std::vector<int> made; // sound ids, in the order their channels were made
+
+private:
+    SoundManager& mReal;
+};
+
+std::string ReadGameFile(const std::string& name)
+{
+    std::ifstream in(TestSupport::GameDir() + "/data/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 class BusyLevel : public BoardTests::BoardFixture, public testing::WithParamInterface<Busy> {
 protected:
     BusyLevel()
@@ -176,36 +221,35 @@ protected:
         app->playThrough = false;
     }
 
+    // The row's level with its typist, from the first update.
+    void StartPlay(const Busy& busy)
+    {
+        ASSERT_TRUE(opened);
+        const std::string config = ReadGameFile(busy.config);
+        ASSERT_FALSE(config.empty());
+        // One typist, 95 % accurate, from level to level; one that rolls over keeps a
+        // slower even pace, so that its extra keys bring it to the row's speed.
+        folder.Start("1\n" + std::to_string(busy.difficulty) + "\n" + std::to_string(EvenPace(busy)) +
+                     "\n95\n-1\n1\n-1\n");
+        Simulation().NextSimulationConfig();
+        StartLevel(config, busy.difficulty);
+        if (busy.startFeet > 0)
+            board->SetAbyssDepth(busy.startFeet);
+        Reseed(46);
+        Simulation().StartRun(46);
+    }
+
     SimulationTests::SimulationFolder folder;
     GameSoundChain chain;
     bool opened = false;
 };
 
-std::string ReadGameFile(const std::string& name)
-{
-    std::ifstream in(TestSupport::GameDir() + "/data/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
 {
-    ASSERT_TRUE(opened);
     const Busy& busy = GetParam();
-    const std::string config = ReadGameFile(busy.config);
-    ASSERT_FALSE(config.empty());
-    // One typist, 95 % accurate, from level to level; one that rolls over keeps a slower
-    // even pace, so that its rollovers bring it to the row's speed.
-    folder.Start("1\n" + std::to_string(busy.difficulty) + "\n" + std::to_string(EvenPace(busy)) + "\n95\n-1\n1\n-1\n");
-    Simulation().NextSimulationConfig();
-    StartLevel(config, busy.difficulty);
-    if (busy.startFeet > 0)
-        board->SetAbyssDepth(busy.startFeet);
-    Reseed(46);
-    Simulation().StartRun(46);
+    ASSERT_NO_FATAL_FAILURE(StartPlay(busy));
 
     Platform::Mixer& mixer = *chain.Device().GetMixer();
     int peak = 0;
@@ -295,4 +339,73 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BusyLevel, testing::ValuesIn(kBusy),
+                         [](const testing::TestParamInfo<Busy>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The same play, with the channels the game makes counted.
+class FastTyping : public BusyLevel {
+protected:
+    FastTyping() { app->mSoundManager = &counting; }
+    ~FastTyping() override { app->mSoundManager = nullptr; }
+    CountingSounds counting{chain.Sounds()};
+};
+
+// The click's three takes are one sound to the ear.
+int SoundOf(int id) { return id == SOUND_TYPE2 || id == SOUND_TYPE3 ? SOUND_TYPE : id; }
+
+const Busy kTypists[] = {
+    {"XTreme150", "xtreme-cfg.xml", 4, 150, false, 60, 0, 4, 15, 3},
+    {"Easy150", "easy-cfg.xml", 0, 150, false, 60, 0, 4, 15, 3},
+};
+
+} // namespace
+
+// However fast the keys come, each effect the game asks for is heard: a copy of it
+// starts in the first block after the update that asked, unless one already waits for
+// that block (a rollover's second click, a burst's buzzes: one sound, heard once). A
+// copy still sounding from an earlier block stands for nothing: the new one strikes again.
+TEST_P(FastTyping, EveryClickAndKillIsHeardInItsBlock)
+{
+    const Busy& busy = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartPlay(busy));
+    Rollovers rollovers(busy);
+    size_t asked = app->sounds.size(), made = counting.made.size();
+    long owed = 0;
+    int blocks = 0, heard = 0, silent = 0;
+    std::map<int, int> silentBySound;
+    for (int updates = 0; updates < 100 * busy.seconds && app->mBoard != nullptr; ++updates) {
+        app->UpdateOnce();
+        if (app->mBoard != nullptr)
+            rollovers.AfterUpdate(*app->mBoard, Simulation().mCurrent.keyDelay);
+        for (owed += kFramesPerUpdate; owed >= static_cast<long>(GameSoundChain::kDeviceBlock);
+             owed -= GameSoundChain::kDeviceBlock) {
+            std::map<int, int> copies; // of each sound asked for since the last block: the copies made
+            for (; asked < app->sounds.size(); ++asked)
+                copies.emplace(SoundOf(app->sounds[asked]), 0);
+            for (; made < counting.made.size(); ++made)
+                ++copies[SoundOf(counting.made[made])];
+            for (const auto& [sound, count] : copies) {
+                EXPECT_LE(count, 1) << GameAssets::SOUND_NAMES[sound] << " started twice in block " << blocks;
+                if (count == 0) {
+                    ++silent;
+                    ++silentBySound[sound];
+                } else {
+                    ++heard;
+                }
+            }
+            Dsp::Signal left, right;
+            chain.Record(GameSoundChain::kDeviceBlock, left, right);
+            ++blocks;
+        }
+    }
+    DropReplacedBoard(*app, board);
+    EXPECT_GT(heard, 200) << "too few effects to tell";
+    EXPECT_GT(rollovers.rollovers + rollovers.bursts, 20);
+    EXPECT_EQ(silent, 0) << "effects asked for and never started (seed 46, " << busy.name << ")";
+    for (const auto& [sound, count] : silentBySound)
+        ADD_FAILURE() << GameAssets::SOUND_NAMES[sound] << ": " << count << " times silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Typists, FastTyping, testing::ValuesIn(kTypists),
                          [](const testing::TestParamInfo<Busy>& info) { return std::string(info.param.name); });
