@@ -29,6 +29,27 @@ namespace {
 
 constexpr uint32_t kRate = 44100;
 
+// A library's next seconds of output, pulled in device-sized blocks as the audio
+// thread pulls them.
+std::vector<int16_t> Pull(MusicRenderFn render, double seconds)
+{
+    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
+    for (size_t done = 0; done < out.size() / 2; done += 1024) {
+        int n = static_cast<int>(std::min<size_t>(1024, out.size() / 2 - done));
+        EXPECT_EQ(render(out.data() + 2 * done, n), n);
+    }
+    return out;
+}
+
+// The largest move from one sample to the next, either channel.
+int LargestStep(const std::vector<int16_t>& out)
+{
+    int largest = 0;
+    for (size_t i = 2; i < out.size(); ++i)
+        largest = std::max(largest, std::abs(out[i] - out[i - 2]));
+    return largest;
+}
+
 class BassLibraryTest : public testing::Test {
 protected:
     void SetUp() override
@@ -43,16 +64,7 @@ protected:
     {
         return api.BASS_MusicLoad(0, dir.File("tune.xm").c_str(), 0, 0, flags);
     }
-    std::vector<int16_t> Render(double seconds)
-    {
-        std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
-        // Pull in device-sized blocks, as the audio thread does.
-        for (size_t done = 0; done < out.size() / 2; done += 1024) {
-            int n = static_cast<int>(std::min<size_t>(1024, out.size() / 2 - done));
-            EXPECT_EQ(render(out.data() + 2 * done, n), n);
-        }
-        return out;
-    }
+    std::vector<int16_t> Render(double seconds) { return Pull(render, seconds); }
     static double Level(const std::vector<int16_t>& s, double hz) { return ToneLevel(s.data(), s.size() / 2, 0, hz); }
 
     TestSupport::TempDir dir;
@@ -142,13 +154,7 @@ TEST_F(BassLibraryTest, VolumeChangesBetweenBlocksGlideWithoutAStep)
     uint32_t music = LoadTune();
     ASSERT_EQ(api.BASS_MusicPlayEx(music, 2, BASS_MUSIC_LOOP, 1), 1);
     Render(0.3);
-    const auto largestStep = [](const std::vector<int16_t>& out) {
-        int largest = 0;
-        for (size_t i = 2; i < out.size(); ++i)
-            largest = std::max(largest, std::abs(out[i] - out[i - 2]));
-        return largest;
-    };
-    const int own = largestStep(Render(0.2));
+    const int own = LargestStep(Render(0.2));
     ASSERT_GT(own, 50);
     struct Case {
         const char* what;
@@ -166,7 +172,7 @@ TEST_F(BassLibraryTest, VolumeChangesBetweenBlocksGlideWithoutAStep)
         SCOPED_TRACE(c.what);
         api.BASS_SetGlobalVolumes(c.global, c.global, c.global);
         api.BASS_ChannelSetAttributes(music, -1, c.channel, -101);
-        EXPECT_LT(largestStep(Render(0.05)), own * 1.2);
+        EXPECT_LT(LargestStep(Render(0.05)), own * 1.2);
     }
 }
 
@@ -379,22 +385,7 @@ protected:
         if (api.FSOUND_Close)
             api.FSOUND_Close();
     }
-    std::vector<int16_t> Render(double seconds)
-    {
-        std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
-        for (size_t done = 0; done < out.size() / 2; done += 1024) {
-            int n = static_cast<int>(std::min<size_t>(1024, out.size() / 2 - done));
-            EXPECT_EQ(render(out.data() + 2 * done, n), n);
-        }
-        return out;
-    }
-    static int LargestStep(const std::vector<int16_t>& out)
-    {
-        int largest = 0;
-        for (size_t i = 2; i < out.size(); ++i)
-            largest = std::max(largest, std::abs(out[i] - out[i - 2]));
-        return largest;
-    }
+    std::vector<int16_t> Render(double seconds) { return Pull(render, seconds); }
 
     TestSupport::TempDir dir;
     Platform::SharedLibrary library;
