@@ -112,6 +112,8 @@ void Mixer::Attach(SoundBuffer* b, uint32_t status)
         mVoices.push_back(b);
         b->mAttached = true;
         b->mHeardLeft = b->mHeardRight = 0.0f;
+        b->mOnset = !(status & kStatusLooping);
+        b->mPileGain = 1.0f;
     }
 }
 
@@ -172,11 +174,35 @@ void Mixer::Render(int16_t* out, uint32_t frames)
     }
 }
 
+void Mixer::SettleOnsets()
+{
+    SoundBuffer* hardest = nullptr;
+    double hardestStrike = -1.0;
+    int onsets = 0;
+    for (SoundBuffer* voice : mVoices) {
+        if (!voice->mOnset)
+            continue;
+        ++onsets;
+        const double gain = AttenuationToGain(voice->mVolume.load());
+        const double strike = voice->mData->strike * gain * gain;
+        if (strike > hardestStrike) {
+            hardest = voice;
+            hardestStrike = strike;
+        }
+    }
+    for (SoundBuffer* voice : mVoices) {
+        if (onsets > 1 && voice->mOnset && voice != hardest)
+            voice->mPileGain = kPileGain;
+        voice->mOnset = false;
+    }
+}
+
 void Mixer::RenderChunk(int16_t* out, uint32_t frames)
 {
     int32_t* accum = mAccum.data();
     std::fill(accum, accum + 2 * frames, 0);
 
+    SettleOnsets();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
         if (!MixVoice(*voice, accum, frames)) {
@@ -233,7 +259,7 @@ bool Mixer::MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames)
     uint32_t status = voice.mStatus.load();
     if (!(status & kStatusPlaying))
         return false;
-    double gain = AttenuationToGain(voice.mVolume.load());
+    double gain = AttenuationToGain(voice.mVolume.load()) * voice.mPileGain;
     long pan = voice.mPan.load();
     double left = gain, right = gain;
     if (pan > 0)

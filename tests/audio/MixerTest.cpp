@@ -237,6 +237,41 @@ TEST(MixerTest, DuplicatesShareDataButPlayIndependently)
     EXPECT_NEAR(out[0], 400, 1);
 }
 
+// One-shots that start in one block begin at the same sample: the one that strikes
+// hardest as heard (its level times its volume) keeps its level, the others come in
+// 4 dB lower for their whole length. A one-shot in a later block, and a loop, keep
+// theirs.
+TEST(MixerTest, OneShotsStartedInOneBlockLeaveTheHardestOnTop)
+{
+    OfflineAudioDevice device;
+    constexpr double kPile = 0.631; // -4 dB
+    auto loud = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 2000));
+    auto soft = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 1000));
+    auto turned = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 4000));
+    turned->SetVolume(-1204); // 4000 heard as 1000
+    soft->Play(false);
+    loud->Play(false); // started second, strikes harder
+    turned->Play(false);
+    auto out = Heard(device, 2000);
+    EXPECT_NEAR(out[0], 2000 + 2 * 1000 * kPile, 2);
+    EXPECT_NEAR(out[2 * 1999], 2000 + 2 * 1000 * kPile, 2) << "the trim lasts as long as the sound";
+
+    // A one-shot that starts a block later is a sound of its own.
+    auto later = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 500));
+    later->Play(false);
+    out = Heard(device, 500);
+    EXPECT_NEAR(out[0], 2000 + 2 * 1000 * kPile + 500, 2);
+    device.Render(3000);
+
+    // A loop started with a one-shot keeps its level, and does not count against it.
+    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 3000));
+    auto shot = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 1000));
+    loop->Play(true);
+    shot->Play(false);
+    out = Heard(device, 500);
+    EXPECT_NEAR(out[0], 3000 + 1000, 2);
+}
+
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
 // jumps the limiter holds it lower: the waveform rebuilt around a jump overshoots.)
 TEST(MixerTest, SumsAreLimitedInsteadOfWrapping)

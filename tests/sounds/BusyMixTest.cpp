@@ -1,9 +1,14 @@
 // The busiest mixes the game makes, rendered from the program folder's own sounds
 // and music through the real mixer, its limiter and the music library: however
-// the effects pile up over a tune, no sample reaches full scale.
+// the effects pile up over a tune, no sample reaches full scale. The pile-ups of real
+// play, several effects started in one audio block while a bonus still sounds, take
+// the limiter at most 3 dB deep at the starting volumes and 6 dB with both sliders at
+// the top.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -24,6 +29,8 @@ namespace {
 
 constexpr uint32_t kRate = 44100;
 constexpr double kDefaultVolume = 0.85; // the game's default music and effect volumes
+constexpr double kDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
+constexpr double kFullDeepestDb = 6.0;    // with both sliders at the top
 
 struct Cue {
     const char* sound;
@@ -35,6 +42,7 @@ struct BusyMix {
     int tune;           // order position in the module, -1 for none
     double volume;      // master volume of the effects and of the music
     std::vector<Cue> cues;
+    bool pileUp = false; // one met in real play: the limiter's depth is held too
 };
 
 void PrintTo(const BusyMix& mix, std::ostream* os) { *os << mix.what; }
@@ -109,6 +117,11 @@ TEST_P(BusyMixTest, NoSampleReachesFullScale)
     }
     EXPECT_LE(peak, Platform::PeakLimiter::kCeiling);
     EXPECT_GT(peak, 32768 / 4) << "the mix should be loud";
+    if (mix.pileUp) {
+        const double deepestDb = 20.0 * std::log10(1.0 / offline->GetMixer()->GetLimiterActivity().lowestGain);
+        std::printf("%s at %.2f: limiter at most %.2f dB deep\n", mix.what, mix.volume, deepestDb);
+        EXPECT_LE(deepestDb, mix.volume < 1.0 ? kDefaultDeepestDb : kFullDeepestDb);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,5 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"explosion", 0.0}, {"piranhadies1", 0.01}, {"type", 0.02}, {"sharkdies", 0.02}}},
         BusyMix{"five effects at once at full volume over the boss tune", 48, 1.0,
                 {{"explosion", 0.0}, {"playerdies", 0.0}, {"emp", 0.0}, {"torpedolaunch", 0.0}, {"sharkdies", 0.0}}},
-        BusyMix{"the zapper over the danger tune", 37, kDefaultVolume, {{"emp", 0.0}, {"wrong", 0.05}}}),
+        BusyMix{"the zapper over the danger tune", 37, kDefaultVolume, {{"emp", 0.0}, {"wrong", 0.05}}},
+        // Pile-ups of real play: the effects of one update, and those of a rollover or a
+        // typo burst landing with it, start in one block while a bonus rings on.
+        BusyMix{"a shark's kill, its click and a typo's buzz under a treasure", 0, kDefaultVolume,
+                {{"treasure", 0.0}, {"type", 0.41}, {"sharkdies", 0.41}, {"wrong", 0.41}}, true},
+        BusyMix{"a shark's kill, its click and a typo's buzz under a treasure", 0, 1.0,
+                {{"treasure", 0.0}, {"type", 0.41}, {"sharkdies", 0.41}, {"wrong", 0.41}}, true},
+        BusyMix{"a count tone, its click and a creature's entry under a treasure", 0, kDefaultVolume,
+                {{"treasure", 0.0}, {"type2", 0.41}, {"tone1", 0.41}, {"diverenters", 0.41}}, true},
+        BusyMix{"a count tone, its click and a creature's entry under a treasure", 0, 1.0,
+                {{"treasure", 0.0}, {"type2", 0.41}, {"tone1", 0.41}, {"diverenters", 0.41}}, true},
+        BusyMix{"a piranha's kill, its click and a buzz under a wave bonus", 0, kDefaultVolume,
+                {{"wave_bonus", 0.0}, {"type3", 0.25}, {"piranhadies1", 0.25}, {"wrong", 0.25}}, true},
+        BusyMix{"a piranha's kill, its click and a buzz under a wave bonus", 0, 1.0,
+                {{"wave_bonus", 0.0}, {"type3", 0.25}, {"piranhadies1", 0.25}, {"wrong", 0.25}}, true},
+        BusyMix{"a kill, its click and a creature's entry under a gem's chime", 0, kDefaultVolume,
+                {{"wingem", 0.0}, {"type", 0.25}, {"sharkdies", 0.25}, {"diverenters", 0.25}}, true},
+        BusyMix{"a kill, its click and a creature's entry under a gem's chime", 0, 1.0,
+                {{"wingem", 0.0}, {"type", 0.25}, {"sharkdies", 0.25}, {"diverenters", 0.25}}, true}),
     [](const testing::TestParamInfo<BusyMix>& info) { return std::to_string(info.index); });
