@@ -20,9 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,7 +38,6 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/common/Simulation.h"
 #include "game/play/Board.h"
-#include "game/play/Player.h"
 #include "game/shell/SimulationRunner.h"
 #include "game/shell/WinBTApp.h"
 
@@ -100,14 +97,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    // The program reads its data relative to its own folder, as a player's start does.
-    const std::string cwd = folder.string();
-    const fs::path old = fs::current_path();
-    fs::current_path(cwd);
+    // Started from its own folder, as a player's start is.
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = -1;
     if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
         pid = -1;
-    fs::current_path(old);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
