@@ -14,6 +14,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Clock.h"
+#include "platform/Heap.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -373,6 +374,7 @@ void ZantApp::QueueWidgetDeletion(Widget* widget)
 void ZantApp::FlushWidgetDeletions()
 {
     AdjustGlobalCount(false);
+    const bool any = !mDeferredDeletions.empty();
     // A destructor may queue more widgets (a container dropping its children):
     // take the list out before deleting and repeat until nothing is left.
     while (!mDeferredDeletions.empty()) {
@@ -381,6 +383,11 @@ void ZantApp::FlushWidgetDeletions()
         for (Widget* w : batch)
             delete w;
     }
+    // A screen gone (a level's board with its creatures, a menu, a dialog) leaves
+    // free blocks all over the heap, under what the next screen made meanwhile: the
+    // allocator would keep their pages, a little more at each level.
+    if (any)
+        Platform::ReturnFreeHeapMemory();
     AdjustGlobalCount(true);
 }
 

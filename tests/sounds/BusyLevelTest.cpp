@@ -262,9 +262,16 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     size_t soundsSeen = 0;
     int pileUps = 0; // blocks that start three different effects or more
     constexpr int kSettleUpdates = 500; // the level tune takes over from the title's in four seconds
+    // The simulation keeps the level being played only: the words of the levels
+    // before are summed as each new level drops them.
+    int treasureWords = 0, levelTreasureWords = 0;
     // The typist goes on from level to level as a player would.
     for (; updates < 100 * busy.seconds && app->mBoard != nullptr; ++updates) {
         app->UpdateOnce();
+        const int now = Simulation().CurrentLevel().treasureWords;
+        if (now < levelTreasureWords)
+            treasureWords += levelTreasureWords;
+        levelTreasureWords = now;
         if (app->mBoard != nullptr)
             rollovers.AfterUpdate(*app->mBoard, Simulation().mCurrent.keyDelay);
         if (app->mBoard != nullptr && app->mBoard->BossKind() != -1)
@@ -301,10 +308,7 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     if (busy.startFeet > 0) {
         EXPECT_GT(bossUpdates, 100 * 10) << "the boss was not met";
     } else {
-        int treasureWords = 0;
-        for (const auto& level : Simulation().mLog)
-            treasureWords += level.treasureWords;
-        EXPECT_GT(treasureWords, 10) << "the treasure words were not typed";
+        EXPECT_GT(treasureWords + levelTreasureWords, 10) << "the treasure words were not typed";
     }
     const Platform::Mixer::LimiterActivity activity = mixer.GetLimiterActivity();
     EXPECT_EQ(activity.blocks, blocks);
