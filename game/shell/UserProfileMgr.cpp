@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 
 namespace Zant {
 
@@ -24,19 +25,19 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
             Platform::DebugOutput("UserProfileMgr: removed " + std::to_string(stale) +
                                   " leftover temporary file(s) in " + users + "\n");
     }
-    std::vector<UserProfile*> unnumbered;
     if (ExistsUserKey()) {
         std::vector<std::string> names;
         if (mApp->ListRegistrySubKeys("Users", names))
             for (const std::string& name : names) {
                 bool numberLost = false;
                 mProfiles.push_back(ReadStoredProfile(name, numberLost));
+                // No number at all is not 0, which names the first player's file.
                 if (numberLost)
-                    unnumbered.push_back(mProfiles.back());
+                    mProfiles.back()->mUserNumber = -1;
             }
     }
     NoteNumbersOnDisk();
-    NumberAgain(unnumbered);
+    NumberAgain();
     mDefaultUserName = LoadDefaultUserNameFromRegistry();
     LoadHighScores();
 }
@@ -222,6 +223,9 @@ bool UserProfileMgr::WriteDataToDisk(UserProfile* profile, bool running)
 const char* const UserProfileMgr::PROFILE_NOT_SAVED_TEXT =
     "Your saved data could not be written.\nThe disk may be full or read-only.\nThe game will try again at "
     "its next save.";
+const char* const UserProfileMgr::STORE_FULL_TEXT =
+    "Your saved data could not be written.\nThe settings file had grown to its size limit: it has been kept "
+    "aside\nand new settings begun.\nThe game will try again at its next save.";
 
 void UserProfileMgr::NoteSave(bool saved)
 {
@@ -235,7 +239,10 @@ void UserProfileMgr::NoteSave(bool saved)
         return;
     Platform::MessageBoxRequest box;
     box.title = "Error";
-    box.text = PROFILE_NOT_SAVED_TEXT;
+    // The cause as it is: a store at its size bound is no full disk.
+    box.text = Platform::GetSettingsStore().GetLastWriteFailure() == Platform::SettingsStore::WriteFailure::TooLarge
+                   ? STORE_FULL_TEXT
+                   : PROFILE_NOT_SAVED_TEXT;
     box.icon = Platform::BoxIcon::Warning;
     Platform::ShowMessageBox(box);
     // The time the box stood open is not played through afterwards: a dive saves
@@ -292,16 +299,22 @@ UserProfile* UserProfileMgr::RenewLostProfile(const std::string& name)
     UserProfile* profile = nullptr;
     if (listed != nullptr) {
         profile = LoadUserProfileFromRegistry(listed->mName);
-        // A number found unusable is damage the player is told of: he takes the lowest
-        // number no listed player holds, and what stands there is kept aside.
-        profile->mUserNumber = HasUsableNumber(listed) ? listed->mUserNumber : GetUnclaimedUserNumber();
+        // Only the player's own damaged file is set aside, by the write that replaces
+        // it (its path is among the refused files). A number that names no file of his
+        // gives way to one under which nothing stands.
+        const bool ownFileRefused =
+            HasUsableNumber(listed) && mRefusedFiles.count(UserDataFilePath(listed->mUserNumber)) != 0;
+        if (ownFileRefused) {
+            profile->mUserNumber = listed->mUserNumber;
+        } else {
+            listed->mUserNumber = -1;
+            profile->mUserNumber = GetFreeUserNumber();
+        }
     } else {
         profile = new UserProfile(mApp);
         profile->mName = name;
         profile->mUserNumber = GetFreeUserNumber();
     }
-    // Whatever stands where the new file goes is kept.
-    mRefusedFiles.insert(UserDataFilePath(profile->mUserNumber));
     AddUserProfile(profile);
     WriteUserProfileToRegistry(profile, false, false);
     return profile;
@@ -418,18 +431,11 @@ bool UserProfileMgr::IsClaimed(int number) const
                        [number](const UserProfile* p) { return p->mUserNumber == number; });
 }
 
-int UserProfileMgr::GetUnclaimedUserNumber() const
-{
-    int number = 0;
-    while (IsClaimed(number))
-        ++number;
-    return number;
-}
-
 int UserProfileMgr::GetFreeUserNumber()
 {
-    // A file standing under a number no listed player holds is a player's whom the
-    // roster lost (a damaged store): it is never written over.
+    // Every number a player is given comes from here. A file standing under a number no
+    // listed player holds is a player's whom the roster lost (a damaged store), or
+    // one set aside: whatever it is, it is never written over nor moved.
     int number = 0;
     while (IsClaimed(number) || FileStandsFor(number))
         ++number;
@@ -456,13 +462,23 @@ void UserProfileMgr::NoteNumbersOnDisk()
     }
 }
 
-void UserProfileMgr::NumberAgain(const std::vector<UserProfile*>& unnumbered)
+void UserProfileMgr::NumberAgain()
 {
+    // Players whose number names no file of their own: none at all, a negative one,
+    // one beyond the roster's range without its file, one an earlier listed player
+    // holds, or one with no file standing under it. Each is handled as a number lost.
+    std::vector<UserProfile*> unnumbered;
+    for (UserProfile* profile : mProfiles)
+        if (!HasUsableNumber(profile) || !FileStandsFor(profile->mUserNumber))
+            unnumbered.push_back(profile);
     if (unnumbered.empty())
         return;
-    // Meanwhile they hold no number, so that none of them passes for the first player.
-    for (UserProfile* profile : unnumbered)
+    // Meanwhile they hold no number, so that none of them passes for another player.
+    for (UserProfile* profile : unnumbered) {
+        ProfileLog(mApp, FormatString("User number %d of %s names no file of its own", profile->mUserNumber,
+                                      profile->mName.c_str()));
         profile->mUserNumber = -1;
+    }
     // The files no listed player holds; numbers were handed out lowest free first, so
     // each file found may push the last number one further.
     std::vector<int> unheld;
