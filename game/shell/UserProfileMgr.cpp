@@ -36,9 +36,9 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
                     mProfiles.back()->mUserNumber = -1;
             }
     }
+    mDefaultUserName = LoadDefaultUserNameFromRegistry();
     NoteNumbersOnDisk();
     NumberAgain();
-    mDefaultUserName = LoadDefaultUserNameFromRegistry();
     LoadHighScores();
 }
 
@@ -264,6 +264,9 @@ UserProfile* UserProfileMgr::GetUserProfile(const std::string& name)
     UserProfile* profile = FindUserProfile(name);
     if (profile == nullptr)
         return nullptr;
+    // Started afresh at this start, his own file not found: he is told once.
+    if (mRenewedUntold.erase(profile->mName) != 0)
+        return nullptr;
     if (!HasUsableNumber(profile)) {
         ProfileLog(mApp, FormatString("Refused user number %d of %s", profile->mUserNumber, profile->mName.c_str()));
         return nullptr;
@@ -300,11 +303,12 @@ UserProfile* UserProfileMgr::RenewLostProfile(const std::string& name)
     if (listed != nullptr) {
         profile = LoadUserProfileFromRegistry(listed->mName);
         // Only the player's own damaged file is set aside, by the write that replaces
-        // it (its path is among the refused files). A number that names no file of his
-        // gives way to one under which nothing stands.
-        const bool ownFileRefused =
-            HasUsableNumber(listed) && mRefusedFiles.count(UserDataFilePath(listed->mUserNumber)) != 0;
-        if (ownFileRefused) {
+        // it (its path is among the refused files). A number with no file gives way to
+        // one under which nothing stands.
+        // His own file: a damaged one (refused), or the fresh one a start wrote him.
+        const bool ownFile = HasUsableNumber(listed) && (mRefusedFiles.count(UserDataFilePath(listed->mUserNumber)) != 0 ||
+                                                         FileStandsFor(listed->mUserNumber));
+        if (ownFile) {
             profile->mUserNumber = listed->mUserNumber;
         } else {
             listed->mUserNumber = -1;
@@ -489,28 +493,43 @@ void UserProfileMgr::NumberAgain()
         unheld.push_back(n);
     }
     // A player's data file does not hold his name: only one file left for one player
-    // is known to be his, and only when it reads as a player's file.
-    if (unnumbered.size() == 1 && unheld.size() == 1) {
+    // is known to be his, and only when it reads as a player's file. A default user
+    // the roster lost (his name kept, his key gone) may own it as well.
+    const bool lostDefault = !mDefaultUserName.empty() && FindUserProfile(mDefaultUserName) == nullptr;
+    if (unnumbered.size() == 1 && unheld.size() == 1 && !lostDefault) {
         UserProfile* profile = unnumbered[0];
-        profile->mUserNumber = unheld[0];
         Buffer buffer;
+        UserProfile probe(mApp);
         const StoredFileState state = mApp->LoadFileToBuffer(UserDataFilePath(unheld[0]), buffer)
-                                          ? profile->ReadData(buffer)
+                                          ? probe.ReadData(buffer)
                                           : StoredFileState::Missing;
         if (state == StoredFileState::Read || state == StoredFileState::Old) {
+            profile->mUserNumber = unheld[0];
             if (unheld[0] >= NumberRange())
                 mNumbersBeyondRange.insert(unheld[0]);
             ProfileLog(mApp, FormatString("User number %d found again for %s", unheld[0], profile->mName.c_str()));
+            StoreNumber(profile);
             return;
         }
-        profile->mUserNumber = -1;
     }
     // Otherwise nobody's file is taken for theirs: each starts afresh under a number
-    // with no file, and the files stay as they are.
+    // with no file, and the files stay as they are. His fresh file is written at once,
+    // so that a later start finds the number his and leaves the other files alone; he
+    // is told when he is chosen.
     for (UserProfile* profile : unnumbered) {
         profile->mUserNumber = GetFreeUserNumber();
         ProfileLog(mApp, FormatString("User number %d given to %s", profile->mUserNumber, profile->mName.c_str()));
+        StoreNumber(profile);
+        WriteDataToDisk(profile, false);
+        mRenewedUntold.insert(profile->mName);
     }
+}
+
+void UserProfileMgr::StoreNumber(const UserProfile* profile)
+{
+    // Kept at once: the old number left in the store would be read again at the next
+    // start, beside the player the allocator may give it to meanwhile.
+    mApp->WriteRegistryString(profile->KeyPrefix() + "UserNumber", std::to_string(profile->mUserNumber));
 }
 
 void UserProfileMgr::DeregisterUserProfile(const std::string& name)

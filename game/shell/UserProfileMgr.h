@@ -108,6 +108,8 @@ private:
     // another's, or no file under it): the one file no listed player holds is taken
     // back when one player needs it and it reads; otherwise a number with no file.
     void NumberAgain();
+    // Writes the number a player was given into the store.
+    void StoreNumber(const UserProfile* profile);
     // A profile leaves the list: the application must not keep pointing at it.
     void ReleaseProfile(UserProfile* old, UserProfile* replacement);
     // A damaged file of the players' data, kept under a new name beside it; false
@@ -129,6 +131,8 @@ private:
     // Data files read and refused (damaged, or of an older layout): kept until moved aside.
     std::set<std::string> mRefusedFiles;
     bool mSaveFailureTold = false;
+    // Players given a fresh number and file at this start, not yet told.
+    std::set<std::string> mRenewedUntold;
     // Numbers at or beyond NumberRange() that name a player's own file.
     std::set<int> mNumbersBeyondRange;
 };
