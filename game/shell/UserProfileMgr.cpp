@@ -153,6 +153,28 @@ void UserProfileMgr::WriteUserProfileToRegistry(UserProfile* profile, bool enter
         return;
     EnsureDefaultUserValue(mApp, profile->mName);
 
+    bool stored = WriteProfileValues(profile);
+    // A store over its size bound was kept aside and begun afresh, without this save:
+    // the values go into the fresh one. Playback takes the recorded decision.
+    bool afresh = !stored && !mApp->mPlayingDemoBuffer &&
+                  Platform::GetSettingsStore().GetLastWriteFailure() == Platform::SettingsStore::WriteFailure::TooLarge;
+    mApp->DemoSyncByte(afresh);
+    if (afresh)
+        stored = WriteProfileValues(profile);
+
+    // A file that missed a save catches up at the next one, even one for the store only.
+    bool saved = stored;
+    if (!registryOnly || profile->mDataFileBehind) {
+        saved = stored && WriteDataToDisk(profile, !enterScore);
+        profile->mDataFileBehind = !saved;
+    }
+    if (!registryOnly && enterScore)
+        EnterResult(profile);
+    NoteSave(saved);
+}
+
+bool UserProfileMgr::WriteProfileValues(UserProfile* profile)
+{
     // One write of the store for all of them: a process killed part way must not
     // leave a profile half old and half new.
     mApp->BeginRegistryBatch();
@@ -196,16 +218,8 @@ void UserProfileMgr::WriteUserProfileToRegistry(UserProfile* profile, bool enter
     // played back takes the outcome the recorded run met.
     bool stored = mApp->EndRegistryBatch();
     mApp->DemoSyncByte(stored);
+    return stored;
 
-    // A file that missed a save catches up at the next one, even one for the store only.
-    bool saved = stored;
-    if (!registryOnly || profile->mDataFileBehind) {
-        saved = stored && WriteDataToDisk(profile, !enterScore);
-        profile->mDataFileBehind = !saved;
-    }
-    if (!registryOnly && enterScore)
-        EnterResult(profile);
-    NoteSave(saved);
 }
 
 bool UserProfileMgr::WriteDataToDisk(UserProfile* profile, bool running)
@@ -223,9 +237,6 @@ bool UserProfileMgr::WriteDataToDisk(UserProfile* profile, bool running)
 const char* const UserProfileMgr::PROFILE_NOT_SAVED_TEXT =
     "Your saved data could not be written.\nThe disk may be full or read-only.\nThe game will try again at "
     "its next save.";
-const char* const UserProfileMgr::STORE_FULL_TEXT =
-    "Your saved data could not be written.\nThe settings file had grown to its size limit: it has been kept "
-    "aside\nand new settings begun.\nThe game will try again at its next save.";
 
 void UserProfileMgr::NoteSave(bool saved)
 {
@@ -239,10 +250,7 @@ void UserProfileMgr::NoteSave(bool saved)
         return;
     Platform::MessageBoxRequest box;
     box.title = "Error";
-    // The cause as it is: a store at its size bound is no full disk.
-    box.text = Platform::GetSettingsStore().GetLastWriteFailure() == Platform::SettingsStore::WriteFailure::TooLarge
-                   ? STORE_FULL_TEXT
-                   : PROFILE_NOT_SAVED_TEXT;
+    box.text = PROFILE_NOT_SAVED_TEXT;
     box.icon = Platform::BoxIcon::Warning;
     Platform::ShowMessageBox(box);
     // The time the box stood open is not played through afterwards: a dive saves

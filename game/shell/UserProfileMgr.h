@@ -32,8 +32,6 @@ public:
     bool WriteDataToDisk(UserProfile* profile, bool running);
     // Told once while the player's saves fail.
     static const char* const PROFILE_NOT_SAVED_TEXT;
-    // The same when the settings store would pass its size bound.
-    static const char* const STORE_FULL_TEXT;
 
     // The listed profile of that name (any letter case) with its data file read;
     // none when it is missing, its file is missing or damaged, or its user number
@@ -108,6 +106,9 @@ private:
     // another's, or no file under it): the one file no listed player holds is taken
     // back when one player needs it and it reads; otherwise a number with no file.
     void NumberAgain();
+    // The profile's values written into the store in one batch; false when the store
+    // did not take them.
+    bool WriteProfileValues(UserProfile* profile);
     // Writes the number a player was given into the store.
     void StoreNumber(const UserProfile* profile);
     // A profile leaves the list: the application must not keep pointing at it.

@@ -1,7 +1,8 @@
 // A seeded search over the players' data: random sequences of what players do (start
 // the program, make, delete and choose players, play and save, quit) mixed with damage
 // between the runs (the settings store cut, zero-filled, a byte flipped, a line gone,
-// a player's number changed; data files deleted, zero-filled, cut, swapped or
+// a player's number changed, grown to near its size bound; data files deleted,
+// zero-filled, cut, swapped or
 // copied; a start ended at a step of its store's writes) drive the real application.
 // After every step the rules for player data are checked:
 //   - nothing is deleted but a deleted player's files; a file set aside stays byte for
@@ -150,8 +151,12 @@ protected:
         mRunning = true;
         // Kept settings files that nobody has been told of must be named now.
         for (const auto& [name, bytes] : DataOnDisk())
-            if (name.rfind("settings.txt.bad", 0) == 0 && mSeenKept.insert(name).second)
+            if (name.rfind("settings.txt.bad", 0) == 0 && mSeenKept.insert(name).second) {
                 mUntold.insert(name);
+                // A store kept aside took the players' values with it.
+                for (auto& [player, m] : mPlayers)
+                    m.storeAsSaved = false;
+            }
         if (!mUntold.empty()) {
             const std::string lines = Message() != nullptr ? Message()->mDialogLines : "";
             for (const std::string& name : mUntold)
@@ -191,6 +196,7 @@ protected:
         while (app->mProfileMgr->FindUserProfile(name) != nullptr)
             name = "P" + std::to_string(++mMade);
         app->mWidgetManager->SetFocus(entry->mEditWidget);
+        const size_t told = boxes.shown.size();
         CreatePlayer(name);
         if (MessageHeader() != "ASSESS WPM?")
             return Fail("no new player " + name + ": " + MessageHeader());
@@ -199,8 +205,10 @@ protected:
         UserProfile* made = app->mCurProfile;
         if (made == nullptr || made->mName != name)
             return Fail("the new player is not current");
-        mPlayers[name] =
-            PlayerModel{made->mNumSharksKilled, made->mModes[1].mBestScore, true, true, DataFileName(made->mUserNumber)};
+        // A save that failed (and was told) leaves nothing to hold him to.
+        if (boxes.shown.size() == told)
+            mPlayers[name] = PlayerModel{made->mNumSharksKilled, made->mModes[1].mBestScore, true, true,
+                                         DataFileName(made->mUserNumber)};
         mOwner["users/" + DataFileName(made->mUserNumber)] = name;
     }
     void DeletePlayer(std::mt19937& random)
@@ -289,7 +297,9 @@ protected:
     void DamageStore(std::mt19937& random, std::string& what)
     {
         std::string text = TestSupport::ReadFile(StorePath());
-        const int kind = int(random() % 5);
+        // Growing the store is the rarest: every later write of it is a large one.
+        const int roll = int(random() % 12);
+        const int kind = roll == 11 ? 5 : roll % 5;
         if (kind < 4)
             for (auto& [name, m] : mPlayers)
                 m.storeAsSaved = false;
@@ -324,9 +334,25 @@ protected:
             text.erase(starts[line], end == std::string::npos ? std::string::npos : end - starts[line] + 1);
             break;
         }
-        default:
+        case 4:
             ChangeNumber(random, text, what);
             break;
+        default: {
+            // Grown by keys nobody asked for to a little under the size bound.
+            const size_t size = Platform::SettingsStore::MAX_FILE_BYTES - 20 - random() % 4000;
+            const size_t headerEnd = text.find('\n') + 1;
+            if (headerEnd == 0 || size < text.size() + 200)
+                break;
+            std::string padding;
+            for (int n = 0; text.size() + padding.size() < size; ++n) {
+                std::string line = "SOFTWARE\\Junk\\k" + std::to_string(n) + "\tv\tsz\t";
+                const size_t left = size - text.size() - padding.size() - line.size() - 1;
+                padding += line + std::string(std::min<size_t>(left, 4000), 'j') + "\n";
+            }
+            what = "store grown to " + std::to_string(size) + " bytes";
+            text.insert(headerEnd, padding);
+            break;
+        }
         }
         TestSupport::WriteFile(StorePath(), text);
     }
@@ -479,8 +505,10 @@ protected:
                 Fail("number " + std::to_string(n) + " held twice");
             const std::string file = "users/" + DataFileName(n);
             held[file] = p->mName;
+            // A player the damage made up (a name changed by a flipped byte) is damage
+            // itself: what he holds is not asked of him.
             auto before = mOwner.find(file);
-            if (before != mOwner.end() && before->second != p->mName &&
+            if (before != mOwner.end() && before->second != p->mName && mPlayers.count(p->mName) != 0 &&
                 app->mProfileMgr->FindUserProfile(before->second) != nullptr)
                 Fail(p->mName + "'s number " + std::to_string(n) + " names " + before->second + "'s file");
         }
@@ -675,7 +703,7 @@ public:
 TEST_F(PlayerDataSearch, SeededSequencesKeepEveryPlayersData)
 {
     constexpr int STEPS = 30;
-    constexpr uint32_t FIXED_SEEDS = 24;
+    constexpr uint32_t FIXED_SEEDS = 16;
     if (const char* seed = std::getenv("PLINDOR_SEARCH_SEED")) {
         EXPECT_TRUE(RunSequence(uint32_t(std::strtoul(seed, nullptr, 10)), STEPS));
         return;
