@@ -347,8 +347,21 @@ void ZantApp::Shutdown()
 
 void ZantApp::ShowMessage(const std::string& text)
 {
-    if (!mShutdown)
-        ShowErrorBox(text);
+    if (mShutdown)
+        return;
+    // Before the window is up a box is all the player sees of the program, and it may
+    // be left open for good: the player folder's lock goes while it stands, so that a
+    // later start runs instead of taking this copy for a running game and ending
+    // without a word. Such a start has the folder by the time the box closes, and this
+    // copy then ends as a second copy does.
+    const bool lockLetGo = !mHasMainWindow && mInstanceLock != nullptr && mInstanceLock->Held();
+    if (lockLetGo)
+        mInstanceLock->Release();
+    ShowErrorBox(text);
+    if (lockLetGo && !mInstanceLock->AcquireAgain()) {
+        Platform::DebugOutput("Another copy started while the message was open: this one ends\n");
+        FatalExit(EXIT_NORMAL);
+    }
 }
 
 void ZantApp::ShowErrorBox(const std::string& text)
