@@ -174,24 +174,33 @@ void Mixer::Render(int16_t* out, uint32_t frames)
     }
 }
 
+double Mixer::HeardStrike(const SoundBuffer& voice)
+{
+    const double gain = AttenuationToGain(voice.mVolume.load()) * voice.mPileGain;
+    return voice.mData->strike * gain * gain;
+}
+
 void Mixer::SettleOnsets()
 {
-    SoundBuffer* hardest = nullptr;
+    // Most blocks start nothing.
+    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
+        return;
+    const SoundBuffer* hardest = nullptr; // of those joining
     double hardestStrike = -1.0;
-    int onsets = 0;
-    for (SoundBuffer* voice : mVoices) {
-        if (!voice->mOnset)
-            continue;
-        ++onsets;
-        const double gain = AttenuationToGain(voice->mVolume.load());
-        const double strike = voice->mData->strike * gain * gain;
-        if (strike > hardestStrike) {
-            hardest = voice;
-            hardestStrike = strike;
+    double strikingNow = -1.0; // the hardest of the one-shots playing on before their loudest stretch ends
+    for (const SoundBuffer* voice : mVoices) {
+        if (voice->mOnset) {
+            const double strike = HeardStrike(*voice);
+            if (strike > hardestStrike) {
+                hardest = voice;
+                hardestStrike = strike;
+            }
+        } else if (!(voice->mStatus.load() & kStatusLooping) && (voice->mCursor >> 32) < voice->mData->strikeEnd) {
+            strikingNow = std::max(strikingNow, HeardStrike(*voice));
         }
     }
     for (SoundBuffer* voice : mVoices) {
-        if (onsets > 1 && voice->mOnset && voice != hardest)
+        if (voice->mOnset && (voice != hardest || strikingNow >= hardestStrike))
             voice->mPileGain = kPileGain;
         voice->mOnset = false;
     }

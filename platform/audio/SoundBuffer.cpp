@@ -46,6 +46,7 @@ void MeasureStrike(PcmData& data)
     const uint32_t align = f.blockAlign;
     if (align == 0 || f.channels == 0 || (f.bitsPerSample != 8 && f.bitsPerSample != 16)) {
         data.strike = 0.0f;
+        data.strikeEnd = 0;
         return;
     }
     const size_t frames = data.bytes.size() / align;
@@ -66,15 +67,27 @@ void MeasureStrike(PcmData& data)
         }
         return sum / f.channels;
     };
-    // A running sum over the window; a sound shorter than it counts over the window all the same.
-    double sum = 0.0, loudest = 0.0;
-    for (size_t i = 0; i < frames; ++i) {
-        sum += power(i);
-        if (i >= window)
-            sum -= power(i - window);
-        loudest = std::max(loudest, sum);
-    }
-    data.strike = static_cast<float>(std::max(0.0, loudest) / static_cast<double>(window));
+    // A running sum over the window, each frame's window handed to `see` with the frame
+    // it ends at; a sound shorter than the window counts over the window all the same.
+    const auto slide = [&](auto see) {
+        double sum = 0.0;
+        for (size_t i = 0; i < frames; ++i) {
+            sum += power(i);
+            if (i >= window)
+                sum -= power(i - window);
+            see(std::max(0.0, sum), i + 1);
+        }
+    };
+    double loudest = 0.0;
+    slide([&](double sum, size_t) { loudest = std::max(loudest, sum); });
+    // The loudest stretch lasts while the sound stays within 3 dB of its strike.
+    size_t end = 0;
+    slide([&](double sum, size_t frame) {
+        if (loudest > 0.0 && sum >= 0.5 * loudest)
+            end = frame;
+    });
+    data.strike = static_cast<float>(loudest / static_cast<double>(window));
+    data.strikeEnd = static_cast<uint32_t>(end);
 }
 
 SoundBuffer::SoundBuffer(Mixer* mixer, std::shared_ptr<PcmData> data)

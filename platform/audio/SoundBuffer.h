@@ -21,9 +21,11 @@ using PcmBytes = std::vector<uint8_t, LoadingAllocator<uint8_t>>;
 struct PcmData {
     WaveFormat format;
     PcmBytes bytes;
-    // How hard the sound strikes: the mean square of its loudest 50 ms, full scale 1.
+    // How hard the sound strikes: the mean square of its loudest 50 ms, full scale 1;
+    // and the frame its loudest stretch ends at, the last 50 ms within 3 dB of that.
     // Measured when its buffer is unlocked.
     float strike = 0.0f;
+    uint32_t strikeEnd = 0;
 };
 
 // Sets data.strike from its samples.
