@@ -2,7 +2,8 @@
 #   make run    installs missing packages (as root), builds, makes build/game/ and starts the game
 #   make test   the same set-up, then the whole test suite (AddressSanitizer + UBSan build)
 # make bench builds optimised and runs the benchmarks (JSON reports in build/bench/);
-# make listen renders the music and effects into build/listen/.
+# make listen renders the music and effects into build/listen/; make search-players runs
+# the seeded search over player data for SEARCH_SECONDS (20 minutes unless told).
 
 JOBS  ?= $(shell nproc)
 CMAKE ?= cmake
@@ -16,7 +17,7 @@ GAME_DIR := $(CURDIR)/build/game
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
 
-.PHONY: all deps build data run test bench fuzz listen walk clean
+.PHONY: all deps build data run test bench fuzz listen search-players walk clean
 
 all: build
 
@@ -87,6 +88,14 @@ fuzz: deps
 	$(CMAKE) -S . -B build/fuzz $(GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLINDOR_FUZZ=ON >/dev/null
 	$(CMAKE) --build build/fuzz -j $(JOBS) --target fuzzers
 	bash tools/run-fuzzers.sh $(FUZZ_SECONDS)
+
+# The seeded search over player data (test_playersearch) run long: new seeds for
+# SEARCH_SECONDS after the fixed ones; a failure prints its seed and steps.
+SEARCH_SECONDS ?= 1200
+search-players: deps
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_playersearch
+	cd $(TEST_DIR) && PLINDOR_SEARCH_SECONDS=$(SEARCH_SECONDS) ctest -R '^playersearch$$' --output-on-failure --timeout $$(( $(SEARCH_SECONDS) + 600 ))
 
 clean:
 	rm -rf build

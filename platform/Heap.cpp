@@ -8,6 +8,9 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sys/mman.h>
 #include <unistd.h>
@@ -253,6 +256,13 @@ void FreeLoadingMemory(void* memory)
     }
 #endif
     std::free(memory);
+}
+
+void ReturnFreeHeapMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 } // namespace Platform

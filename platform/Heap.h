@@ -80,6 +80,13 @@ struct LoadingAllocator {
     friend bool operator==(const LoadingAllocator&, const LoadingAllocator&) { return true; }
 };
 
+// Gives the pages of the heap's free blocks back to the kernel. The C library keeps
+// freed blocks for later ones, also whole pages of them in the middle of its heap:
+// after a loading's parsing, or once a screen and everything it made is gone, they
+// would stay resident for good. Costs a walk over the free blocks: call it when much
+// was freed, not per frame.
+void ReturnFreeHeapMemory();
+
 // The game's loading: its pictures come to about 80 MB, its sound effects to 5 MB.
 constexpr size_t PROGRAM_LOADING_RESERVE = size_t(128) << 20;
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 namespace Platform {
@@ -48,19 +50,80 @@ bool MakeFolders(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// The account's home from the password database; empty when it has none, or names no
+// folder.
+std::string PasswordDatabaseHome()
+{
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buf(static_cast<size_t>(size > 0 ? size : 16384));
+    passwd entry{};
+    passwd* found = nullptr;
+    while (getpwuid_r(getuid(), &entry, buf.data(), buf.size(), &found) == ERANGE && buf.size() < (1u << 20))
+        buf.resize(buf.size() * 2);
+    if (found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/')
+        return "";
+    struct stat st{};
+    return stat(found->pw_dir, &st) == 0 && S_ISDIR(st.st_mode) ? std::string(found->pw_dir) : std::string();
+}
+
+bool PrivateFolderOf(const std::string& path, unsigned uid)
+{
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+}
+
+std::mutex gTemporaryLock;
+std::string gTemporaryFolder; // made once per process
+bool gTemporaryTold = false;
+
+} // namespace
+
+std::string PrivateTemporaryFolder(const std::string& base, unsigned uid)
+{
+    const std::string usual = base + "/plindor-" + std::to_string(uid);
+    // Made now, or made earlier by this user for himself: a folder of that name
+    // someone else made (or a link) is never used.
+    if (mkdir(usual.c_str(), 0700) == 0 || (errno == EEXIST && PrivateFolderOf(usual, uid))) {
+        if (PrivateFolderOf(usual, uid))
+            return usual;
+    }
+    std::string pattern = usual + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return "";
+    return pattern;
+}
+
 std::string UserDataFolder()
 {
     std::string folder;
     if (const char* home = getenv("PLINDOR_HOME"); home && *home)
         folder = home;
-    else if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg)
+    else if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         folder = std::string(xdg) + "/plindor";
     else if (const char* h = getenv("HOME"); h && *h)
         folder = std::string(h) + "/.local/share/plindor";
-    else
-        folder = "/tmp/plindor-" + std::to_string(getuid());
+    else if (const std::string account = PasswordDatabaseHome(); !account.empty())
+        folder = account + "/.local/share/plindor";
+    else {
+        std::lock_guard<std::mutex> guard(gTemporaryLock);
+        if (gTemporaryFolder.empty())
+            gTemporaryFolder = PrivateTemporaryFolder("/tmp", getuid());
+        return gTemporaryFolder;
+    }
     MakeFolders(folder);
     return folder;
+}
+
+bool TakeTemporaryDataFolder(std::string& folder)
+{
+    std::lock_guard<std::mutex> guard(gTemporaryLock);
+    if (gTemporaryFolder.empty() || gTemporaryTold)
+        return false;
+    gTemporaryTold = true;
+    folder = gTemporaryFolder;
+    return true;
 }
 
 std::string ToNativePath(const std::string& gamePath)

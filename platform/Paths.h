@@ -11,9 +11,19 @@ namespace Platform {
 // Returns false (and leaves folder empty) when it cannot be read.
 bool ProgramFolder(std::string& folder);
 
-// $PLINDOR_HOME, else $XDG_DATA_HOME/plindor, else ~/.local/share/plindor.
-// Created on first use.
+// $PLINDOR_HOME, else $XDG_DATA_HOME/plindor (an absolute one only), else
+// <home>/.local/share/plindor with the home from $HOME or else the account's entry in
+// the password database. Only an account without any home gets a private folder
+// under the temporary folder (made by this user alone, mode 0700, never a link), kept
+// only until the computer restarts. Created on first use.
 std::string UserDataFolder();
+// The folder UserDataFolder gives holds the player's data only for now (no home was
+// found): true once, for the player to be told.
+bool TakeTemporaryDataFolder(std::string& folder);
+// The private fallback folder for uid under base ("/tmp"): base/plindor-<uid> when
+// this user made it (a real folder, owned by uid, open to nobody else), else a new
+// one of its own name; empty when none can be made.
+std::string PrivateTemporaryFolder(const std::string& base, unsigned uid);
 
 // Makes every missing folder of path; true when it exists afterwards.
 bool MakeFolders(const std::string& path);

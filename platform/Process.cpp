@@ -66,6 +66,8 @@ SingleInstance::~SingleInstance() { Release(); }
 bool SingleInstance::Acquire(const std::string& productName, const std::string& folder)
 {
     Release();
+    mProductName = productName;
+    mFolder = folder;
     MakeFolders(folder);
     std::string lockPath = folder + "/" + productName + "Mutex.lock";
     mSocketPath = SocketPath(productName, folder);
@@ -143,6 +145,14 @@ void SingleInstance::Release()
         close(mLockFd);
         mLockFd = -1;
     }
+}
+
+bool SingleInstance::AcquireAgain()
+{
+    if (mProductName.empty())
+        return false;
+    const std::string name = mProductName, folder = mFolder;
+    return Acquire(name, folder);
 }
 
 bool ChangeToProgramFolder()

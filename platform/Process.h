@@ -26,6 +26,9 @@ public:
     // From the first instance: number of notices received since the last call.
     int PollNotifications();
     void Release();
+    // Acquire again with the name and folder of the last Acquire; false also when
+    // Acquire was never called.
+    bool AcquireAgain();
     // The lock is held; false also when Acquire went on without one (the lock file
     // could not be made) and relies on the notify socket alone.
     bool Held() const { return mLockFd >= 0; }
@@ -34,6 +37,8 @@ private:
     int mLockFd = -1;
     int mSocketFd = -1;
     std::string mSocketPath;
+    std::string mProductName;
+    std::string mFolder;
 };
 
 // Makes the program's folder the working folder; false when it cannot be found.

@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include <atomic>
+#include <utility>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -148,14 +149,6 @@ std::vector<std::string> SplitTabs(const std::string& line)
 
 SettingsStore::SettingsStore() = default;
 
-SettingsStore::SettingsStore(const std::string& filePath) : mFilePath(filePath)
-{
-    Load();
-    // A refused file's own mark is stale: the refusal made now is the one told.
-    if (!mAsidePending)
-        ReadRefusalMark();
-}
-
 SettingsStore::~SettingsStore() = default;
 
 const char* const SettingsStore::HEADER_LINE =
@@ -167,10 +160,12 @@ namespace {
 
 // The values of the refusal mark, and the words of its state.
 const char* const KEPT_AS_VALUE = "KeptAs";
+const std::string ALSO_KEPT_VALUE = "AlsoKept"; // a number follows
 const char* const STATE_VALUE = "State";
 const char* const UNREADABLE_WORD = "unreadable";
 const char* const DAMAGED_WORD = "damaged";
 const char* const NOTHING_READ_WORD = "damaged, nothing read";
+const char* const TOO_LARGE_WORD = "too large";
 
 std::string FilePart(const std::string& path)
 {
@@ -185,6 +180,26 @@ std::string FolderPart(const std::string& path)
 }
 
 } // namespace
+
+SettingsStore::SettingsStore(const std::string& filePath) : mFilePath(filePath)
+{
+    Load();
+    // A file read whole may carry the mark of a refusal not yet told. A refused one's
+    // mark names files kept earlier and never told: they are told with this one.
+    ReadRefusalMark();
+    if (mAsidePending) {
+        mEarlierUntold.clear();
+        if (!mUntold.asidePath.empty())
+            mEarlierUntold.push_back(FilePart(mUntold.asidePath));
+        for (const std::string& path : mUntold.alsoKept)
+            mEarlierUntold.push_back(FilePart(path));
+        // Nothing read, no mark: every kept file beside the store may be one nobody
+        // was told of.
+        if (!mAnythingRead)
+            mEarlierUntold = KeptFilesBeside();
+        mUntold = RefusedFile();
+    }
+}
 
 void SettingsStore::Load()
 {
@@ -209,10 +224,11 @@ void SettingsStore::Load()
         Refuse(FileState::Damaged, mFilePath + " is empty");
         return;
     }
-    // Every line kept would be held in memory and written again at every change.
+    // Every line kept would be held in memory and written again at every change, and
+    // the first change could take it past what may be written.
     if (size > MAX_FILE_BYTES) {
         close(fd);
-        Refuse(FileState::Damaged, mFilePath + " is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
+        Refuse(FileState::TooLarge, mFilePath + " is larger than " + std::to_string(MAX_FILE_BYTES) + " bytes");
         return;
     }
     // Read a chunk at a time so that only the line being read is held.
@@ -236,7 +252,8 @@ void SettingsStore::Load()
         total += static_cast<uint64_t>(n);
         if (total > MAX_FILE_BYTES) {
             close(fd);
-            Refuse(FileState::Damaged, mFilePath + " grew past " + std::to_string(MAX_FILE_BYTES) + " bytes");
+            Clear();
+            Refuse(FileState::TooLarge, mFilePath + " grew past " + std::to_string(MAX_FILE_BYTES) + " bytes");
             return;
         }
         reader.Feed(chunk, static_cast<size_t>(n));
@@ -259,6 +276,7 @@ void SettingsStore::Refuse(FileState state, const std::string& why)
 void SettingsStore::PutRefusalMark(const std::string& asideName)
 {
     const char* state = mFileState == FileState::Unreadable ? UNREADABLE_WORD
+                        : mFileState == FileState::TooLarge ? TOO_LARGE_WORD
                         : mAnythingRead                     ? DAMAGED_WORD
                                                             : NOTHING_READ_WORD;
     Key* key = MakeKey({REFUSAL_KEY});
@@ -271,7 +289,33 @@ void SettingsStore::PutRefusalMark(const std::string& asideName)
     };
     put(KEPT_AS_VALUE, asideName);
     put(STATE_VALUE, state);
+    int n = 0;
+    for (const std::string& earlier : mEarlierUntold)
+        if (earlier != asideName)
+            put(ALSO_KEPT_VALUE + std::to_string(++n), earlier);
 }
+
+std::vector<std::string> SettingsStore::KeptFilesBeside() const
+{
+    std::vector<std::string> kept;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = FilePart(mFilePath) + ".bad" + (n == 1 ? "" : std::to_string(n));
+        if (PathTaken(FolderPart(mFilePath) + "/" + name))
+            kept.push_back(name);
+    }
+    return kept;
+}
+
+namespace {
+
+// A name of the refusal mark: a file beside the store, never a path to follow.
+bool UsableKeptName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && name.size() <= 255;
+}
+
+} // namespace
 
 void SettingsStore::ReadRefusalMark()
 {
@@ -282,19 +326,26 @@ void SettingsStore::ReadRefusalMark()
     const auto keptAs = values.find(Fold(KEPT_AS_VALUE));
     const auto state = values.find(Fold(STATE_VALUE));
     const std::string name = keptAs != values.end() ? keptAs->second.mData : std::string();
-    // Only a name beside the store: the mark is data, never a path to follow.
-    if (keptAs == values.end() || keptAs->second.mType != SETTINGS_SZ || name.empty() || name == "." ||
-        name == ".." || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
-        name.size() > 255) {
+    if (keptAs == values.end() || keptAs->second.mType != SETTINGS_SZ || !UsableKeptName(name)) {
         DebugOutput("SettingsStore: an unusable refusal mark in " + mFilePath + " dropped\n");
         mRoot.mKeys.erase(it);
         return;
     }
     const std::string word = state != values.end() ? state->second.mData : std::string();
-    mUntold.state = word == UNREADABLE_WORD ? FileState::Unreadable : FileState::Damaged;
+    mUntold.state = word == UNREADABLE_WORD  ? FileState::Unreadable
+                    : word == TOO_LARGE_WORD ? FileState::TooLarge
+                                             : FileState::Damaged;
     mUntold.anythingRead = word == DAMAGED_WORD;
     mUntold.path = mFilePath;
     mUntold.asidePath = FolderPart(mFilePath) + "/" + name;
+    mUntold.alsoKept.clear();
+    for (int n = 1; n <= 1000; ++n) {
+        const auto also = values.find(Fold(ALSO_KEPT_VALUE + std::to_string(n)));
+        if (also == values.end())
+            break;
+        if (also->second.mType == SETTINGS_SZ && UsableKeptName(also->second.mData))
+            mUntold.alsoKept.push_back(FolderPart(mFilePath) + "/" + also->second.mData);
+    }
 }
 
 bool SettingsStore::TakeRefusedFile(RefusedFile& refused)
@@ -358,9 +409,7 @@ bool SettingsStore::CreateKey(const std::string& keyPath)
     const std::vector<std::string> components = SplitKeyPath(keyPath);
     if (!SaneKeyPath(keyPath, components))
         return false;
-    const std::string before = Snapshot();
-    MakeKey(components);
-    return Commit(before);
+    return Change([&] { MakeKey(components); });
 }
 
 bool SettingsStore::SetValue(const std::string& keyPath, const std::string& name, int type, const uint8_t* data,
@@ -371,13 +420,20 @@ bool SettingsStore::SetValue(const std::string& keyPath, const std::string& name
     const std::vector<std::string> components = SplitKeyPath(keyPath);
     if (!SaneKeyPath(keyPath, components) || name.size() > MAX_NAME_BYTES || length > MAX_DATA_BYTES)
         return false;
-    const std::string before = Snapshot();
-    Key* key = MakeKey(components);
-    Value& value = key->mValues[Fold(name)];
-    value.mName = name;
-    value.mType = type;
-    value.mData.assign(reinterpret_cast<const char*>(data), length);
-    return Commit(before);
+    // Inside a batch a value set as it stands changes nothing and costs no write: the
+    // settings saved at quitting are mostly the ones read.
+    if (const Key* standing = mBatchDepth > 0 ? FindKey(keyPath) : nullptr) {
+        const auto it = standing->mValues.find(Fold(name));
+        if (it != standing->mValues.end() && it->second.mName == name && it->second.mType == type &&
+            it->second.mData == std::string(reinterpret_cast<const char*>(data), length))
+            return true;
+    }
+    return Change([&] {
+        Value& value = MakeKey(components)->mValues[Fold(name)];
+        value.mName = name;
+        value.mType = type;
+        value.mData.assign(reinterpret_cast<const char*>(data), length);
+    });
 }
 
 bool SettingsStore::SetString(const std::string& keyPath, const std::string& name, const std::string& text)
@@ -487,7 +543,11 @@ bool SettingsStore::EndBatch()
     mBatchBefore.clear();
     if (!mBatchChanged)
         return true;
-    return Commit(before);
+    // An over-size store started afresh takes none of the batch: its caller writes
+    // everything again at its next save.
+    const bool written = Commit(before);
+    mStartedAfresh = false;
+    return written;
 }
 
 std::string SettingsStore::Snapshot() { return mBatchDepth > 0 ? std::string() : Serialize(); }
@@ -500,27 +560,91 @@ bool SettingsStore::Commit(const std::string& before)
     }
     if (WriteFile())
         return true;
+    if (mLastWriteFailure == WriteFailure::TooLarge) {
+        StartAfresh();
+        return false;
+    }
     // What could not be stored must not be seen either: back to the old contents.
     Parse(before);
     return false;
 }
 
+bool SettingsStore::Change(const std::function<void()>& apply)
+{
+    const std::string before = Snapshot();
+    apply();
+    if (Commit(before))
+        return true;
+    if (!std::exchange(mStartedAfresh, false))
+        return false;
+    const std::string fresh = Snapshot();
+    apply();
+    return Commit(fresh);
+}
+
+void SettingsStore::StartAfresh()
+{
+    DebugOutput("SettingsStore: " + mFilePath + " would grow past " + std::to_string(MAX_FILE_BYTES) +
+                " bytes: it is kept as it stands and a fresh store begun\n");
+    // Kept files the player has not been told of yet are named with this one.
+    mUntold = RefusedFile();
+    ReadRefusalMark();
+    mEarlierUntold.clear();
+    if (!mUntold.asidePath.empty())
+        mEarlierUntold.push_back(FilePart(mUntold.asidePath));
+    for (const std::string& path : mUntold.alsoKept)
+        mEarlierUntold.push_back(FilePart(path));
+    mUntold = RefusedFile();
+    mRefusalTaken = false;
+    Clear();
+    mFileState = FileState::TooLarge;
+    mAnythingRead = false;
+    mAsidePending = !mFilePath.empty() && PathTaken(mFilePath);
+    mStartedAfresh = true;
+}
+
+SettingsStore::WriteFailure SettingsStore::GetLastWriteFailure()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mLastWriteFailure;
+}
+
 bool SettingsStore::WriteFile()
 {
+    mLastWriteFailure = WriteFailure::CannotWrite;
     if (mFailWrites || mWritesLeft == 0)
         return false;
     if (mWritesLeft > 0)
         --mWritesLeft;
-    if (mFilePath.empty())
+    if (mFilePath.empty()) {
+        mLastWriteFailure = WriteFailure::None;
         return true;
+    }
     // A refused file someone has taken away meanwhile leaves nothing to keep.
     if (mAsidePending && !PathTaken(mFilePath))
         mAsidePending = false;
-    if (mAsidePending)
-        return WriteKeepingRefusedFile();
+    const bool written = mAsidePending ? WriteKeepingRefusedFile() : WriteWholeFile();
+    if (written)
+        mLastWriteFailure = WriteFailure::None;
+    return written;
+}
+
+bool SettingsStore::FitsTheBound(const std::string& text)
+{
+    if (text.size() <= MAX_FILE_BYTES)
+        return true;
+    DebugOutput("SettingsStore: " + mFilePath + " would be larger than " + std::to_string(MAX_FILE_BYTES) +
+                " bytes; not written\n");
+    mLastWriteFailure = WriteFailure::TooLarge;
+    return false;
+}
+
+bool SettingsStore::WriteWholeFile()
+{
     const std::string text = Serialize();
-    // A file the next start would refuse is never made.
-    if (text.size() > MAX_FILE_BYTES || !WriteFileAtomic(mFilePath, text)) {
+    if (!FitsTheBound(text))
+        return false;
+    if (!WriteFileAtomic(mFilePath, text)) {
         DebugOutput("SettingsStore: cannot write " + mFilePath + "\n");
         return false;
     }
@@ -549,7 +673,9 @@ bool SettingsStore::WriteKeepingRefusedFile()
         PutRefusalMark(FilePart(aside));
         const std::string text = Serialize();
         std::string temp;
-        if (text.size() > MAX_FILE_BYTES || !WriteTemporaryFile(mFilePath, text.data(), text.size(), temp)) {
+        if (!FitsTheBound(text))
+            return false;
+        if (!WriteTemporaryFile(mFilePath, text.data(), text.size(), temp)) {
             DebugOutput("SettingsStore: cannot write " + mFilePath + "\n");
             return false;
         }
@@ -583,6 +709,10 @@ bool SettingsStore::WriteKeepingRefusedFile()
         mUntold.anythingRead = mAnythingRead;
         mUntold.path = mFilePath;
         mUntold.asidePath = aside;
+        mUntold.alsoKept.clear();
+        for (const std::string& earlier : mEarlierUntold)
+            if (earlier != FilePart(aside))
+                mUntold.alsoKept.push_back(FolderPart(mFilePath) + "/" + earlier);
         return !StopsAfter(KeepStep::NewFileInPlace);
     }
     return false;

@@ -42,6 +42,7 @@
 // program's own keys and listings, which older stores and builds keep as any other
 // key. A start that ends before the telling is followed by one that tells.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,7 +61,9 @@ public:
     static constexpr size_t MAX_PATH_BYTES = 4096;
     static constexpr size_t MAX_LINE_BYTES = 3 * (MAX_PATH_BYTES + MAX_NAME_BYTES + MAX_DATA_BYTES) + 64;
     // Largest file read or written. A store of five players is some 25 kB; the
-    // bound keeps a runaway file from being held and rewritten at every change.
+    // bound keeps a runaway file from being held and rewritten at every change. A
+    // change that would take the file past it finds the store over-size: the file is
+    // kept as it stands (as a refused one is) and the change goes into a fresh store.
     static constexpr uint64_t MAX_FILE_BYTES = 1u << 20;
     static const char* const HEADER_LINE;
     static const char* const END_LINE;
@@ -68,13 +71,17 @@ public:
     static const char* const REFUSAL_KEY;
 
     // What the file was found to be when the store read it.
-    enum class FileState { Read, Unreadable, Damaged };
+    enum class FileState { Read, Unreadable, Damaged, TooLarge };
+    // Why the last write failed.
+    enum class WriteFailure { None, TooLarge, CannotWrite };
     // A refused file once it has been kept aside, for the player to be told.
     struct RefusedFile {
         FileState state = FileState::Read;
         bool anythingRead = false; // some of its lines are in use
         std::string path;
         std::string asidePath;
+        // Files kept at earlier refusals that the player was never told of.
+        std::vector<std::string> alsoKept;
     };
     // The steps of the write that keeps a refused file, for SetStopAfter.
     enum class KeepStep { NewFileWritten, RefusedFileLinked, NewFileInPlace };
@@ -110,6 +117,8 @@ public:
 
     // Whether a change could be written now (rewrites the file as it stands).
     bool CanWrite();
+    // Why the last write failed (None after one that succeeded).
+    WriteFailure GetLastWriteFailure();
 
     // Read when the file was missing or whole.
     FileState GetFileState() const { return mFileState; }
@@ -190,11 +199,21 @@ private:
     // The contents to go back to when the coming change cannot be written (none
     // inside a batch, which keeps its own).
     std::string Snapshot();
-    // Writes the contents; on failure restores the contents given by before. Inside
-    // a batch the write waits for the batch's end.
+    // Writes the contents; on failure restores the contents given by before, unless
+    // the store was found over-size and started afresh. Inside a batch the write
+    // waits for the batch's end.
     bool Commit(const std::string& before);
+    // Applies a change and commits it; a change that finds the store over-size is
+    // applied again to the fresh store.
+    bool Change(const std::function<void()>& apply);
+    // The store would pass MAX_FILE_BYTES: the file as it stands is to be kept as a
+    // refused one, and the contents start empty.
+    void StartAfresh();
     // Writes the contents to the file; false when it cannot.
     bool WriteFile();
+    bool WriteWholeFile();
+    // Whether the text may be written; notes the cause when not.
+    bool FitsTheBound(const std::string& text);
     // The first write after a refusal: the refused file kept beside the new one.
     bool WriteKeepingRefusedFile();
     // Whether the test hook ends the write after this step.
@@ -204,6 +223,8 @@ private:
     // The mark of an untold refusal, put into the contents or read from them.
     void PutRefusalMark(const std::string& asideName);
     void ReadRefusalMark();
+    // The names of the files kept beside the store at refusals (".bad", ".bad2", ...).
+    std::vector<std::string> KeptFilesBeside() const;
 
     std::mutex mLock;
     std::string mFilePath;
@@ -220,7 +241,11 @@ private:
     bool mAsidePending = false;
     // The refusal to tell: its asidePath is empty while there is none.
     RefusedFile mUntold;
+    // Names of files kept at earlier refusals and not yet told, for the mark.
+    std::vector<std::string> mEarlierUntold;
     bool mRefusalTaken = false;
+    WriteFailure mLastWriteFailure = WriteFailure::None;
+    bool mStartedAfresh = false;
 };
 
 // The store in the per-user data folder ("settings.txt"), made on first use, unless a

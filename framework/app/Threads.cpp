@@ -46,6 +46,8 @@ void ZantApp::LoadingThreadProc(ZantApp* app)
     Platform::BeginLoadingMemory(Platform::PROGRAM_LOADING_RESERVE);
     app->LoadingProc();
     Platform::EndLoadingMemory();
+    // What the parsing of the fonts, lists and level files freed goes back too.
+    Platform::ReturnFreeHeapMemory();
     if (app->mShutdown) {
         Platform::DebugOutput("Resource loading stopped: the application is shutting down\r\n");
     } else {

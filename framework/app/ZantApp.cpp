@@ -14,6 +14,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Clock.h"
+#include "platform/Heap.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -346,8 +347,21 @@ void ZantApp::Shutdown()
 
 void ZantApp::ShowMessage(const std::string& text)
 {
-    if (!mShutdown)
-        ShowErrorBox(text);
+    if (mShutdown)
+        return;
+    // Before the window is up a box is all the player sees of the program, and it may
+    // be left open for good: the player folder's lock goes while it stands, so that a
+    // later start runs instead of taking this copy for a running game and ending
+    // without a word. Such a start has the folder by the time the box closes, and this
+    // copy then ends as a second copy does.
+    const bool lockLetGo = !mHasMainWindow && mInstanceLock != nullptr && mInstanceLock->Held();
+    if (lockLetGo)
+        mInstanceLock->Release();
+    ShowErrorBox(text);
+    if (lockLetGo && !mInstanceLock->AcquireAgain()) {
+        Platform::DebugOutput("Another copy started while the message was open: this one ends\n");
+        FatalExit(EXIT_NORMAL);
+    }
 }
 
 void ZantApp::ShowErrorBox(const std::string& text)
@@ -373,6 +387,7 @@ void ZantApp::QueueWidgetDeletion(Widget* widget)
 void ZantApp::FlushWidgetDeletions()
 {
     AdjustGlobalCount(false);
+    const bool any = !mDeferredDeletions.empty();
     // A destructor may queue more widgets (a container dropping its children):
     // take the list out before deleting and repeat until nothing is left.
     while (!mDeferredDeletions.empty()) {
@@ -381,6 +396,11 @@ void ZantApp::FlushWidgetDeletions()
         for (Widget* w : batch)
             delete w;
     }
+    // A screen gone (a level's board with its creatures, a menu, a dialog) leaves
+    // free blocks all over the heap, under what the next screen made meanwhile: the
+    // allocator would keep their pages, a little more at each level.
+    if (any)
+        Platform::ReturnFreeHeapMemory();
     AdjustGlobalCount(true);
 }
 

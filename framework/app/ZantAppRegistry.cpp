@@ -329,6 +329,9 @@ void ZantApp::LoadSettings()
 
 void ZantApp::SaveSettings()
 {
+    // One write of the store for all of them, and none when nothing changed: quitting
+    // must not wait on a large store written out value by value.
+    BeginRegistryBatch();
     WriteRegistryInt("MusicVolume", VolumeToPercent(mMusicVolume));
     WriteRegistryInt("SfxVolume", VolumeToPercent(mSfxVolume));
     WriteRegistryInt("Muted", mMuteCount > mAutoMuteCount ? 1 : 0);
@@ -338,6 +341,7 @@ void ZantApp::SaveSettings()
     WriteRegistryInt("LastVerCheckQueryTime", mLastVerCheckQueryTime);
     WriteRegistryInt("InProgress", 0);
     WriteRegistryInt("WaitForVSync", mWaitForVSync ? 1 : 0);
+    EndRegistryBatch();
 }
 
 } // namespace Zant

@@ -626,6 +626,15 @@ bool FontData::CmdLayerSetCharOffsets(const ListDataElement& args)
     return Finish(typeError, chars.size(), offsets.mElementVector.size());
 }
 
+void KerningTable::Set(uint8_t first, uint8_t next, int8_t offset)
+{
+    if (mRowOf[first] == 0) {
+        mRows.resize(mRows.size() + 256, 0);
+        mRowOf[first] = static_cast<uint16_t>(mRows.size() / 256);
+    }
+    mRows[size_t(mRowOf[first] - 1) * 256 + next] = offset;
+}
+
 bool FontData::CmdLayerSetKerningPairs(const ListDataElement& args)
 {
     FontLayer* layer = nullptr;
@@ -645,7 +654,7 @@ bool FontData::CmdLayerSetKerningPairs(const ListDataElement& args)
         if (i < values.size()) {
             uint8_t a = static_cast<uint8_t>(pairs[i][0]);
             uint8_t b = static_cast<uint8_t>(pairs[i][1]);
-            layer->mCharData[a].mKerningOffsets[b] = static_cast<int8_t>(values[i]);
+            layer->mKerning.Set(a, b, static_cast<int8_t>(values[i]));
         }
     }
     return Finish(typeError, pairs.size(), valueCount);

@@ -23,10 +23,25 @@ struct CharData {
     Rect mImageRect;
     int mOffsetX = 0;
     int mOffsetY = 0;
-    // Entry k is added to this character's advance when character k follows it.
-    int8_t mKerningOffsets[256] = {};
     int mWidth = 0;
     int mOrder = 0;
+};
+
+// The offsets added to a character's advance when a given character follows it. A
+// font names a few dozen pairs: only a character that starts one has a row of 256
+// offsets, so a layer without pairs (a rim, a glow) costs 512 bytes, not 64 KB.
+class KerningTable {
+public:
+    int Get(uint8_t first, uint8_t next) const
+    {
+        const uint16_t row = mRowOf[first];
+        return row == 0 ? 0 : mRows[size_t(row - 1) * 256 + next];
+    }
+    void Set(uint8_t first, uint8_t next, int8_t offset);
+
+private:
+    uint16_t mRowOf[256] = {}; // 0: no pairs; else the row's number + 1
+    std::vector<int8_t> mRows;
 };
 
 class FontLayer {
@@ -40,6 +55,7 @@ public:
     std::vector<std::string> mRequiredTags; // upper case
     std::vector<std::string> mExcludedTags; // upper case
     CharData mCharData[256];
+    KerningTable mKerning;
     Color mColorMult = Color::White;
     Color mColorAdd{0, 0, 0, 0};
     Image* mImage = nullptr; // owned by the font data's image map

@@ -62,12 +62,12 @@ GlyphPlace Place(const FontLayer& layer, uint8_t c, uint8_t next, int penX, int 
     const CharData& record = layer.mCharData[c];
     if (layer.mPointSize == 0)
         return {layer.mOffsetX + record.mOffsetX + penX, (layer.mOffsetY - layer.mAscent) + record.mOffsetY + y,
-                record.mWidth, next != 0 ? record.mKerningOffsets[next] + layer.mSpacing : 0};
+                record.mWidth, next != 0 ? layer.mKerning.Get(c, next) + layer.mSpacing : 0};
     const int n = pointSize;
     const int d = layer.mPointSize;
     return {Scale(layer.mOffsetX + record.mOffsetX, n, d) + penX,
             y - Scale((layer.mAscent - layer.mOffsetY) - record.mOffsetY, n, d), Scale(record.mWidth, n, d),
-            next != 0 ? Scale(record.mKerningOffsets[next] + layer.mSpacing, n, d) : 0};
+            next != 0 ? Scale(layer.mKerning.Get(c, next) + layer.mSpacing, n, d) : 0};
 }
 
 } // namespace
@@ -228,7 +228,7 @@ int ImageFont::CharWidthKern(char c, char prev)
     for (const ActiveFontLayer& active : mActiveLayerList) {
         const FontLayer& layer = *active.mBaseFontLayer;
         int width = layer.mCharData[mapped].mWidth;
-        int kern = mappedPrev != 0 ? layer.mCharData[mappedPrev].mKerningOffsets[mapped] + layer.mSpacing : 0;
+        int kern = mappedPrev != 0 ? layer.mKerning.Get(mappedPrev, mapped) + layer.mSpacing : 0;
         if (layer.mPointSize != 0) {
             width = Scale(width, mPointSize, layer.mPointSize);
             kern = Scale(kern, mPointSize, layer.mPointSize);

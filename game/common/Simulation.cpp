@@ -171,7 +171,7 @@ void SimulationHarness::Reset()
     mMaxLevels = -1;
     mLevelShown = mCurrentLevel = mScore = mLives = mGameDifficulty = mSeed = 0;
     mPath.clear();
-    mLog.clear();
+    StartLevelRecord();
     mEndGame = nullptr;
     mGameResult = nullptr;
 }
@@ -284,8 +284,8 @@ void SimulationHarness::DumpSimulationLevelData(bool lastWaveOnly)
         return;
     }
     if (lastWaveOnly) {
-        if (!mLog.empty() && !mLog.back().waves.empty())
-            WriteWave(mLog.back().waves.back(), true);
+        if (!mLevelRecord.waves.empty())
+            WriteWave(mLevelRecord.waves.back(), true);
         std::fflush(out);
         return;
     }
@@ -312,11 +312,10 @@ void SimulationHarness::DumpSimulationLevelData(bool lastWaveOnly)
         Write(out, "PATH (config levels):\t" + path + "\n");
     }
     Write(out, "DUMPING LEVEL DATA:\n");
-    Write(out, SimFormat("\tNUM TREASURE WORDS:\t%d\n", mLog.empty() ? 0 : mLog.back().treasureWords));
+    Write(out, SimFormat("\tNUM TREASURE WORDS:\t%d\n", mLevelRecord.treasureWords));
     Write(out, "\tDUMPING WAVE DATA:\n\n");
-    if (!mLog.empty())
-        for (const SimWaveRecord& wave : mLog.back().waves)
-            WriteWave(wave, false);
+    for (const SimWaveRecord& wave : mLevelRecord.waves)
+        WriteWave(wave, false);
     Write(out, "\n");
     Write(out, "\n");
     std::fflush(out);
@@ -326,18 +325,11 @@ void SimulationHarness::StartRun(int seed)
 {
     mSeed = seed;
     mPath.clear();
-    mLog.clear();
+    StartLevelRecord();
     Write(mFiles[RESULTS], "\n\n------------------- NEW SIMULATION ----------------------\n\n");
     Write(mFiles[RESULTS], SimFormat("SEED VALUE USED: %d\n", seed));
     if (mFiles[RESULTS])
         std::fflush(mFiles[RESULTS]);
-}
-
-SimLevelRecord& SimulationHarness::CurrentLevel()
-{
-    if (mLog.empty())
-        mLog.emplace_back();
-    return mLog.back();
 }
 
 SimWaveRecord& SimulationHarness::CurrentWave()

@@ -79,7 +79,9 @@ public:
     void StartRun(int seed);
 
     // The wave records of the level being played.
-    SimLevelRecord& CurrentLevel();
+    SimLevelRecord& CurrentLevel() { return mLevelRecord; }
+    // A new level's records; the finished level's, reported by then, are dropped.
+    void StartLevelRecord() { mLevelRecord = SimLevelRecord(); }
     // The wave being played; a blank one is made when there is none yet.
     SimWaveRecord& CurrentWave();
     static const char* WaveTypeName(int type);
@@ -109,7 +111,9 @@ public:
     int mGameDifficulty = 0;
     int mSeed = 0;
     std::vector<int> mPath;
-    std::vector<SimLevelRecord> mLog;
+    // Only the level being played: the reports read no other, and a game of hundreds
+    // of levels must not keep every word and speed it was sent.
+    SimLevelRecord mLevelRecord;
 
     // Ends the running game at the level limit; the application sets it.
     std::function<void(bool)> mEndGame;

@@ -46,7 +46,7 @@ bool Board::SimulationLevelStart()
     sim.mGameDifficulty = Difficulty();
     // The finished level is reported, and this level's waves start a new record.
     sim.DumpSimulationLevelData(false);
-    sim.mLog.emplace_back();
+    sim.StartLevelRecord();
     if (sim.mMaxLevels != -1 && mPlayer->mLevelIndex >= sim.mMaxLevels) {
         sim.WriteSimulationGameResult(-1, mPlayer->mLevelIndex + 1, mPlayer->mScore);
         if (sim.mEndGame)

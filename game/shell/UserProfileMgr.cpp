@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 
 namespace Zant {
 
@@ -24,20 +25,20 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
             Platform::DebugOutput("UserProfileMgr: removed " + std::to_string(stale) +
                                   " leftover temporary file(s) in " + users + "\n");
     }
-    std::vector<UserProfile*> unnumbered;
     if (ExistsUserKey()) {
         std::vector<std::string> names;
         if (mApp->ListRegistrySubKeys("Users", names))
             for (const std::string& name : names) {
                 bool numberLost = false;
                 mProfiles.push_back(ReadStoredProfile(name, numberLost));
+                // No number at all is not 0, which names the first player's file.
                 if (numberLost)
-                    unnumbered.push_back(mProfiles.back());
+                    mProfiles.back()->mUserNumber = -1;
             }
     }
-    NoteNumbersOnDisk();
-    NumberAgain(unnumbered);
     mDefaultUserName = LoadDefaultUserNameFromRegistry();
+    NoteNumbersOnDisk();
+    NumberAgain();
     LoadHighScores();
 }
 
@@ -152,6 +153,28 @@ void UserProfileMgr::WriteUserProfileToRegistry(UserProfile* profile, bool enter
         return;
     EnsureDefaultUserValue(mApp, profile->mName);
 
+    bool stored = WriteProfileValues(profile);
+    // A store over its size bound was kept aside and begun afresh, without this save:
+    // the values go into the fresh one. Playback takes the recorded decision.
+    bool afresh = !stored && !mApp->mPlayingDemoBuffer &&
+                  Platform::GetSettingsStore().GetLastWriteFailure() == Platform::SettingsStore::WriteFailure::TooLarge;
+    mApp->DemoSyncByte(afresh);
+    if (afresh)
+        stored = WriteProfileValues(profile);
+
+    // A file that missed a save catches up at the next one, even one for the store only.
+    bool saved = stored;
+    if (!registryOnly || profile->mDataFileBehind) {
+        saved = stored && WriteDataToDisk(profile, !enterScore);
+        profile->mDataFileBehind = !saved;
+    }
+    if (!registryOnly && enterScore)
+        EnterResult(profile);
+    NoteSave(saved);
+}
+
+bool UserProfileMgr::WriteProfileValues(UserProfile* profile)
+{
     // One write of the store for all of them: a process killed part way must not
     // leave a profile half old and half new.
     mApp->BeginRegistryBatch();
@@ -195,16 +218,8 @@ void UserProfileMgr::WriteUserProfileToRegistry(UserProfile* profile, bool enter
     // played back takes the outcome the recorded run met.
     bool stored = mApp->EndRegistryBatch();
     mApp->DemoSyncByte(stored);
+    return stored;
 
-    // A file that missed a save catches up at the next one, even one for the store only.
-    bool saved = stored;
-    if (!registryOnly || profile->mDataFileBehind) {
-        saved = stored && WriteDataToDisk(profile, !enterScore);
-        profile->mDataFileBehind = !saved;
-    }
-    if (!registryOnly && enterScore)
-        EnterResult(profile);
-    NoteSave(saved);
 }
 
 bool UserProfileMgr::WriteDataToDisk(UserProfile* profile, bool running)
@@ -257,6 +272,9 @@ UserProfile* UserProfileMgr::GetUserProfile(const std::string& name)
     UserProfile* profile = FindUserProfile(name);
     if (profile == nullptr)
         return nullptr;
+    // Started afresh at this start, his own file not found: he is told once.
+    if (mRenewedUntold.erase(profile->mName) != 0)
+        return nullptr;
     if (!HasUsableNumber(profile)) {
         ProfileLog(mApp, FormatString("Refused user number %d of %s", profile->mUserNumber, profile->mName.c_str()));
         return nullptr;
@@ -292,16 +310,23 @@ UserProfile* UserProfileMgr::RenewLostProfile(const std::string& name)
     UserProfile* profile = nullptr;
     if (listed != nullptr) {
         profile = LoadUserProfileFromRegistry(listed->mName);
-        // A number found unusable is damage the player is told of: he takes the lowest
-        // number no listed player holds, and what stands there is kept aside.
-        profile->mUserNumber = HasUsableNumber(listed) ? listed->mUserNumber : GetUnclaimedUserNumber();
+        // Only the player's own damaged file is set aside, by the write that replaces
+        // it (its path is among the refused files). A number with no file gives way to
+        // one under which nothing stands.
+        // His own file: a damaged one (refused), or the fresh one a start wrote him.
+        const bool ownFile = HasUsableNumber(listed) && (mRefusedFiles.count(UserDataFilePath(listed->mUserNumber)) != 0 ||
+                                                         FileStandsFor(listed->mUserNumber));
+        if (ownFile) {
+            profile->mUserNumber = listed->mUserNumber;
+        } else {
+            listed->mUserNumber = -1;
+            profile->mUserNumber = GetFreeUserNumber();
+        }
     } else {
         profile = new UserProfile(mApp);
         profile->mName = name;
         profile->mUserNumber = GetFreeUserNumber();
     }
-    // Whatever stands where the new file goes is kept.
-    mRefusedFiles.insert(UserDataFilePath(profile->mUserNumber));
     AddUserProfile(profile);
     WriteUserProfileToRegistry(profile, false, false);
     return profile;
@@ -418,18 +443,11 @@ bool UserProfileMgr::IsClaimed(int number) const
                        [number](const UserProfile* p) { return p->mUserNumber == number; });
 }
 
-int UserProfileMgr::GetUnclaimedUserNumber() const
-{
-    int number = 0;
-    while (IsClaimed(number))
-        ++number;
-    return number;
-}
-
 int UserProfileMgr::GetFreeUserNumber()
 {
-    // A file standing under a number no listed player holds is a player's whom the
-    // roster lost (a damaged store): it is never written over.
+    // Every number a player is given comes from here. A file standing under a number no
+    // listed player holds is a player's whom the roster lost (a damaged store), or
+    // one set aside: whatever it is, it is never written over nor moved.
     int number = 0;
     while (IsClaimed(number) || FileStandsFor(number))
         ++number;
@@ -456,13 +474,23 @@ void UserProfileMgr::NoteNumbersOnDisk()
     }
 }
 
-void UserProfileMgr::NumberAgain(const std::vector<UserProfile*>& unnumbered)
+void UserProfileMgr::NumberAgain()
 {
+    // Players whose number names no file of their own: none at all, a negative one,
+    // one beyond the roster's range without its file, one an earlier listed player
+    // holds, or one with no file standing under it. Each is handled as a number lost.
+    std::vector<UserProfile*> unnumbered;
+    for (UserProfile* profile : mProfiles)
+        if (!HasUsableNumber(profile) || !FileStandsFor(profile->mUserNumber))
+            unnumbered.push_back(profile);
     if (unnumbered.empty())
         return;
-    // Meanwhile they hold no number, so that none of them passes for the first player.
-    for (UserProfile* profile : unnumbered)
+    // Meanwhile they hold no number, so that none of them passes for another player.
+    for (UserProfile* profile : unnumbered) {
+        ProfileLog(mApp, FormatString("User number %d of %s names no file of its own", profile->mUserNumber,
+                                      profile->mName.c_str()));
         profile->mUserNumber = -1;
+    }
     // The files no listed player holds; numbers were handed out lowest free first, so
     // each file found may push the last number one further.
     std::vector<int> unheld;
@@ -473,28 +501,43 @@ void UserProfileMgr::NumberAgain(const std::vector<UserProfile*>& unnumbered)
         unheld.push_back(n);
     }
     // A player's data file does not hold his name: only one file left for one player
-    // is known to be his, and only when it reads as a player's file.
-    if (unnumbered.size() == 1 && unheld.size() == 1) {
+    // is known to be his, and only when it reads as a player's file. A default user
+    // the roster lost (his name kept, his key gone) may own it as well.
+    const bool lostDefault = !mDefaultUserName.empty() && FindUserProfile(mDefaultUserName) == nullptr;
+    if (unnumbered.size() == 1 && unheld.size() == 1 && !lostDefault) {
         UserProfile* profile = unnumbered[0];
-        profile->mUserNumber = unheld[0];
         Buffer buffer;
+        UserProfile probe(mApp);
         const StoredFileState state = mApp->LoadFileToBuffer(UserDataFilePath(unheld[0]), buffer)
-                                          ? profile->ReadData(buffer)
+                                          ? probe.ReadData(buffer)
                                           : StoredFileState::Missing;
         if (state == StoredFileState::Read || state == StoredFileState::Old) {
+            profile->mUserNumber = unheld[0];
             if (unheld[0] >= NumberRange())
                 mNumbersBeyondRange.insert(unheld[0]);
             ProfileLog(mApp, FormatString("User number %d found again for %s", unheld[0], profile->mName.c_str()));
+            StoreNumber(profile);
             return;
         }
-        profile->mUserNumber = -1;
     }
     // Otherwise nobody's file is taken for theirs: each starts afresh under a number
-    // with no file, and the files stay as they are.
+    // with no file, and the files stay as they are. His fresh file is written at once,
+    // so that a later start finds the number his and leaves the other files alone; he
+    // is told when he is chosen.
     for (UserProfile* profile : unnumbered) {
         profile->mUserNumber = GetFreeUserNumber();
         ProfileLog(mApp, FormatString("User number %d given to %s", profile->mUserNumber, profile->mName.c_str()));
+        StoreNumber(profile);
+        WriteDataToDisk(profile, false);
+        mRenewedUntold.insert(profile->mName);
     }
+}
+
+void UserProfileMgr::StoreNumber(const UserProfile* profile)
+{
+    // Kept at once: the old number left in the store would be read again at the next
+    // start, beside the player the allocator may give it to meanwhile.
+    mApp->WriteRegistryString(profile->KeyPrefix() + "UserNumber", std::to_string(profile->mUserNumber));
 }
 
 void UserProfileMgr::DeregisterUserProfile(const std::string& name)

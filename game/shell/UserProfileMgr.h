@@ -40,9 +40,9 @@ public:
     // ".bad") by the write that replaces it.
     UserProfile* GetUserProfile(const std::string& name);
     // A user whose data file was lost (none from GetUserProfile) made anew and listed:
-    // the store's values are kept, what lived in the file starts afresh, and a file
-    // standing where the new one goes is first set aside. An unusable user number
-    // gives way to a free one.
+    // the store's values are kept and what lived in the file starts afresh. His own
+    // damaged file is first set aside; a number that names no file of his gives way
+    // to a free one (GetFreeUserNumber), so no other file is touched.
     UserProfile* RenewLostProfile(const std::string& name);
     // Whether the profile's number names a file of its own: inside the roster's range
     // (or beyond it where its own file stands, the files of players the roster lost
@@ -58,7 +58,8 @@ public:
     std::string LoadDefaultUserNameFromRegistry();
     int GetDefaultUserNumber();
     // The lowest number that no listed player holds and no file in the users folder
-    // stands under: a new player's.
+    // stands under. Every number handed out (a new player, a lost or unusable number
+    // renewed) comes from here.
     int GetFreeUserNumber();
     // Deletes the user's store key and files; a user whose key cannot be deleted stays.
     void DeregisterUserProfile(const std::string& name);
@@ -97,15 +98,19 @@ private:
     // Numbers below it need no file of their own to be usable.
     int NumberRange() const;
     bool IsClaimed(int number) const;
-    // The lowest number no listed player holds, whatever stands on disk.
-    int GetUnclaimedUserNumber() const;
     // Whether something stands at the data file of that number (demo-aware).
     bool FileStandsFor(int number) const;
     // Listed numbers beyond the range whose files are there stay usable.
     void NoteNumbersOnDisk();
-    // Players read without a number: the one file no listed player holds is taken back
-    // when it is the only one and reads; otherwise a number with no file.
-    void NumberAgain(const std::vector<UserProfile*>& unnumbered);
+    // Players whose number names no file of their own (lost, negative, out of range,
+    // another's, or no file under it): the one file no listed player holds is taken
+    // back when one player needs it and it reads; otherwise a number with no file.
+    void NumberAgain();
+    // The profile's values written into the store in one batch; false when the store
+    // did not take them.
+    bool WriteProfileValues(UserProfile* profile);
+    // Writes the number a player was given into the store.
+    void StoreNumber(const UserProfile* profile);
     // A profile leaves the list: the application must not keep pointing at it.
     void ReleaseProfile(UserProfile* old, UserProfile* replacement);
     // A damaged file of the players' data, kept under a new name beside it; false
@@ -127,6 +132,8 @@ private:
     // Data files read and refused (damaged, or of an older layout): kept until moved aside.
     std::set<std::string> mRefusedFiles;
     bool mSaveFailureTold = false;
+    // Players given a fresh number and file at this start, not yet told.
+    std::set<std::string> mRenewedUntold;
     // Numbers at or beyond NumberRange() that name a player's own file.
     std::set<int> mNumbersBeyondRange;
 };

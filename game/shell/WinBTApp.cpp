@@ -25,6 +25,7 @@
 #include "game/shell/TitleScreen.h"
 #include "game/shell/TypingTutor.h"
 #include "game/profile/UserProfile.h"
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 #include "game/shell/UserProfileMgr.h"
 #include "platform/Log.h"
@@ -185,10 +186,18 @@ namespace {
 // Told once when the settings store's file was refused at start-up and kept aside.
 std::string SettingsRefusedText(const Platform::SettingsStore::RefusedFile& refused)
 {
-    const bool unreadable = refused.state == Platform::SettingsStore::FileState::Unreadable;
-    return "The settings file\n" + refused.path + "\n" +
-           (unreadable ? "could not be read." : "was damaged.") + " It has been kept as\n" +
-           PathFilePart(refused.asidePath) + "\n" +
+    using State = Platform::SettingsStore::FileState;
+    const bool unreadable = refused.state == State::Unreadable;
+    const std::string cause = unreadable ? "could not be read."
+                              : refused.state == State::TooLarge
+                                  ? "was larger than the game can keep (" +
+                                        std::to_string(Platform::SettingsStore::MAX_FILE_BYTES) + " bytes)."
+                                  : "was damaged.";
+    std::string earlier;
+    for (const std::string& path : refused.alsoKept)
+        earlier += "and an earlier one as\n" + PathFilePart(path) + "\n";
+    return "The settings file\n" + refused.path + "\n" + cause + " It has been kept as\n" +
+           PathFilePart(refused.asidePath) + "\n" + earlier +
            (unreadable || !refused.anythingRead ? "and new settings have been created.\n"
                                                 : "and what could be read is used.\n");
 }
@@ -228,6 +237,11 @@ void WinBTApp::LeaveTitleScreen()
     const bool refusal = !mPlayingDemoBuffer && Platform::GetSettingsStore().TakeRefusedFile(refused);
     if (refusal)
         message += (message.empty() ? "" : "\n") + SettingsRefusedText(refused);
+    // An account without a home: the player learns that his progress does not last.
+    std::string temporary;
+    if (!mPlayingDemoBuffer && Platform::TakeTemporaryDataFolder(temporary))
+        message += (message.empty() ? "" : "\n") + std::string("No home folder was found for your account:\n") +
+                   "your progress is kept in\n" + temporary + "\nonly until the computer restarts.\n";
     if (!message.empty()) {
         DoMessageDialog("Error", message, "", false);
         mSettingsRefusalOpen = refusal;

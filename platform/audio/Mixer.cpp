@@ -112,6 +112,8 @@ void Mixer::Attach(SoundBuffer* b, uint32_t status)
         mVoices.push_back(b);
         b->mAttached = true;
         b->mHeardLeft = b->mHeardRight = 0.0f;
+        b->mOnset = !(status & kStatusLooping);
+        b->mPileGain = 1.0f;
     }
 }
 
@@ -172,11 +174,44 @@ void Mixer::Render(int16_t* out, uint32_t frames)
     }
 }
 
+double Mixer::HeardStrike(const SoundBuffer& voice)
+{
+    const double gain = AttenuationToGain(voice.mVolume.load()) * voice.mPileGain;
+    return voice.mData->strike * gain * gain;
+}
+
+void Mixer::SettleOnsets()
+{
+    // Most blocks start nothing.
+    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
+        return;
+    const SoundBuffer* hardest = nullptr; // of those joining
+    double hardestStrike = -1.0;
+    double strikingNow = -1.0; // the hardest of the one-shots playing on before their loudest stretch ends
+    for (const SoundBuffer* voice : mVoices) {
+        if (voice->mOnset) {
+            const double strike = HeardStrike(*voice);
+            if (strike > hardestStrike) {
+                hardest = voice;
+                hardestStrike = strike;
+            }
+        } else if (!(voice->mStatus.load() & kStatusLooping) && (voice->mCursor >> 32) < voice->mData->strikeEnd) {
+            strikingNow = std::max(strikingNow, HeardStrike(*voice));
+        }
+    }
+    for (SoundBuffer* voice : mVoices) {
+        if (voice->mOnset && (voice != hardest || strikingNow >= hardestStrike))
+            voice->mPileGain = kPileGain;
+        voice->mOnset = false;
+    }
+}
+
 void Mixer::RenderChunk(int16_t* out, uint32_t frames)
 {
     int32_t* accum = mAccum.data();
     std::fill(accum, accum + 2 * frames, 0);
 
+    SettleOnsets();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
         if (!MixVoice(*voice, accum, frames)) {
@@ -233,7 +268,7 @@ bool Mixer::MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames)
     uint32_t status = voice.mStatus.load();
     if (!(status & kStatusPlaying))
         return false;
-    double gain = AttenuationToGain(voice.mVolume.load());
+    double gain = AttenuationToGain(voice.mVolume.load()) * voice.mPileGain;
     long pan = voice.mPan.load();
     double left = gain, right = gain;
     if (pan > 0)

@@ -3,7 +3,11 @@
 // attached sources (the music library's renderer) into 16-bit stereo at one rate,
 // applies the process-wide wave-out volume and limits the sum below -1 dBFS, so
 // effects that pile up never clip. The limiter delays the output by Latency()
-// frames (1.5 ms): a sound started now is heard that much later. Render runs on
+// frames (1.5 ms): a sound started now is heard that much later. One-shots that
+// start in the same block begin at the same sample, so their attacks add up at once:
+// all but the one that strikes hardest start a few dB lower, and so does one that
+// starts while a one-shot that strikes harder is still short of the end of its loudest
+// stretch. A sound alone, and a loop, keep their level. Render runs on
 // the audio thread; buffers and sources come and go on other threads under the
 // same lock.
 #include <cstdint>
@@ -80,6 +84,12 @@ private:
     };
 
     void RenderChunk(int16_t* out, uint32_t frames);
+    // Turns down the one-shots that joined since the last block, but for the one that
+    // strikes hardest, when another one-shot strikes harder: one joining with them, or
+    // one still before the end of its loudest stretch.
+    void SettleOnsets();
+    // How hard a voice strikes as heard: its strike at its volume and pile-up gain.
+    static double HeardStrike(const SoundBuffer& voice);
     // Adds one voice into the accumulator; false when it reached its end.
     bool MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames);
     uint64_t StepOf(const SoundBuffer& voice) const;
@@ -98,6 +108,9 @@ private:
     };
 
     static constexpr uint32_t kChunk = 1024;
+    // What a one-shot loses when a harder one starts in its block or strikes as it
+    // starts (-4 dB).
+    static constexpr float kPileGain = 0.631f;
     uint32_t mRate;
     std::mutex mLock;
     std::vector<SoundBuffer*> mVoices;

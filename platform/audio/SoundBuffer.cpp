@@ -1,6 +1,7 @@
 #include "platform/audio/SoundBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/audio/Mixer.h"
 
@@ -39,6 +40,56 @@ const char* AudioResultName(AudioResult r)
     }
 }
 
+void MeasureStrike(PcmData& data)
+{
+    const WaveFormat& f = data.format;
+    const uint32_t align = f.blockAlign;
+    if (align == 0 || f.channels == 0 || (f.bitsPerSample != 8 && f.bitsPerSample != 16)) {
+        data.strike = 0.0f;
+        data.strikeEnd = 0;
+        return;
+    }
+    const size_t frames = data.bytes.size() / align;
+    const size_t window = std::max<size_t>(1, f.samplesPerSec / 20);
+    const uint8_t* d = data.bytes.data();
+    const auto power = [&](size_t frame) {
+        double sum = 0.0;
+        for (uint16_t c = 0; c < f.channels; ++c) {
+            double v;
+            if (f.bitsPerSample == 16) {
+                int16_t s;
+                std::memcpy(&s, d + frame * align + 2 * c, 2);
+                v = s / 32768.0;
+            } else {
+                v = (d[frame * align + c] - 128) / 128.0;
+            }
+            sum += v * v;
+        }
+        return sum / f.channels;
+    };
+    // A running sum over the window, each frame's window handed to `see` with the frame
+    // it ends at; a sound shorter than the window counts over the window all the same.
+    const auto slide = [&](auto see) {
+        double sum = 0.0;
+        for (size_t i = 0; i < frames; ++i) {
+            sum += power(i);
+            if (i >= window)
+                sum -= power(i - window);
+            see(std::max(0.0, sum), i + 1);
+        }
+    };
+    double loudest = 0.0;
+    slide([&](double sum, size_t) { loudest = std::max(loudest, sum); });
+    // The loudest stretch lasts while the sound stays within 3 dB of its strike.
+    size_t end = 0;
+    slide([&](double sum, size_t frame) {
+        if (loudest > 0.0 && sum >= 0.5 * loudest)
+            end = frame;
+    });
+    data.strike = static_cast<float>(loudest / static_cast<double>(window));
+    data.strikeEnd = static_cast<uint32_t>(end);
+}
+
 SoundBuffer::SoundBuffer(Mixer* mixer, std::shared_ptr<PcmData> data)
     : mMixer(mixer), mData(std::move(data)), mFrequency(mData->format.samplesPerSec)
 {
@@ -65,7 +116,10 @@ AudioResult SoundBuffer::Lock(void** data, uint32_t* bytes)
 AudioResult SoundBuffer::Unlock()
 {
     bool expected = true;
-    return mLocked.compare_exchange_strong(expected, false) ? AUDIO_OK : DSERR_INVALIDCALL;
+    if (!mLocked.compare_exchange_strong(expected, false))
+        return DSERR_INVALIDCALL;
+    MeasureStrike(*mData);
+    return AUDIO_OK;
 }
 
 AudioResult SoundBuffer::GetFormat(WaveFormat* format) const

@@ -21,7 +21,15 @@ using PcmBytes = std::vector<uint8_t, LoadingAllocator<uint8_t>>;
 struct PcmData {
     WaveFormat format;
     PcmBytes bytes;
+    // How hard the sound strikes: the mean square of its loudest 50 ms, full scale 1;
+    // and the frame its loudest stretch ends at, the last 50 ms within 3 dB of that.
+    // Measured when its buffer is unlocked.
+    float strike = 0.0f;
+    uint32_t strikeEnd = 0;
 };
+
+// Sets data.strike from its samples.
+void MeasureStrike(PcmData& data);
 
 class SoundBuffer {
 public:
@@ -76,6 +84,10 @@ private:
     bool mAttached = false; // in the mixer's voice list; under the mixer's lock
     // The gains the mixer applied last, which a fade moves; under the mixer's lock.
     float mHeardLeft = 0.0f, mHeardRight = 0.0f;
+    // A one-shot that joined since the last block, and the gain a pile-up left it;
+    // under the mixer's lock.
+    bool mOnset = false;
+    float mPileGain = 1.0f;
 };
 
 } // namespace Platform

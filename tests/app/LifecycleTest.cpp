@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Process.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 TEST(Lifecycle, SmallDesktopsForceFullScreen)
 {
@@ -68,4 +74,81 @@ TEST(Lifecycle, LoadingProgress)
     app.mLoadingThreadStarted = false;
     app.mLoadingThreadCompleted = true;
     EXPECT_EQ(app.GetLoadingProgress(), 1.0);
+}
+
+namespace {
+// A box during which a later start of the program tries to take the player folder's
+// lock; keep: that start goes on running (it keeps the lock).
+class LaterStartBoxes : public Platform::MessageBoxService {
+public:
+    LaterStartBoxes(std::string folder, bool keep) : mFolder(std::move(folder)), mKeep(keep) {}
+    Platform::BoxAnswer Show(const Platform::MessageBoxRequest& request) override
+    {
+        shown.push_back(request.text);
+        laterStartRan = later.Acquire("PlindorLockTest", mFolder);
+        if (!mKeep)
+            later.Release();
+        return request.defaultAnswer;
+    }
+    std::vector<std::string> shown;
+    bool laterStartRan = false;
+    Platform::SingleInstance later;
+
+private:
+    std::string mFolder;
+    bool mKeep;
+};
+} // namespace
+
+// A fatal box left open before the window is up (a failed signature check) must not
+// hold the player folder's lock: a later start would take this copy for a running
+// game and end without a word. With the window up, the window is what a later start
+// brings forward, and the lock stays.
+TEST(Lifecycle, ABoxBeforeTheWindowLetsTheFolderLockGo)
+{
+    struct Case {
+        const char* what;
+        bool window;
+        bool laterStartRuns;
+    };
+    const Case cases[] = {{"before the window", false, true}, {"with the window up", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir dir;
+        TestSupport::AppFixture<> fixture;
+        LaterStartBoxes boxes(dir.Path(), false);
+        Platform::SetMessageBoxes(&boxes);
+        fixture.app->mInstanceLock = new Platform::SingleInstance();
+        ASSERT_TRUE(fixture.app->mInstanceLock->Acquire("PlindorLockTest", dir.Path()));
+        fixture.app->mHasMainWindow = c.window;
+        fixture.app->ShowMessage("Signature check failed on 'properties\\partner.xml'");
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.laterStartRan, c.laterStartRuns);
+        // Once the box is closed this copy holds the folder again.
+        EXPECT_TRUE(fixture.app->mInstanceLock->Held());
+        Platform::SingleInstance another;
+        EXPECT_FALSE(another.Acquire("PlindorLockTest", dir.Path()));
+        fixture.app->mHasMainWindow = false;
+        Platform::SetMessageBoxes(&fixture.boxes);
+    }
+}
+
+// A later start that took the folder while the box stood keeps it: this copy ends as a
+// second copy does, quietly and with the normal exit code.
+TEST(LifecycleDeathTest, ACopyWhoseFolderWasTakenDuringItsBoxEnds)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestSupport::TempDir dir;
+    EXPECT_EXIT(
+        {
+            TestSupport::AppFixture<> fixture;
+            LaterStartBoxes boxes(dir.Path(), true);
+            Platform::SetMessageBoxes(&boxes);
+            fixture.app->mInstanceLock = new Platform::SingleInstance();
+            if (!fixture.app->mInstanceLock->Acquire("PlindorLockTest", dir.Path()))
+                std::exit(3);
+            fixture.app->ShowMessage("Signature check failed on 'properties\\partner.xml'");
+            std::exit(4);
+        },
+        testing::ExitedWithCode(0), "");
 }

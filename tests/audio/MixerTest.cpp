@@ -225,16 +225,89 @@ TEST(MixerTest, DuplicatesShareDataButPlayIndependently)
     ASSERT_EQ(device.DuplicateSoundBuffer(*source, b), AUDIO_OK);
     EXPECT_EQ(a->Data(), source->Data());
     EXPECT_EQ(a->GetVolume(), -2000);
-    a->SetVolume(0);
+    a->SetVolume(-4000);
     a->Play(false);
     device.Render(600);
-    b->Play(false); // starts later, at full volume of its own (-2000)
+    b->Play(false); // starts later, at the volume of its own (-2000)
     auto out = Heard(device, 600);
-    EXPECT_NEAR(out[0], 4000 + 400, 1);     // both playing
+    EXPECT_NEAR(out[0], 40 + 400, 1);       // both playing
     EXPECT_NEAR(out[2 * 500], 400, 1);      // a ended at frame 1000, b plays on
     source.reset();                          // the data outlives the buffer it came from
     out = Heard(device, 1000);
     EXPECT_NEAR(out[0], 400, 1);
+}
+
+// One-shots that start in one block begin at the same sample: the one that strikes
+// hardest as heard (its level times its volume) keeps its level, the others come in
+// 4 dB lower for their whole length.
+TEST(MixerTest, OneShotsStartedInOneBlockLeaveTheHardestOnTop)
+{
+    OfflineAudioDevice device;
+    constexpr double kPile = 0.631; // -4 dB
+    auto loud = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 2000));
+    auto soft = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 1000));
+    auto turned = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 4000));
+    turned->SetVolume(-1204); // 4000 heard as 1000
+    soft->Play(false);
+    loud->Play(false); // started second, strikes harder
+    turned->Play(false);
+    auto out = Heard(device, 2000);
+    EXPECT_NEAR(out[0], 2000 + 2 * 1000 * kPile, 2);
+    EXPECT_NEAR(out[2 * 1999], 2000 + 2 * 1000 * kPile, 2) << "the trim lasts as long as the sound";
+}
+
+// A one-shot that starts while one that strikes harder is still in its loudest stretch
+// (up to its last 50 ms within 3 dB of its loudest) adds its attack to that one's and
+// comes in 4 dB lower; after that stretch, or over a loop, or striking harder itself,
+// it keeps its level.
+TEST(MixerTest, OneShotsStartedOnAHarderStrikeComeInLower)
+{
+    OfflineAudioDevice device;
+    constexpr double kPile = 0.631; // -4 dB
+    // Loud for 2000 frames, then 18 dB down: its loudest stretch ends about 3200 frames in.
+    auto loud = MakeBuffer(device, 1, 44100, 16, Constant16(2000, 8000) + Constant16(20000, 1000));
+    const auto shot = [&] { return MakeBuffer(device, 1, 44100, 16, Constant16(600, 2000)); };
+    loud->Play(false);
+    device.Render(500);
+    auto onTheStrike = shot();
+    onTheStrike->Play(false);
+    auto out = Heard(device, 100);
+    EXPECT_NEAR(out[0], 8000 + 2000 * kPile, 2) << "started on the loud one's strike";
+
+    device.Render(4000);
+    auto afterIt = shot();
+    afterIt->Play(false);
+    out = Heard(device, 100);
+    EXPECT_NEAR(out[0], 1000 + 2000, 2) << "started after the loud one's loudest stretch";
+    device.Render(20000);
+    ASSERT_EQ(device.GetMixer()->PlayingVoices(), 0u);
+
+    // Striking harder than the one that sounds, it goes on top; neither is turned down.
+    auto quiet = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 1000));
+    quiet->Play(false);
+    device.Render(500);
+    auto harder = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 3000));
+    harder->Play(false);
+    out = Heard(device, 100);
+    EXPECT_NEAR(out[0], 1000 + 3000, 2);
+    device.Render(3000);
+
+    // A loop, loud as it is, neither counts against a one-shot nor is turned down.
+    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 8000));
+    loop->Play(true);
+    device.Render(500);
+    auto overLoop = shot();
+    overLoop->Play(false);
+    out = Heard(device, 100);
+    EXPECT_NEAR(out[0], 8000 + 2000, 2);
+    device.Render(600);
+    auto withLoop = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 3000));
+    loop->Stop();
+    loop->SetCurrentPosition(0);
+    loop->Play(true);
+    withLoop->Play(false);
+    out = Heard(device, 100);
+    EXPECT_NEAR(out[0], 8000 + 3000, 2) << "started with a loop";
 }
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the

@@ -29,6 +29,27 @@ namespace {
 
 constexpr uint32_t kRate = 44100;
 
+// A library's next seconds of output, pulled in device-sized blocks as the audio
+// thread pulls them.
+std::vector<int16_t> Pull(MusicRenderFn render, double seconds)
+{
+    std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
+    for (size_t done = 0; done < out.size() / 2; done += 1024) {
+        int n = static_cast<int>(std::min<size_t>(1024, out.size() / 2 - done));
+        EXPECT_EQ(render(out.data() + 2 * done, n), n);
+    }
+    return out;
+}
+
+// The largest move from one sample to the next, either channel.
+int LargestStep(const std::vector<int16_t>& out)
+{
+    int largest = 0;
+    for (size_t i = 2; i < out.size(); ++i)
+        largest = std::max(largest, std::abs(out[i] - out[i - 2]));
+    return largest;
+}
+
 class BassLibraryTest : public testing::Test {
 protected:
     void SetUp() override
@@ -43,16 +64,7 @@ protected:
     {
         return api.BASS_MusicLoad(0, dir.File("tune.xm").c_str(), 0, 0, flags);
     }
-    std::vector<int16_t> Render(double seconds)
-    {
-        std::vector<int16_t> out(static_cast<size_t>(seconds * kRate) * 2);
-        // Pull in device-sized blocks, as the audio thread does.
-        for (size_t done = 0; done < out.size() / 2; done += 1024) {
-            int n = static_cast<int>(std::min<size_t>(1024, out.size() / 2 - done));
-            EXPECT_EQ(render(out.data() + 2 * done, n), n);
-        }
-        return out;
-    }
+    std::vector<int16_t> Render(double seconds) { return Pull(render, seconds); }
     static double Level(const std::vector<int16_t>& s, double hz) { return ToneLevel(s.data(), s.size() / 2, 0, hz); }
 
     TestSupport::TempDir dir;
@@ -142,13 +154,7 @@ TEST_F(BassLibraryTest, VolumeChangesBetweenBlocksGlideWithoutAStep)
     uint32_t music = LoadTune();
     ASSERT_EQ(api.BASS_MusicPlayEx(music, 2, BASS_MUSIC_LOOP, 1), 1);
     Render(0.3);
-    const auto largestStep = [](const std::vector<int16_t>& out) {
-        int largest = 0;
-        for (size_t i = 2; i < out.size(); ++i)
-            largest = std::max(largest, std::abs(out[i] - out[i - 2]));
-        return largest;
-    };
-    const int own = largestStep(Render(0.2));
+    const int own = LargestStep(Render(0.2));
     ASSERT_GT(own, 50);
     struct Case {
         const char* what;
@@ -166,7 +172,7 @@ TEST_F(BassLibraryTest, VolumeChangesBetweenBlocksGlideWithoutAStep)
         SCOPED_TRACE(c.what);
         api.BASS_SetGlobalVolumes(c.global, c.global, c.global);
         api.BASS_ChannelSetAttributes(music, -1, c.channel, -101);
-        EXPECT_LT(largestStep(Render(0.05)), own * 1.2);
+        EXPECT_LT(LargestStep(Render(0.05)), own * 1.2);
     }
 }
 
@@ -356,4 +362,87 @@ TEST_F(BassLibraryTest, StaleHandlesAndRepeatedSetUpAreHarmless)
     EXPECT_GT(again, music); // handles are never reused
     TestSupport::WriteFile(dir.File("junk.xm"), "not a module");
     EXPECT_EQ(api.BASS_MusicLoad(0, dir.File("junk.xm").c_str(), 0, 0, 4), 0u);
+}
+
+namespace {
+
+// The second library, opened from the program folder and driven through its entry
+// points, its output pulled in device-sized blocks.
+class FModLibraryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(library.Open(TestSupport::GameDir() + "/" + kFModLibraryName)) << library.Error();
+        std::string missing;
+        ASSERT_TRUE(LookupFModEntryPoints(library, api, missing)) << missing;
+        render = reinterpret_cast<MusicRenderFn>(library.Symbol(kMusicRenderEntry));
+        ASSERT_NE(render, nullptr);
+        ASSERT_TRUE(api.FSOUND_Init(static_cast<int>(kRate), 64, 0));
+        TestSupport::WriteFile(dir.File("tune.xm"), AudioFixtures::MakeTestModule());
+    }
+    void TearDown() override
+    {
+        if (api.FSOUND_Close)
+            api.FSOUND_Close();
+    }
+    std::vector<int16_t> Render(double seconds) { return Pull(render, seconds); }
+
+    TestSupport::TempDir dir;
+    Platform::SharedLibrary library;
+    FModApi api{};
+    MusicRenderFn render = nullptr;
+};
+
+} // namespace
+
+// A stream turned down or up between two blocks, as the game's fades and its music
+// slider do, glides: on a steady tone no sample moves further from the one before
+// than the tone itself does.
+TEST_F(FModLibraryTest, StreamVolumeChangesBetweenBlocksGlideWithoutAStep)
+{
+    TestSupport::WriteFile(dir.File("tone.wav"), AudioFixtures::MakeWav(1, kRate, 16, AudioFixtures::Sine16(kRate, kRate, 441.0, 12000)));
+    const uint32_t stream = api.FSOUND_Stream_OpenFile(dir.File("tone.wav").c_str(), FSOUND_LOOP_NORMAL, 0);
+    ASSERT_NE(stream, 0u);
+    const int channel = api.FSOUND_Stream_Play(FSOUND_FREE, stream);
+    ASSERT_GE(channel, 0);
+    api.FSOUND_SetLoopMode(channel, FSOUND_LOOP_NORMAL);
+    api.FSOUND_SetVolume(channel, 255);
+    Render(0.1);
+    const int own = LargestStep(Render(0.2));
+    ASSERT_GT(own, 500);
+    for (int volume : {48, 0, 200, 255, 25}) {
+        SCOPED_TRACE("volume " + std::to_string(volume));
+        api.FSOUND_SetVolume(channel, volume);
+        EXPECT_LT(LargestStep(Render(0.05)), own * 1.2);
+    }
+}
+
+// A song started again from the top while it plays, as a level's tune is when the
+// next level begins, does not drop what it was playing between two samples: that
+// falls to silence beside the new start. The two tones overlap for a moment, so a
+// step is told by how sharply the sound turns (its third difference, which a step
+// makes as large as itself, and a tone, or a note starting, keeps a small part of its
+// height), not by its slope.
+TEST_F(FModLibraryTest, ASongStartedAgainWhileItPlaysLeavesNoStep)
+{
+    const auto sharpestTurn = [](const std::vector<int16_t>& out) {
+        int sharpest = 0;
+        for (size_t i = 6; i < out.size(); ++i)
+            sharpest = std::max(sharpest, std::abs(out[i] - 3 * out[i - 2] + 3 * out[i - 4] - out[i - 6]));
+        return sharpest;
+    };
+    const uint32_t song = api.FMUSIC_LoadSong(dir.File("tune.xm").c_str());
+    ASSERT_NE(song, 0u);
+    ASSERT_TRUE(api.FMUSIC_PlaySong(song));
+    api.FMUSIC_SetOrder(song, 2); // the higher tone, steady
+    Render(0.3);
+    const int height = AudioFixtures::PeakOf(Render(0.2).data(), static_cast<size_t>(0.2 * kRate));
+    ASSERT_GT(height, 2000);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("restart " + std::to_string(i));
+        ASSERT_TRUE(api.FMUSIC_PlaySong(song));
+        api.FMUSIC_SetOrder(song, 2);
+        EXPECT_LT(sharpestTurn(Render(0.05)), height / 8);
+        Render(0.013 * (i + 1)); // the next restart at another point of the tone's cycle
+    }
 }

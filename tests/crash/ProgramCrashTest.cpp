@@ -100,9 +100,11 @@ TEST(ProgramCrash, AFreshCopyShowsTheWindowsAndTheFaultingProgramWaitsForIt)
     ASSERT_GT(pid, 0);
     pid_t child = -1;
     std::vector<std::string> arguments;
-    for (int i = 0; i < 6000 && arguments.empty(); ++i) {
+    // Between its fork and its exec the child still shows the parent's command line.
+    const auto execed = [&] { return arguments.size() >= 2 && arguments[1] == "--crash-window"; };
+    for (int i = 0; i < 6000 && !execed(); ++i) {
         arguments = ChildArguments(pid, child);
-        if (arguments.empty())
+        if (!execed())
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_GE(arguments.size(), 3u) << TestSupport::ReadFile(home.File("err"));

@@ -368,17 +368,23 @@ TEST(GameFlow, FromANewPlayerToGameOverInAContinuedGameAndTheDemosReplay)
 
         // Nothing typed: the sharks reach the diver. Levels still end at the floor, so
         // the map comes between them; there the leftmost chest is clicked.
-        int sitesPicked = 0;
+        // The map counts when it is seen: on a busy machine the pick may take longer
+        // than one wait, and the next pass sees it made.
+        int mapsSeen = 0;
+        bool onMap = false;
         ASSERT_TRUE(run.Await("game over", 150000, [&] {
             if (run.probe.Has(Dialog(GAME_OVER_DIALOG)))
                 return true;
             if (run.DismissHintOrMessage())
                 return false;
-            if (run.probe.Get("screen") == "map") {
+            const bool mapNow = run.probe.Get("screen") == "map";
+            if (mapNow && !onMap)
+                ++mapsSeen;
+            onMap = mapNow;
+            if (mapNow) {
                 const int site = run.probe.Number("map", "site");
-                if (site == -1 && run.Click("map", "A") &&
-                    run.Await("a site chosen", 5000, [&] { return run.probe.Number("map", "site") != -1; }))
-                    ++sitesPicked;
+                if (site == -1 && run.Click("map", "A"))
+                    static_cast<void>(run.Await("a site chosen", 15000, [&] { return run.probe.Number("map", "site") != -1; }));
                 else if (site != -1)
                     run.PressSpaceFor("board");
             } else if (run.Board("state") == LEVEL_COMPLETE) {
@@ -389,7 +395,7 @@ TEST(GameFlow, FromANewPlayerToGameOverInAContinuedGameAndTheDemosReplay)
         EXPECT_EQ(run.probe.DialogHeader(GAME_OVER_DIALOG), "GAME OVER");
         EXPECT_EQ(run.Board("state"), GAME_OVER);
         EXPECT_EQ(run.Board("lives"), -1);
-        EXPECT_GE(sitesPicked, 1) << "two divers are not lost in one level";
+        EXPECT_GE(mapsSeen, 1) << "two divers are not lost in one level";
         ASSERT_TRUE(run.Click(Dialog(GAME_OVER_DIALOG), "no")); // MAIN MENU
         ASSERT_TRUE(run.Await("the menu", 15000, [&] {
             return run.probe.Get("screen") == "menu" && !run.probe.Has("board");

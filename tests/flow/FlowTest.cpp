@@ -25,6 +25,10 @@
 #include "tests/simulation/SimulationFiles.h"
 #include "tests/support/TestSupport.h"
 
+// The heap blocks the address sanitizer counts: the test build's allocator is its own
+// (absent from a build without the sanitizers).
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
+
 using namespace Zant;
 
 namespace FlowTests {
@@ -295,6 +299,34 @@ TEST_F(FlowTest, ASimulatedGameThatEndsInsideTheBoardLeavesTheNextRunToTheMainLo
     Simulation().mGameResult = nullptr;
 }
 
+TEST_F(FlowTest, ASimulatedGameHoldsNoMoreMemoryLevelAfterLevel)
+{
+    // A long simulated game keeps what its level needs, not every wave of every level
+    // before: the tuning runs play hundreds of levels in one game.
+    if (__sanitizer_get_current_allocated_bytes == nullptr)
+        GTEST_SKIP() << "the heap is counted by the address sanitizer's allocator";
+    NewPlayerAtMenu("Sim");
+    SimulationTests::SimulationFolder folder;
+    folder.WriteFile("SIMULATION_CONFIG.txt", "1\n0\n120\n95\n-1\n1\n-1\n");
+    Simulation().ReadSimulationConfig(false);
+    ASSERT_TRUE(Simulation().OpenResultFiles());
+    app->StartSimulatedRun();
+    size_t atFifth = 0;
+    for (int level = 0; level < 25; ++level) {
+        ASSERT_NE(app->mBoard, nullptr) << "level " << level;
+        // Long enough for the spawner to send several waves.
+        Run(1500);
+        ASSERT_NE(app->mBoard, nullptr) << "level " << level;
+        FinishLevel();
+        Run(2);
+        app->FlushWidgetDeletions();
+        if (level == 5)
+            atFifth = __sanitizer_get_current_allocated_bytes();
+    }
+    const size_t atLast = __sanitizer_get_current_allocated_bytes();
+    EXPECT_LT(atLast, atFifth + 4096) << "grew by " << (atLast - atFifth) << " bytes in 19 levels";
+}
+
 TEST_F(FlowTest, NoToContinueOpensTheDifficultyChoice)
 {
     NewPlayerAtMenu("Ann");
@@ -503,3 +535,4 @@ TEST_F(FlowTest, DifficultyRecommendationFollowsTheTypingSpeed)
 }
 
 } // namespace FlowTests
+

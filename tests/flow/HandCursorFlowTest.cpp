@@ -51,8 +51,16 @@ protected:
 TEST_F(HandCursorFlowTest, TheSixMenuButtonsShowTheHandUnderTheMouseAndTheArrowOffThem)
 {
     NewPlayerAtMenu("Ann");
+    // The menu opens again, from the Hall of Fame, with the mouse resting in the window
+    // on none of its buttons: read before the mouse moves again, the cursor is the arrow.
+    Press(103);
+    ASSERT_EQ(app->mMenuScreen, nullptr);
+    Run(2);
+    EXPECT_EQ(MoveTo(4, 4), SystemCursor::Arrow);
+    Press(3279);
     ASSERT_NE(app->mMenuScreen, nullptr);
     Run(2);
+    EXPECT_EQ(windows.cursor, SystemCursor::Arrow) << "the menu just opened";
     std::vector<const Widget*> buttons(app->mMenuScreen->mButtons.begin(), app->mMenuScreen->mButtons.end());
     ASSERT_EQ(buttons.size(), 6u);
     ExpectHandOverEach(buttons, 4, 4);
@@ -61,11 +69,14 @@ TEST_F(HandCursorFlowTest, TheSixMenuButtonsShowTheHandUnderTheMouseAndTheArrowO
 TEST_F(HandCursorFlowTest, TheStatusBarButtonsShowTheHandUnderTheMouseAndTheArrowOffThem)
 {
     NewPlayerAtMenu("Ann");
+    EXPECT_EQ(MoveTo(4, 4), SystemCursor::Arrow);
     Press(100);
     Press(600);
     ASSERT_NE(app->mBoard, nullptr);
     ASSERT_NE(app->mStatusBar, nullptr);
     Run(2);
+    // The mouse has not moved since the level opened, and rests on none of its buttons.
+    EXPECT_EQ(windows.cursor, SystemCursor::Arrow) << "the level just opened";
     std::vector<const Widget*> buttons(app->mStatusBar->mButtons.begin(), app->mStatusBar->mButtons.end());
     ASSERT_EQ(buttons.size(), 3u);
     for (const Widget* button : buttons)

@@ -235,6 +235,26 @@ TEST_F(LostRosterTest, ANewPlayerAfterTheRosterWasLostLeavesEveryFileAsItStood)
         EXPECT_EQ(app->mCurProfile->mNumSharksKilled, 5);
         EXPECT_EQ(app->mCurProfile->mModes[5].mBestScore, 777);
         EXPECT_EQ(Changed(withCy, UsersFiles()), std::vector<std::string>{});
+
+        // Cy's file goes missing (deleted, or never on disk before a power cut): he is
+        // told and starts afresh under a number with no file; the lost roster's files
+        // stay as they stood, none set aside. (With a single file nobody holds, that
+        // file would be taken for his, as for any player whose file is gone.)
+        if (c.more.empty())
+            continue;
+        Files withoutCy = withCy;
+        withoutCy.erase(DataFileName(c.newNumber));
+        PutUsersFiles(withoutCy);
+        StartFromFile();
+        ASSERT_EQ(MessageHeader(), "Error");
+        EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+        ASSERT_NE(app->mCurProfile, nullptr);
+        EXPECT_EQ(app->mCurProfile->mName, "Cy");
+        EXPECT_EQ(app->mCurProfile->mNumSharksKilled, 5);
+        EXPECT_EQ(app->mCurProfile->mUserNumber, c.newNumber);
+        EXPECT_EQ(Changed(withoutCy, UsersFiles()), std::vector<std::string>{});
+        for (const auto& [name, bytes] : UsersFiles())
+            EXPECT_EQ(name.find(".bad"), std::string::npos) << name;
     }
 }
 
@@ -285,6 +305,13 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
     bobsFileGone.erase(DataFileName(1));
     const Case cases[] = {
         {"cut inside Bob's number", cutInBobsNumber, files, 1, true},
+        // A number damaged yet still digits is as good as lost: his file is found again.
+        {"Bob's number Ann's", withNumberText("Bob", "0"), files, 1, true},
+        {"Bob's number past the roster", withNumberText("Bob", "7"), files, 1, true},
+        {"Bob's number negative", withNumberText("Bob", "-1"), files, 1, true},
+        {"Bob's number far out", withNumberText("Bob", "99999"), files, 1, true},
+        {"Bob's number with no file", withNumberText("Bob", "3"), files, 1, true},
+        {"Ann's number negative", withNumberText("Ann", "-5"), files, 1, true},
         {"Bob's number line gone", without("Bob"), files, 1, true},
         {"Bob's number without a digit", withNumberText("Bob", "x"), files, 1, true},
         {"Ann's number line gone", without("Ann"), files, 1, true},

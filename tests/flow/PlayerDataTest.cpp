@@ -314,6 +314,7 @@ TEST_F(PlayerDataTest, AFailedSaveIsToldOnceAndTheNextSaveWritesStoreAndFile)
 
     // A later failure is a new one: told again.
     store.SetFailWrites(true);
+    ann->mNumSharksKilled = 14;
     mgr->WriteUserProfileToRegistry(ann, false, false);
     store.SetFailWrites(false);
     EXPECT_EQ(boxes.shown.size(), 2u);
@@ -454,7 +455,9 @@ TEST_F(PlayerDataTest, ALevelFileThatCannotBeLoadedEndsWithTheFatalExitCode)
     EXPECT_EQ(app->mExitCode, EXIT_FATAL);
 }
 
-TEST_F(PlayerDataTest, AUserNumberOutsideTheRosterIsTreatedAsDamaged)
+// A stored number that names no file of hers is as good as lost: the one file no
+// listed player holds is hers again, read whole, and nothing is set aside.
+TEST_F(PlayerDataTest, AUserNumberOutsideTheRosterFindsHerOwnFileAgain)
 {
     MakeAnn();
     const std::string annsFile = TestSupport::ReadFile(DataFile(0));
@@ -462,15 +465,16 @@ TEST_F(PlayerDataTest, AUserNumberOutsideTheRosterIsTreatedAsDamaged)
         SCOPED_TRACE(number);
         SetStoreText("Ann", "UserNumber", number);
         Restart();
-        ASSERT_EQ(MessageHeader(), "Error");
-        EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
         ExpectAnnsStoreFiguresKept();
         EXPECT_EQ(app->mCurProfile->mUserNumber, 0);
-        EXPECT_EQ(StoreText("Ann", "UserNumber"), "0");
+        EXPECT_EQ(app->mCurProfile->mModes[1].mBestScore, 3400);
         EXPECT_FALSE(Exists(DataFile(ParseStoredInt(number))));
+        EXPECT_FALSE(Exists(DataFile(0) + ".bad"));
+        EXPECT_TRUE(TestSupport::ReadFile(DataFile(0)) == annsFile) << "her file changed";
+        app->mProfileMgr->WriteUserProfileToRegistry(app->mCurProfile, false, false);
+        EXPECT_EQ(StoreText("Ann", "UserNumber"), "0");
     }
-    // The file the hostile number orphaned was kept aside.
-    EXPECT_EQ(TestSupport::ReadFile(DataFile(0) + ".bad"), annsFile);
     for (const auto& entry : std::filesystem::directory_iterator(Platform::UserDataFolder() + "/users"))
         EXPECT_EQ(entry.path().filename().string().rfind("user-", 0), std::string::npos) << entry.path();
 }
@@ -820,6 +824,117 @@ TEST_F(StoreFileTest, AStartEndedBeforeTheTellingIsFollowedByOneThatTells)
             EXPECT_EQ(CopiesBeside(storePath), std::vector<std::string>{"settings.txt.bad"});
             EXPECT_EQ(TestSupport::ReadFile(storePath + ".bad"), d.bytes);
         }
+    }
+}
+
+// Two damages before the first was told (the start that kept the first ended before
+// the player read of it): both kept files stand as they were and the box names both,
+// whether the second damage left the mark of the first readable or not.
+TEST_F(StoreFileTest, EveryKeptStoreNobodyWasToldOfIsNamed)
+{
+    MakeAnn();
+    const std::string whole = TestSupport::ReadFile(storePath);
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> second; // the second damage, from the store then
+    };
+    const Case cases[] = {
+        {"zero-filled", [](const std::string& text) { return std::string(text.size(), '\0'); }},
+        {"cut in its last line", [](const std::string& text) { return text.substr(0, text.size() - 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : CopiesBeside(storePath))
+            std::filesystem::remove_all(Platform::UserDataFolder() + "/" + name);
+        const std::string first(whole.size(), '\0');
+        TestSupport::WriteFile(storePath, first);
+        // The start keeps it and ends with the message unread.
+        StartFromFile();
+        ASSERT_EQ(MessageHeader(), "Error");
+        app->RemoveDialog(500);
+        app->mMessageDialog = nullptr;
+        app->mSettingsRefusalOpen = false;
+        const std::string second = c.second(TestSupport::ReadFile(storePath));
+        TestSupport::WriteFile(storePath, second);
+
+        StartFromFile();
+        ASSERT_EQ(MessageHeader(), "Error");
+        const std::string told = Message()->mDialogLines;
+        EXPECT_NE(told.find("settings.txt.bad\n"), std::string::npos) << told;
+        EXPECT_NE(told.find("settings.txt.bad2\n"), std::string::npos) << told;
+        EXPECT_EQ(TestSupport::ReadFile(storePath + ".bad"), first);
+        EXPECT_EQ(TestSupport::ReadFile(storePath + ".bad2"), second);
+        EXPECT_EQ(CopiesBeside(storePath), (std::vector<std::string>{"settings.txt.bad", "settings.txt.bad2"}));
+
+        // Closed, neither is told again.
+        StartFromFile();
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+    }
+}
+
+// A store a little under the size bound is read. When the start's own writes would
+// take it past the bound it is kept as it stood and told (its size named, no word of
+// a full disk), and the start goes on with a fresh store; with room enough it is
+// simply written back, at the start and at a player's save.
+TEST_F(StoreFileTest, AStoreNearTheSizeBoundIsKeptOrWrittenBack)
+{
+    MakeAnn();
+    const std::string whole = TestSupport::ReadFile(storePath);
+    const size_t headerEnd = whole.find('\n') + 1;
+    const std::string users = Platform::UserDataFolder() + "/users";
+    const std::map<std::string, std::string> usersBefore = FolderFiles(users);
+    struct Case {
+        size_t under;
+        bool keptAside;
+    };
+    for (const Case& c : {Case{20, true}, Case{4096, false}}) {
+        SCOPED_TRACE(c.under);
+        // Ann's store with well-formed lines of keys nobody asked for up to the size.
+        const size_t size = Platform::SettingsStore::MAX_FILE_BYTES - c.under;
+        std::string padding;
+        for (int n = 0; whole.size() + padding.size() < size; ++n) {
+            std::string line = "SOFTWARE\\Junk\\k" + std::to_string(n) + "\tv\tsz\t";
+            // The last one's value fills the store to the byte: no blank line to drop.
+            const size_t left = size - whole.size() - padding.size() - line.size() - 1;
+            line += std::string(std::min<size_t>(left, 4000), 'j') + "\n";
+            padding += line;
+        }
+        const std::string text = whole.substr(0, headerEnd) + padding + whole.substr(headerEnd);
+        ASSERT_EQ(text.size(), size);
+        Platform::SetSettingsStore(&store);
+        fileStore.reset();
+        for (const std::string& name : CopiesBeside(storePath))
+            std::filesystem::remove_all(Platform::UserDataFolder() + "/" + name);
+        TestSupport::WriteFile(storePath, text);
+        boxes.shown.clear();
+
+        StartFromFile();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        EXPECT_TRUE(FolderFiles(users) == usersBefore) << "the players' files were touched";
+        if (c.keptAside) {
+            ASSERT_EQ(MessageHeader(), "Error");
+            const std::string told = Message()->mDialogLines;
+            EXPECT_NE(told.find("was larger than the game can keep"), std::string::npos) << told;
+            EXPECT_NE(told.find("settings.txt.bad\n"), std::string::npos) << told;
+            EXPECT_EQ(told.find("disk"), std::string::npos) << told;
+            // Kept as the start found it: a whole store holding Ann.
+            Platform::SettingsStore kept(storePath + ".bad");
+            EXPECT_EQ(kept.GetFileState(), Platform::SettingsStore::FileState::Read);
+            int type = 0;
+            std::string sharks;
+            EXPECT_TRUE(kept.GetValue(std::string(PROGRAM_KEY) + "\\Users\\Ann", "NumSharksKilled", type, sharks));
+            EXPECT_EQ(sharks, "12");
+            EXPECT_LT(TestSupport::ReadFile(storePath).size(), 4096u);
+            continue;
+        }
+        EXPECT_EQ(fileStore->GetFileState(), Platform::SettingsStore::FileState::Read);
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+        ASSERT_NE(app->mCurProfile, nullptr);
+        app->mCurProfile->mNumSharksKilled = 99;
+        app->mProfileMgr->WriteUserProfileToRegistry(app->mCurProfile, false, false);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        EXPECT_EQ(InFile("Ann", "NumSharksKilled"), "99");
+        EXPECT_FALSE(Exists(storePath + ".bad"));
     }
 }
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/Paths.h"
 #include "tests/support/TestSupport.h"
@@ -35,6 +41,114 @@ TEST(Paths, UserDataFolderFollowsEnvironmentOverride)
     struct stat st{};
     EXPECT_EQ(stat((dir.Path() + "/a/b").c_str(), &st), 0);
     setenv("PLINDOR_HOME", old.c_str(), 1);
+}
+
+namespace {
+// Sets (or with none, unsets) an environment variable for the life of the object.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, std::optional<std::string> value) : mName(name)
+    {
+        if (const char* old = getenv(name))
+            mOld = old;
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentValue()
+    {
+        if (mOld)
+            setenv(mName, mOld->c_str(), 1);
+        else
+            unsetenv(mName);
+    }
+
+private:
+    const char* mName;
+    std::optional<std::string> mOld;
+};
+} // namespace
+
+// Without PLINDOR_HOME the folder follows the XDG rules (a relative XDG_DATA_HOME is
+// ignored) and then the home; with HOME unset the account's home from the password
+// database, not a folder that goes with the next restart.
+TEST(Paths, UserDataFolderFollowsTheXdgRulesAndTheAccountsHome)
+{
+    TestSupport::TempDir dir;
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::string accountHome = account->pw_dir;
+    struct stat st{};
+    const bool accountFolderStood = stat((accountHome + "/.local/share/plindor").c_str(), &st) == 0;
+    struct Case {
+        const char* what;
+        std::optional<std::string> xdg, home;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", dir.Path() + "/xdg", dir.Path() + "/home", dir.Path() + "/xdg/plindor"},
+        {"a relative XDG_DATA_HOME", std::string("xdg"), dir.Path() + "/home",
+         dir.Path() + "/home/.local/share/plindor"},
+        {"HOME", std::nullopt, dir.Path() + "/home", dir.Path() + "/home/.local/share/plindor"},
+        {"HOME empty", std::nullopt, std::string(), accountHome + "/.local/share/plindor"},
+        {"HOME unset", std::nullopt, std::nullopt, accountHome + "/.local/share/plindor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvironmentValue plindor("PLINDOR_HOME", std::nullopt);
+        EnvironmentValue xdg("XDG_DATA_HOME", c.xdg);
+        EnvironmentValue home("HOME", c.home);
+        EXPECT_EQ(Platform::UserDataFolder(), c.folder);
+        std::string temporary;
+        EXPECT_FALSE(Platform::TakeTemporaryDataFolder(temporary)) << temporary;
+    }
+    // The account's folder made only for this check goes again.
+    if (!accountFolderStood)
+        rmdir((accountHome + "/.local/share/plindor").c_str());
+}
+
+// The fallback for an account without any home: a folder of this user alone. One of
+// the usual name that someone else made, that others may enter, or that is a link or
+// a file, is never used.
+TEST(Paths, ThePrivateFallbackFolderIsThisUsersAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make; // puts something in the usual place
+        bool usual;                                  // the usual name is used
+    };
+    TestSupport::TempDir elsewhere;
+    const Case cases[] = {
+        {"nothing there", [](const std::string&) {}, true},
+        {"made earlier by this user", [](const std::string& p) { mkdir(p.c_str(), 0700); }, true},
+        {"open to others", [](const std::string& p) { mkdir(p.c_str(), 0777); chmod(p.c_str(), 0777); }, false},
+        {"a link to a folder",
+         [&](const std::string& p) { ASSERT_EQ(symlink(elsewhere.Path().c_str(), p.c_str()), 0); }, false},
+        {"a file", [](const std::string& p) { TestSupport::WriteFile(p, "x"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempDir base;
+        const std::string usual = base.Path() + "/plindor-" + std::to_string(getuid());
+        c.make(usual);
+        const std::string folder = Platform::PrivateTemporaryFolder(base.Path(), getuid());
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder == usual, c.usual) << folder;
+        struct stat st{};
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, getuid());
+        EXPECT_EQ(st.st_mode & 077, 0u);
+    }
+    // Someone else's folder (only root can make one to show it).
+    if (geteuid() == 0) {
+        TestSupport::TempDir base;
+        const std::string usual = base.Path() + "/plindor-0";
+        ASSERT_EQ(mkdir(usual.c_str(), 0700), 0);
+        ASSERT_EQ(chown(usual.c_str(), 12345, 12345), 0);
+        EXPECT_NE(Platform::PrivateTemporaryFolder(base.Path(), 0), usual);
+    }
 }
 
 TEST(Paths, GamePathsBecomeSlashes)

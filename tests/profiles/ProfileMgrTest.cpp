@@ -44,8 +44,9 @@ TEST_F(ProfileMgrTest, StoreValuesRoundTripThroughANewManager)
     p.mLastDifficulty = 3;
     p.mMapHintShown = true;
     {
+        // With her data file: a number that names no file of hers is given up.
         UserProfileMgr writer(app.get());
-        writer.WriteUserProfileToRegistry(&p, false, true);
+        writer.WriteUserProfileToRegistry(&p, false, false);
     }
     EXPECT_EQ(StoredText("Ann", "NBTL"), "4");
     EXPECT_EQ(StoredText("Ann", "Version"), "1.01");

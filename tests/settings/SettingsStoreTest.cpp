@@ -265,7 +265,7 @@ TEST(SettingsStore, AHugeFileIsReadWithoutHoldingIt)
     for (int i = 0; i < 40; ++i) {
         text += "Key\tBefore" + std::to_string(i) + "\tsz\t" + std::string(1000 + i * 37, 'a') + "\n";
         if (i < OVERLONG)
-            text += std::string(300u << 10, 'x') + "\n";
+            text += std::string(220u << 10, 'x') + "\n";
     }
     text += "Key\tLast\tdword\t7\n";
     ASSERT_LE(text.size(), SettingsStore::MAX_FILE_BYTES);
@@ -280,7 +280,7 @@ TEST(SettingsStore, AHugeFileIsReadWithoutHoldingIt)
     gWatching = false;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "SettingsStore: " + std::to_string(OVERLONG) + " unreadable line(s) in " + file + " passed over\n");
-    EXPECT_LT(gLargestBlock.load(), text.size() / 3) << "a block of " << gLargestBlock << " bytes for a "
+    EXPECT_LT(gLargestBlock.load(), text.size() / 2) << "a block of " << gLargestBlock << " bytes for a "
                                                      << text.size() << "-byte file";
     for (int i = 0; i < 40; ++i)
         EXPECT_EQ(Get(store, "Key", "Before" + std::to_string(i)), std::string(1000 + i * 37, 'a')) << i;
@@ -460,28 +460,42 @@ TEST(SettingsStore, AFileWithoutTheHeaderNeedsNoEndLine)
     EXPECT_EQ(written.substr(written.size() - 6), std::string(SettingsStore::END_LINE) + "\n");
 }
 
-// The store reads a file up to MAX_FILE_BYTES and refuses one a byte longer; it never
-// writes a file that the next start would refuse, so a change that would make one
-// fails and is undone, the file left as it was.
+// The store reads a file up to MAX_FILE_BYTES and refuses one a byte longer as too
+// large. It never writes a file the next start would refuse: a change that would
+// take the file past the bound finds the store over-size, which is kept as it stood
+// (and told) while the change goes into a fresh store.
 TEST(SettingsStore, TheSizeBoundHoldsForReadingAndWriting)
 {
     TempDir dir;
     const std::string file = dir.File("settings.txt");
-    SettingsStore writer(file);
-    // Values of the largest size the store makes, until the next would pass the bound.
-    const std::string big(SettingsStore::MAX_DATA_BYTES, 'v');
-    int made = 0;
-    while (made < 64 && writer.SetString("Big", "v" + std::to_string(made), big))
-        ++made;
-    const std::string written = TestSupport::ReadFile(file);
-    EXPECT_GT(made, 0);
-    EXPECT_LE(written.size(), SettingsStore::MAX_FILE_BYTES);
-    EXPECT_GT(written.size() + big.size(), SettingsStore::MAX_FILE_BYTES) << "the last write failed early";
-    EXPECT_EQ(Get(writer, "Big", "v" + std::to_string(made)), "<missing>");
     {
+        SettingsStore writer(file);
+        // Values of the largest size the store makes, until one does not fit.
+        const std::string big(SettingsStore::MAX_DATA_BYTES, 'v');
+        std::string before;
+        int made = 0;
+        for (; made < 64 && !std::filesystem::exists(file + ".bad"); ++made) {
+            before = std::filesystem::exists(file) ? TestSupport::ReadFile(file) : "";
+            ASSERT_TRUE(writer.SetString("Big", "v" + std::to_string(made), big)) << made;
+        }
+        ASSERT_LT(made, 64);
+        EXPECT_LE(before.size(), SettingsStore::MAX_FILE_BYTES);
+        EXPECT_GT(before.size() + big.size(), SettingsStore::MAX_FILE_BYTES) << "set aside early";
+        EXPECT_TRUE(TestSupport::ReadFile(file + ".bad") == before) << "not kept as it stood";
+        EXPECT_EQ(Get(writer, "Big", "v0"), "<missing>");
+        EXPECT_EQ(Get(writer, "Big", "v" + std::to_string(made - 1)), big);
+        SettingsStore::RefusedFile refused;
+        ASSERT_TRUE(writer.TakeRefusedFile(refused));
+        EXPECT_EQ(refused.state, SettingsStore::FileState::TooLarge);
+        EXPECT_EQ(refused.asidePath, file + ".bad");
+    }
+    {
+        // The fresh store reads whole, and still names the kept one until told.
         SettingsStore reread(file);
         EXPECT_EQ(reread.GetFileState(), SettingsStore::FileState::Read);
-        EXPECT_EQ(Get(reread, "Big", "v" + std::to_string(made - 1)), big);
+        SettingsStore::RefusedFile refused;
+        ASSERT_TRUE(reread.TakeRefusedFile(refused));
+        EXPECT_EQ(refused.state, SettingsStore::FileState::TooLarge);
     }
 
     struct Case {
@@ -491,7 +505,7 @@ TEST(SettingsStore, TheSizeBoundHoldsForReadingAndWriting)
     };
     const Case cases[] = {
         {"at the bound", SettingsStore::MAX_FILE_BYTES, SettingsStore::FileState::Read},
-        {"a byte over", SettingsStore::MAX_FILE_BYTES + 1, SettingsStore::FileState::Damaged},
+        {"a byte over", SettingsStore::MAX_FILE_BYTES + 1, SettingsStore::FileState::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

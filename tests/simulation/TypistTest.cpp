@@ -150,8 +150,8 @@ TEST_F(Typist, DangerMusicFiresTheZapperOnlyOutsideBossFights)
     EXPECT_EQ(board->mZapperAlpha, 255);
     EXPECT_EQ(board->mMessageText, "SIMULATOR AUTO-TRIGGERED EMP BLAST");
     EXPECT_EQ(app->sounds.back(), SOUND_EMP);
-    ASSERT_FALSE(sim.mLog.empty());
-    EXPECT_TRUE(sim.mLog.back().waves.back().usedZapper);
+    ASSERT_FALSE(sim.CurrentLevel().waves.empty());
+    EXPECT_TRUE(sim.CurrentLevel().waves.back().usedZapper);
 }
 
 TEST_F(Typist, LevelLimitEndsTheGameOnTheFirstUpdate)

@@ -36,7 +36,7 @@ protected:
         sharks.diedOn = true;
         sharks.usedZapper = true;
         level.waves.push_back(sharks);
-        sim.mLog.push_back(level);
+        sim.CurrentLevel() = level;
     }
 
     SimulationFolder folder;

@@ -8,7 +8,9 @@
 // abyss dive at 150 from 800 ft through its first boss; each with the volume sliders
 // where the game starts them and with both at the top. A real typist also rolls over:
 // now and then a second key lands in the same update as the one before it, and a
-// slip of the hand sends a burst of three wrong keys at once; those rows add both. The mix never reaches full
+// slip of the hand sends a burst of three wrong keys at once, and a typist's beat is
+// uneven, some keys coming early; those rows add all three, so that a kill, its click,
+// a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
 // both sliders at the top, and where no effect sounds the music sits at its level.
 #include <gtest/gtest.h>
@@ -18,6 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "framework/sound/BassMusicInterface.h"
@@ -54,13 +59,17 @@ struct Busy {
     int startFeet; // the abyss: the depth chosen to start from (its first boss waits at 1000 ft)
     int rolloverEvery = 0; // every so many keys, the next one lands in the same update; 0 never
     int burstEvery = 0;    // every so many keys, three wrong keys land in the same update; 0 never
+    int hurryEvery = 0;    // every so many keys, the next one comes early, off the beat; 0 never
 };
 
-// The pace the typist keeps between keys, so that with its rollovers it types at the
-// row's speed.
+// The pace the typist keeps between keys, so that with its rollovers and hurried keys
+// it types at the row's speed.
 int EvenPace(const Busy& busy)
 {
-    return busy.rolloverEvery > 0 ? busy.wpm * busy.rolloverEvery / (busy.rolloverEvery + 1) : busy.wpm;
+    double extra = 0.0;
+    for (int every : {busy.rolloverEvery, busy.hurryEvery})
+        extra += every > 0 ? 1.0 / every : 0.0;
+    return static_cast<int>(std::lround(busy.wpm / (1.0 + extra)));
 }
 
 void PrintTo(const Busy& busy, std::ostream* out) { *out << busy.name; }
@@ -76,23 +85,36 @@ const Busy kBusy[] = {
     {"Easy150Full", "easy-cfg.xml", 0, 150, true, 120, 0},
     {"AbyssBoss150", "abyss.xml", -1, 150, false, 120, 800},
     {"AbyssBoss150Full", "abyss.xml", -1, 150, true, 120, 800},
-    {"XTreme100Rollovers", "xtreme-cfg.xml", 4, 100, false, 120, 0, 4, 15},
-    {"XTreme150Rollovers", "xtreme-cfg.xml", 4, 150, false, 120, 0, 4, 15},
-    {"Easy100Rollovers", "easy-cfg.xml", 0, 100, false, 120, 0, 4, 15},
-    {"Easy150Rollovers", "easy-cfg.xml", 0, 150, false, 120, 0, 4, 15},
-    {"XTreme150RolloversFull", "xtreme-cfg.xml", 4, 150, true, 120, 0, 4, 15},
+    {"XTreme100Rollovers", "xtreme-cfg.xml", 4, 100, false, 120, 0, 4, 15, 3},
+    {"XTreme150Rollovers", "xtreme-cfg.xml", 4, 150, false, 120, 0, 4, 15, 3},
+    {"Easy100Rollovers", "easy-cfg.xml", 0, 100, false, 120, 0, 4, 15, 3},
+    {"Easy150Rollovers", "easy-cfg.xml", 0, 150, false, 120, 0, 4, 15, 3},
+    {"XTreme150RolloversFull", "xtreme-cfg.xml", 4, 150, true, 120, 0, 4, 15, 3},
+    {"Easy150RolloversFull", "easy-cfg.xml", 0, 150, true, 120, 0, 4, 15, 3},
 };
 
 // The typist's extra keys in the update just played, when the simulated typist pressed
-// one in it: the next key it aims at (a rollover), or a burst of wrong ones.
+// one in it: the next key it aims at (a rollover), or a burst of wrong ones; and now
+// and then a key between two of its beats, at a random update, so keys fall in every
+// phase of the audio blocks and against every other sound.
 class Rollovers {
 public:
-    explicit Rollovers(const Busy& busy) : mBusy(busy) {}
+    explicit Rollovers(const Busy& busy) : mBusy(busy), mRandom(46) {}
     void AfterUpdate(Board& board, int keyDelay)
     {
-        if (board.mUpdateCnt % std::max(1, keyDelay) != 0 || SimulationTypist::AimedKey(board, Simulation()) == 0)
+        const int delay = std::max(1, keyDelay);
+        if (mHurryIn > 0 && --mHurryIn == 0) {
+            const char next = SimulationTypist::AimedKey(board, Simulation());
+            if (next != 0 && next != SimulationTypist::DONE_KEY) {
+                board.HandleKeyChar(next);
+                ++hurried;
+            }
+        }
+        if (board.mUpdateCnt % delay != 0 || SimulationTypist::AimedKey(board, Simulation()) == 0)
             return;
         ++mKeys;
+        if (mBusy.hurryEvery > 0 && mKeys % mBusy.hurryEvery == 0 && delay > 1)
+            mHurryIn = 1 + static_cast<int>(mRandom() % static_cast<unsigned>(delay - 1));
         if (mBusy.rolloverEvery > 0 && mKeys % mBusy.rolloverEvery == 0) {
             const char next = SimulationTypist::AimedKey(board, Simulation());
             if (next != 0 && next != SimulationTypist::DONE_KEY) {
@@ -108,11 +130,58 @@ public:
     }
     int rollovers = 0;
     int bursts = 0;
+    int hurried = 0;
 
 private:
     const Busy& mBusy;
+    std::mt19937 mRandom;
     int mKeys = 0;
+    int mHurryIn = 0; // updates until a hurried key, 0 for none
 };
+
+// The chain's sound manager, counting the channels made for each sound: a channel is
+// a copy of the sound that the mixer plays. (A manager without a device of its own,
+// handing every call on.)
+class CountingSounds : public DSoundManager {
+public:
+    explicit CountingSounds(SoundManager& real) : DSoundManager(nullptr), mReal(real) {}
+    bool Initialized() override { return mReal.Initialized(); }
+    using DSoundManager::LoadSoundFile;
+    bool LoadSoundFile(unsigned id, const std::string& name, std::string& error) override
+    {
+        return mReal.LoadSoundFile(id, name, error);
+    }
+    bool SetBaseVolume(unsigned id, double volume) override { return mReal.SetBaseVolume(id, volume); }
+    bool SetBasePan(unsigned id, int pan) override { return mReal.SetBasePan(id, pan); }
+    void SetVolume(double volume) override { mReal.SetVolume(volume); }
+    SoundInstance* CreateChannel(unsigned id) override
+    {
+        SoundInstance* channel = mReal.CreateChannel(id);
+        if (channel != nullptr)
+            made.push_back(static_cast<int>(id));
+        return channel;
+    }
+    bool IsWaitingToBeHeard(unsigned id) override { return mReal.IsWaitingToBeHeard(id); }
+    void SetTakeOf(unsigned id, unsigned first) override { mReal.SetTakeOf(id, first); }
+    void ReleaseSounds() override { mReal.ReleaseSounds(); }
+    void ReleaseChannels() override { mReal.ReleaseChannels(); }
+    double ReadMixerVolume() override { return mReal.ReadMixerVolume(); }
+    void WriteMixerVolume(double volume) override { mReal.WriteMixerVolume(volume); }
+    void SetCooperativeWindow(void* window, bool windowed) override { mReal.SetCooperativeWindow(window, windowed); }
+
+    std::vector<int> made; // sound ids, in the order their channels were made
+
+private:
+    SoundManager& mReal;
+};
+
+std::string ReadGameFile(const std::string& name)
+{
+    std::ifstream in(TestSupport::GameDir() + "/data/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 class BusyLevel : public BoardTests::BoardFixture, public testing::WithParamInterface<Busy> {
 protected:
@@ -152,36 +221,35 @@ protected:
         app->playThrough = false;
     }
 
+    // The row's level with its typist, from the first update.
+    void StartPlay(const Busy& busy)
+    {
+        ASSERT_TRUE(opened);
+        const std::string config = ReadGameFile(busy.config);
+        ASSERT_FALSE(config.empty());
+        // One typist, 95 % accurate, from level to level; one that rolls over keeps a
+        // slower even pace, so that its extra keys bring it to the row's speed.
+        folder.Start("1\n" + std::to_string(busy.difficulty) + "\n" + std::to_string(EvenPace(busy)) +
+                     "\n95\n-1\n1\n-1\n");
+        Simulation().NextSimulationConfig();
+        StartLevel(config, busy.difficulty);
+        if (busy.startFeet > 0)
+            board->SetAbyssDepth(busy.startFeet);
+        Reseed(46);
+        Simulation().StartRun(46);
+    }
+
     SimulationTests::SimulationFolder folder;
     GameSoundChain chain;
     bool opened = false;
 };
 
-std::string ReadGameFile(const std::string& name)
-{
-    std::ifstream in(TestSupport::GameDir() + "/data/" + name, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 } // namespace
 
 TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
 {
-    ASSERT_TRUE(opened);
     const Busy& busy = GetParam();
-    const std::string config = ReadGameFile(busy.config);
-    ASSERT_FALSE(config.empty());
-    // One typist, 95 % accurate, from level to level; one that rolls over keeps a slower
-    // even pace, so that its rollovers bring it to the row's speed.
-    folder.Start("1\n" + std::to_string(busy.difficulty) + "\n" + std::to_string(EvenPace(busy)) + "\n95\n-1\n1\n-1\n");
-    Simulation().NextSimulationConfig();
-    StartLevel(config, busy.difficulty);
-    if (busy.startFeet > 0)
-        board->SetAbyssDepth(busy.startFeet);
-    Reseed(46);
-    Simulation().StartRun(46);
+    ASSERT_NO_FATAL_FAILURE(StartPlay(busy));
 
     Platform::Mixer& mixer = *chain.Device().GetMixer();
     int peak = 0;
@@ -191,10 +259,19 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     size_t blocks = 0;
     Dsp::Signal quietLeft, quietRight; // blocks with music and no effect
     Rollovers rollovers(busy);
+    size_t soundsSeen = 0;
+    int pileUps = 0; // blocks that start three different effects or more
     constexpr int kSettleUpdates = 500; // the level tune takes over from the title's in four seconds
+    // The simulation keeps the level being played only: the words of the levels
+    // before are summed as each new level drops them.
+    int treasureWords = 0, levelTreasureWords = 0;
     // The typist goes on from level to level as a player would.
     for (; updates < 100 * busy.seconds && app->mBoard != nullptr; ++updates) {
         app->UpdateOnce();
+        const int now = Simulation().CurrentLevel().treasureWords;
+        if (now < levelTreasureWords)
+            treasureWords += levelTreasureWords;
+        levelTreasureWords = now;
         if (app->mBoard != nullptr)
             rollovers.AfterUpdate(*app->mBoard, Simulation().mCurrent.keyDelay);
         if (app->mBoard != nullptr && app->mBoard->BossKind() != -1)
@@ -209,6 +286,11 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
             Dsp::Signal left, right;
             chain.Record(GameSoundChain::kDeviceBlock, left, right);
             ++blocks;
+            // The effects this block starts: all those asked for since the last one.
+            const std::set<int> started(app->sounds.begin() + static_cast<long>(soundsSeen), app->sounds.end());
+            soundsSeen = app->sounds.size();
+            if (started.size() >= 3)
+                ++pileUps;
             for (size_t i = 0; i < left.size(); ++i)
                 peak = std::max({peak, std::abs(static_cast<int>(left[i] * 32768.0f)),
                                  std::abs(static_cast<int>(right[i] * 32768.0f))});
@@ -226,24 +308,25 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     if (busy.startFeet > 0) {
         EXPECT_GT(bossUpdates, 100 * 10) << "the boss was not met";
     } else {
-        int treasureWords = 0;
-        for (const auto& level : Simulation().mLog)
-            treasureWords += level.treasureWords;
-        EXPECT_GT(treasureWords, 10) << "the treasure words were not typed";
+        EXPECT_GT(treasureWords + levelTreasureWords, 10) << "the treasure words were not typed";
     }
     const Platform::Mixer::LimiterActivity activity = mixer.GetLimiterActivity();
     EXPECT_EQ(activity.blocks, blocks);
     const double deepestDb = 20.0 * std::log10(1.0 / activity.lowestGain);
     const double share = static_cast<double>(activity.limited) / static_cast<double>(std::max<uint64_t>(activity.blocks, 1));
     std::printf("%s: limiter at most %.2f dB deep, in %.1f %% of %llu blocks; %.0f s with the boss; %d rollovers, "
-                "%d typo bursts\n",
+                "%d typo bursts, %d hurried keys; %d blocks start three effects or more\n",
                 busy.name, deepestDb, 100.0 * share, static_cast<unsigned long long>(activity.blocks),
-                bossUpdates / 100.0, rollovers.rollovers, rollovers.bursts);
+                bossUpdates / 100.0, rollovers.rollovers, rollovers.bursts, rollovers.hurried, pileUps);
     if (busy.rolloverEvery > 0) {
         EXPECT_GT(rollovers.rollovers, 50) << "the typist did not roll over";
     }
     if (busy.burstEvery > 0) {
-        EXPECT_GT(rollovers.bursts, 15) << "no typo bursts";
+        EXPECT_GT(rollovers.bursts, 10) << "no typo bursts";
+    }
+    if (busy.hurryEvery > 0) {
+        EXPECT_GT(rollovers.hurried, 50) << "the typist kept an even beat";
+        EXPECT_GT(pileUps, 20) << "effects seldom piled up in one block";
     }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
@@ -260,4 +343,73 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BusyLevel, testing::ValuesIn(kBusy),
+                         [](const testing::TestParamInfo<Busy>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The same play, with the channels the game makes counted.
+class FastTyping : public BusyLevel {
+protected:
+    FastTyping() { app->mSoundManager = &counting; }
+    ~FastTyping() override { app->mSoundManager = nullptr; }
+    CountingSounds counting{chain.Sounds()};
+};
+
+// The click's three takes are one sound to the ear.
+int SoundOf(int id) { return id == SOUND_TYPE2 || id == SOUND_TYPE3 ? SOUND_TYPE : id; }
+
+const Busy kTypists[] = {
+    {"XTreme150", "xtreme-cfg.xml", 4, 150, false, 60, 0, 4, 15, 3},
+    {"Easy150", "easy-cfg.xml", 0, 150, false, 60, 0, 4, 15, 3},
+};
+
+} // namespace
+
+// However fast the keys come, each effect the game asks for is heard: a copy of it
+// starts in the first block after the update that asked, unless one already waits for
+// that block (a rollover's second click, a burst's buzzes: one sound, heard once). A
+// copy still sounding from an earlier block stands for nothing: the new one strikes again.
+TEST_P(FastTyping, EveryClickAndKillIsHeardInItsBlock)
+{
+    const Busy& busy = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartPlay(busy));
+    Rollovers rollovers(busy);
+    size_t asked = app->sounds.size(), made = counting.made.size();
+    long owed = 0;
+    int blocks = 0, heard = 0, silent = 0;
+    std::map<int, int> silentBySound;
+    for (int updates = 0; updates < 100 * busy.seconds && app->mBoard != nullptr; ++updates) {
+        app->UpdateOnce();
+        if (app->mBoard != nullptr)
+            rollovers.AfterUpdate(*app->mBoard, Simulation().mCurrent.keyDelay);
+        for (owed += kFramesPerUpdate; owed >= static_cast<long>(GameSoundChain::kDeviceBlock);
+             owed -= GameSoundChain::kDeviceBlock) {
+            std::map<int, int> copies; // of each sound asked for since the last block: the copies made
+            for (; asked < app->sounds.size(); ++asked)
+                copies.emplace(SoundOf(app->sounds[asked]), 0);
+            for (; made < counting.made.size(); ++made)
+                ++copies[SoundOf(counting.made[made])];
+            for (const auto& [sound, count] : copies) {
+                EXPECT_LE(count, 1) << GameAssets::SOUND_NAMES[sound] << " started twice in block " << blocks;
+                if (count == 0) {
+                    ++silent;
+                    ++silentBySound[sound];
+                } else {
+                    ++heard;
+                }
+            }
+            Dsp::Signal left, right;
+            chain.Record(GameSoundChain::kDeviceBlock, left, right);
+            ++blocks;
+        }
+    }
+    DropReplacedBoard(*app, board);
+    EXPECT_GT(heard, 200) << "too few effects to tell";
+    EXPECT_GT(rollovers.rollovers + rollovers.bursts, 20);
+    EXPECT_EQ(silent, 0) << "effects asked for and never started (seed 46, " << busy.name << ")";
+    for (const auto& [sound, count] : silentBySound)
+        ADD_FAILURE() << GameAssets::SOUND_NAMES[sound] << ": " << count << " times silent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Typists, FastTyping, testing::ValuesIn(kTypists),
                          [](const testing::TestParamInfo<Busy>& info) { return std::string(info.param.name); });

@@ -179,10 +179,15 @@ TEST(FontDescriptor, NamesIgnoreCaseAndSettingsApply)
     EXPECT_EQ(m.mCharData[uint8_t('A')].mWidth, 7);
     EXPECT_EQ(m.mCharData[uint8_t('V')].mWidth, 6);
     EXPECT_EQ(m.mCharData[uint8_t('A')].mOrder, 3);
-    EXPECT_EQ(m.mCharData[uint8_t('A')].mKerningOffsets[uint8_t('V')], -2);
-    EXPECT_EQ(m.mCharData[uint8_t('V')].mKerningOffsets[uint8_t('A')], -56); // kept as a signed byte
-    EXPECT_EQ(m.mCharData[uint8_t('x')].mKerningOffsets[uint8_t('y')], -44);
+    EXPECT_EQ(m.mKerning.Get('A', 'V'), -2);
+    EXPECT_EQ(m.mKerning.Get('V', 'A'), -56); // kept as a signed byte
+    EXPECT_EQ(m.mKerning.Get('x', 'y'), -44);
+    // Pairs not named, also those that start or end a named one, add nothing.
+    for (const auto& [first, next] : {std::pair{'A', 'A'}, {'V', 'V'}, {'y', 'x'}, {'A', 'x'}, {'B', 'V'}})
+        EXPECT_EQ(m.mKerning.Get(uint8_t(first), uint8_t(next)), 0) << first << next;
     FontLayer& copy = f.Layer("COPY");
+    EXPECT_EQ(copy.mKerning.Get('A', 'V'), -2);
+    EXPECT_EQ(copy.mKerning.Get('x', 'y'), -44);
     EXPECT_EQ(copy.mCharData[uint8_t('A')].mWidth, 7);
     EXPECT_EQ(copy.mRequiredTags, m.mRequiredTags);
     EXPECT_EQ(f.data->mFontLayerList.size(), 3u);
@@ -265,4 +270,11 @@ TEST(FontDescriptor, FilesAreReadAndUnopenableOnesStaySilent)
     data.LoadDescriptor(&host, tmp.File("f.txt"));
     EXPECT_TRUE(data.mInitialized);
     EXPECT_EQ(data.mFontLayerMap.at("MAIN")->mAscent, 4);
+}
+
+TEST(FontDescriptor, ALayerWithoutKerningPairsStaysSmall)
+{
+    // Every font makes a layer for each rim and glow, and a start reads fourteen fonts:
+    // a layer must not carry a table of all 65,536 pairs whether it names pairs or not.
+    EXPECT_LT(sizeof(FontLayer), 16u * 1024u);
 }
