@@ -305,8 +305,10 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
                     if (t.flatBeyond) {
                         const double band = ink > face.median ? face.lightest : face.darkest;
                         t.beyond = std::exp(std::abs(ink - band));
-                        if (t.beyond / LEGIBLE_CONTRAST < t.ratio / t.needed)
-                            t.ratio = t.beyond, t.needed = LEGIBLE_CONTRAST;
+                        // On a face (a plate, a panel) the letters read by themselves;
+                        // the rim is for busy art, and only there must they reach
+                        // 7:1 against it.
+                        t.ratio = std::min(t.around, t.beyond), t.needed = LEGIBLE_CONTRAST;
                     }
                 }
             }

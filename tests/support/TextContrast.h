@@ -12,8 +12,8 @@
 //   there: an outline, shadow or glow of the font's own and the picture beyond
 //   them alike, at least 4.5:1. A text's own outline is not its background: a
 //   thin rim on a panel the letters do not read on leaves them unread.
-// - letters given an outline (to stand over busy art) against that outline: at
-//   least 7:1.
+// - letters given an outline to stand over busy art (no flat face beyond the
+//   rim) against that outline: at least 7:1.
 // - letters given an outline against the face beyond it (a panel, a plate, a
 //   button face, flat or shaded in bands down it): at least 4.5:1, as if the
 //   rim were not there, light letters against the face's lightest band and dark
