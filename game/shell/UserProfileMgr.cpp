@@ -40,6 +40,7 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
     NoteNumbersOnDisk();
     NumberAgain();
     LoadHighScores();
+    mConstructed = true;
 }
 
 UserProfileMgr::~UserProfileMgr()
@@ -356,14 +357,25 @@ bool UserProfileMgr::HasUsableNumber(const UserProfile* profile) const
 
 bool UserProfileMgr::SetFileAside(const std::string& path)
 {
-    // A demo played back leaves the player's files as they are.
-    if (mApp->mPlayingDemoBuffer)
-        return false;
+    // Every file moved aside passes here, so here it is noted for the telling. A demo
+    // played back leaves the player's files as they are and takes the recorded
+    // outcome, so that the same message comes up at the same moment.
     std::string aside;
-    if (!Platform::SetFileAside(path, ".bad", aside))
+    bool moved = !mApp->mPlayingDemoBuffer && Platform::SetFileAside(path, ".bad", aside);
+    mApp->DemoSyncByte(moved);
+    if (!moved)
         return false;
+    mApp->DemoSyncText(aside);
     Platform::DebugOutput("UserProfileMgr: kept " + path + " as " + aside + "\n");
+    mKeptUntold.push_back({path, aside});
+    if (mConstructed)
+        mApp->TellKeptFiles();
     return true;
+}
+
+void UserProfileMgr::MarkKeptFilesTold(size_t count)
+{
+    mKeptUntold.erase(mKeptUntold.begin(), mKeptUntold.begin() + long(std::min(count, mKeptUntold.size())));
 }
 
 bool UserProfileMgr::ClearWayFor(const std::string& path)
@@ -373,7 +385,7 @@ bool UserProfileMgr::ClearWayFor(const std::string& path)
         return true;
     // A refused file that cannot be moved is not written over: the save fails and the
     // next one tries again. Playback takes the recorded outcome.
-    bool clear = !mApp->mPlayingDemoBuffer && (SetFileAside(path) || !Platform::PathTaken(path));
+    bool clear = SetFileAside(path) || (!mApp->mPlayingDemoBuffer && !Platform::PathTaken(path));
     mApp->DemoSyncByte(clear);
     if (clear)
         mRefusedFiles.erase(refused);
