@@ -147,6 +147,10 @@ private:
     // Numbers at or beyond NumberRange() that name a player's own file.
     std::set<int> mNumbersBeyondRange;
     std::vector<KeptFile> mKeptUntold;
+    // The untold files are kept in the store too: a start ended before the player
+    // closed the message names them again at the next.
+    void LoadKeptUntold();
+    void StoreKeptUntold();
     // Set once constructed: the application tells of kept files only through a
     // manager it holds.
     bool mConstructed = false;

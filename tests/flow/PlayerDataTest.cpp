@@ -563,7 +563,17 @@ TEST_F(PlayerDataTest, AChosenPlayersDamagedFileIsNamedAfterTheLostDataBox)
     ASSERT_EQ(MessageHeader(), "Error");
     EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
     EXPECT_EQ(TestSupport::ReadFile(DataFile(0) + ".bad"), zeros);
-    ExpectKeptNamedNext({{"users/user0.dat", "users/user0.dat.bad"}});
+    // The program ended with that message still open: the next start names it again.
+    Answer(true);
+    ASSERT_EQ(MessageHeader(), "Kept File");
+    app->RemoveDialog(500);
+    app->mMessageDialog = nullptr;
+    app->mKeptFilesOpen = 0;
+    Restart();
+    ASSERT_EQ(MessageHeader(), "Kept File");
+    EXPECT_EQ(Message()->mDialogLines, "The file\nusers/user0.dat\ncould not be used. It is kept as\nusers/user0.dat.bad\n");
+    Answer(true);
+    EXPECT_EQ(Message(), nullptr);
     // Told: the next start says nothing of it.
     Restart();
     EXPECT_EQ(Message(), nullptr);
