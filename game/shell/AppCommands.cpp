@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Image.h"
@@ -659,6 +660,8 @@ void WinBTApp::AnswerYes()
         mSettingsRefusalOpen = false;
         Platform::GetSettingsStore().MarkRefusedFileTold();
     }
+    if (mKeptFilesOpen != 0 && mProfileMgr != nullptr)
+        mProfileMgr->MarkKeptFilesTold(std::exchange(mKeptFilesOpen, 0));
     if (mEndGamePending) {
         if (mDifficulty != -1) {
             SaveGameProgress(true, false);
@@ -715,6 +718,9 @@ void WinBTApp::AnswerYes()
         ContinueSavedGame();
         return;
     }
+    // Kept files wait for the message before them to close.
+    if (TellKeptFiles())
+        return;
     mAnswerYes = true;
     mAnswerNo = false;
     ResumeAfterMessage();
@@ -769,6 +775,7 @@ void WinBTApp::AnswerNo()
             mWidgetManager->SetFocus(mBoard);
             mBoard->MarkDirty();
         }
+        TellKeptFiles();
     }
 }
 

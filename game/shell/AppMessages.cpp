@@ -11,13 +11,33 @@
 #include "game/play/StatusBar.h"
 #include "game/shell/HintDialog.h"
 #include "game/shell/KeyDialog.h"
+#include "game/shell/UserProfileMgr.h"
 #include "game/shell/WinBTApp.h"
+#include "platform/Paths.h"
 
 namespace Zant {
 
 namespace {
 
 constexpr int MESSAGE_DIALOG_ID = 500;
+
+// A file of the player's folder as he finds it there: users/user3.dat.
+std::string InDataFolder(const std::string& path)
+{
+    const std::string folder = Platform::UserDataFolder() + "/";
+    return path.compare(0, folder.size(), folder) == 0 ? path.substr(folder.size()) : path;
+}
+
+// Names every kept file: the player can find it, and knows it was not thrown away.
+std::string KeptFilesText(const std::vector<UserProfileMgr::KeptFile>& kept)
+{
+    std::string text;
+    for (const UserProfileMgr::KeptFile& file : kept)
+        text += std::string(text.empty() ? "" : "\n") + "The file\n" + InDataFolder(file.path) +
+                "\ncould not be used. It is kept as\n" + InDataFolder(file.keptAs) + "\n";
+    return text;
+}
+
 constexpr int NO_WINDOWED_MODE_ID = 779;
 constexpr int IMAGE_CHECKED = 44;
 constexpr int SOUND_HINT_BUTTON = 5;
@@ -178,6 +198,7 @@ KeyDialog* WinBTApp::MakeMessageDialog(const std::string& header, const std::str
     if (mMessageDialog != nullptr && FindDialog(MESSAGE_DIALOG_ID) == mMessageDialog) {
         mQuitPending = mWpmTestPending = mEndGamePending = mContinuePending = mDeleteUserPending = false;
         mSettingsRefusalOpen = false; // withdrawn unread: the next start tells it
+        mKeptFilesOpen = 0;           // withdrawn unread: told when this one closes
         --mOpenDialogCount;
     }
     ++mOpenDialogCount;
@@ -223,6 +244,19 @@ void WinBTApp::DoMessageDialog(const std::string& header, const std::string& lin
     dialog->AddKey(27);
     dialog->AddKey(' ');
     ShowGameDialog(MESSAGE_DIALOG_ID, dialog);
+}
+
+bool WinBTApp::TellKeptFiles()
+{
+    if (mProfileMgr == nullptr || mMenuScreen == nullptr || mStartMessagesPending ||
+        (mMessageDialog != nullptr && FindDialog(MESSAGE_DIALOG_ID) == mMessageDialog))
+        return false;
+    const std::vector<UserProfileMgr::KeptFile>& kept = mProfileMgr->UntoldKeptFiles();
+    if (kept.empty())
+        return false;
+    DoMessageDialog("Kept File", KeptFilesText(kept), "", false);
+    mKeptFilesOpen = kept.size();
+    return true;
 }
 
 void WinBTApp::DoMessageDialog2(const std::string& header, const std::string& lines, const std::string& footer,

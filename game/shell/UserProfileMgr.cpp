@@ -39,7 +39,9 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
     mDefaultUserName = LoadDefaultUserNameFromRegistry();
     NoteNumbersOnDisk();
     NumberAgain();
+    LoadKeptUntold();
     LoadHighScores();
+    mConstructed = true;
 }
 
 UserProfileMgr::~UserProfileMgr()
@@ -356,14 +358,68 @@ bool UserProfileMgr::HasUsableNumber(const UserProfile* profile) const
 
 bool UserProfileMgr::SetFileAside(const std::string& path)
 {
-    // A demo played back leaves the player's files as they are.
-    if (mApp->mPlayingDemoBuffer)
-        return false;
+    // Every file moved aside passes here, so here it is noted for the telling. A demo
+    // played back leaves the player's files as they are and takes the recorded
+    // outcome, so that the same message comes up at the same moment.
     std::string aside;
-    if (!Platform::SetFileAside(path, ".bad", aside))
+    bool moved = !mApp->mPlayingDemoBuffer && Platform::SetFileAside(path, ".bad", aside);
+    mApp->DemoSyncByte(moved);
+    if (!moved)
         return false;
+    mApp->DemoSyncText(aside);
     Platform::DebugOutput("UserProfileMgr: kept " + path + " as " + aside + "\n");
+    mKeptUntold.push_back({path, aside});
+    StoreKeptUntold();
+    if (mConstructed)
+        mApp->TellKeptFiles();
     return true;
+}
+
+void UserProfileMgr::MarkKeptFilesTold(size_t count)
+{
+    mKeptUntold.erase(mKeptUntold.begin(), mKeptUntold.begin() + long(std::min(count, mKeptUntold.size())));
+    StoreKeptUntold();
+}
+
+namespace {
+const char* const KEPT_UNTOLD_VALUE = "KeptUntold";
+} // namespace
+
+void UserProfileMgr::LoadKeptUntold()
+{
+    std::string text;
+    if (!mApp->ReadRegistryString(KEPT_UNTOLD_VALUE, text))
+        return;
+    // A line a file: where it stood, a tab, the name it is kept under. One no longer
+    // there (the player removed it) is not named.
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
+            continue;
+        KeptFile file{line.substr(0, tab), line.substr(tab + 1)};
+        bool stands = !mApp->mPlayingDemoBuffer && Platform::PathTaken(file.keptAs);
+        mApp->DemoSyncByte(stands);
+        if (stands)
+            mKeptUntold.push_back(file);
+    }
+}
+
+void UserProfileMgr::StoreKeptUntold()
+{
+    if (mKeptUntold.empty()) {
+        mApp->DeleteRegistryValue(KEPT_UNTOLD_VALUE);
+        return;
+    }
+    std::string text;
+    for (const KeptFile& file : mKeptUntold)
+        text += file.path + "\t" + file.keptAs + "\n";
+    mApp->WriteRegistryString(KEPT_UNTOLD_VALUE, text);
 }
 
 bool UserProfileMgr::ClearWayFor(const std::string& path)
@@ -373,7 +429,7 @@ bool UserProfileMgr::ClearWayFor(const std::string& path)
         return true;
     // A refused file that cannot be moved is not written over: the save fails and the
     // next one tries again. Playback takes the recorded outcome.
-    bool clear = !mApp->mPlayingDemoBuffer && (SetFileAside(path) || !Platform::PathTaken(path));
+    bool clear = SetFileAside(path) || (!mApp->mPlayingDemoBuffer && !Platform::PathTaken(path));
     mApp->DemoSyncByte(clear);
     if (clear)
         mRefusedFiles.erase(refused);

@@ -90,6 +90,16 @@ public:
     // true the first time it is asked after that.
     bool TakeHighScoresLost();
 
+    // A file of the players' data moved aside: where it stood and the name it is kept under.
+    struct KeptFile {
+        std::string path;
+        std::string keptAs;
+    };
+    // The files set aside whose message the player has not closed yet, oldest first.
+    const std::vector<KeptFile>& UntoldKeptFiles() const { return mKeptUntold; }
+    // The player closed the message naming the first count of them.
+    void MarkKeptFilesTold(size_t count);
+
 private:
     // Numbers tried in search of the files of players whose numbers were lost.
     static constexpr int MAX_NUMBER_SEARCH = 10000;
@@ -113,8 +123,8 @@ private:
     void StoreNumber(const UserProfile* profile);
     // A profile leaves the list: the application must not keep pointing at it.
     void ReleaseProfile(UserProfile* old, UserProfile* replacement);
-    // A damaged file of the players' data, kept under a new name beside it; false
-    // when it could not be moved (or is not there).
+    // A damaged file of the players' data, kept under a new name beside it and noted
+    // for the player to be told; false when it could not be moved (or is not there).
     bool SetFileAside(const std::string& path);
     // Before a file is written: a refused file standing there is set aside. False when
     // it could not be.
@@ -136,6 +146,14 @@ private:
     std::set<std::string> mRenewedUntold;
     // Numbers at or beyond NumberRange() that name a player's own file.
     std::set<int> mNumbersBeyondRange;
+    std::vector<KeptFile> mKeptUntold;
+    // The untold files are kept in the store too: a start ended before the player
+    // closed the message names them again at the next.
+    void LoadKeptUntold();
+    void StoreKeptUntold();
+    // Set once constructed: the application tells of kept files only through a
+    // manager it holds.
+    bool mConstructed = false;
 };
 
 } // namespace Zant

@@ -214,6 +214,7 @@ void WinBTApp::LeaveTitleScreen()
     ShowMenu();
 
     CreateMapScreenIfMissing();
+    mStartMessagesPending = true;
 
     // The default user's saved data did not load: the player is told, and the
     // profile starts afresh under its name, keeping what the store holds.
@@ -246,6 +247,9 @@ void WinBTApp::LeaveTitleScreen()
         DoMessageDialog("Error", message, "", false);
         mSettingsRefusalOpen = refusal;
     }
+    // Files set aside by the start are named after its message, or now.
+    mStartMessagesPending = false;
+    TellKeptFiles();
 }
 
 void WinBTApp::ShowMenu()

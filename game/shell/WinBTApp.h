@@ -154,6 +154,9 @@ public:
 
     // ---- Flow.
     void LeaveTitleScreen();
+    // Names the players' files set aside and not yet told of, in a message of its own,
+    // unless another message stands open (its closing tells them). True when shown.
+    bool TellKeptFiles();
     void ShowMenu();
     // Simulation mode: the next configured typist starts a run from the menu.
     void StartSimulatedRun();
@@ -293,6 +296,11 @@ public:
     bool mContinuePending = false;
     // The open message tells of a refused settings file: closing it is the telling.
     bool mSettingsRefusalOpen = false;
+    // How many kept files of the players' data the open message names: closing it is
+    // the telling.
+    size_t mKeptFilesOpen = 0;
+    // While the start's own messages are put together, kept files wait for them.
+    bool mStartMessagesPending = false;
     // 0 Easy, 1 Normal, 2 Hard, 3 Expert, 4 X-Treme, -1 abyss mode.
     int mDifficulty = 0;
     std::string mShipName;

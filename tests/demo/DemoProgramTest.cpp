@@ -8,12 +8,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/app/DemoFormat.h"
 #include "framework/util/Buffer.h"
+#include "platform/SettingsStore.h"
 #include "tests/support/Program.h"
 #include "tests/support/TestSupport.h"
 
@@ -206,4 +208,33 @@ TEST(DemoProgram, ADamagedStreamEndsPlaybackWithTheMessage)
     TestSupport::WriteFile(dir.File("flipped.dmo"), Zant::EncodeDemoFile(flipped));
     const Played flippedPlay = Play(dir.File("flipped.dmo"), dir.Path());
     expectOutOfStep(flippedPlay, "a byte changed");
+}
+
+// A start that set a player's damaged file aside, recorded: playback takes the
+// recorded outcome of the move, stays in step and moves nothing.
+TEST(DemoProgram, ARunThatKeptAPlayersFileAsidePlaysBackInStep)
+{
+    TestSupport::TempDir dir("plindor-demo-e2e");
+    {
+        Platform::SettingsStore store(dir.File("settings.txt"));
+        ASSERT_TRUE(store.SetDword("SOFTWARE\\Vorlix\\Plindor", "DontUpdate", 1));
+        const std::string users = "SOFTWARE\\Vorlix\\Plindor\\Users";
+        ASSERT_TRUE(store.SetString(users, "User", "Ann"));
+        ASSERT_TRUE(store.SetString(users + "\\Ann", "UserNumber", "0"));
+    }
+    std::filesystem::create_directories(dir.File("users"));
+    const std::string zeros(300, '\0');
+    TestSupport::WriteFile(dir.File("users/user0.dat"), zeros);
+    const std::string demo = dir.File("run.dmo");
+    ASSERT_EQ(RecordRun(demo, dir.Path(), dir.File("record.err")), 0);
+    ASSERT_EQ(TestSupport::ReadFile(dir.File("users/user0.dat.bad")), zeros);
+    const std::string renewed = TestSupport::ReadFile(dir.File("users/user0.dat"));
+    const int recorded = UpdateCount(TestSupport::ReadFile(dir.File("record.err")));
+
+    const Played played = Play(demo, dir.Path());
+    EXPECT_EQ(played.code, 0) << played.err;
+    EXPECT_EQ(UpdateCount(played.err), recorded) << played.err;
+    EXPECT_EQ(TestSupport::ReadFile(dir.File("users/user0.dat.bad")), zeros);
+    EXPECT_EQ(TestSupport::ReadFile(dir.File("users/user0.dat")), renewed);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("users/user0.dat.bad2")));
 }

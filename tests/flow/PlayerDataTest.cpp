@@ -117,6 +117,25 @@ protected:
         Platform::GetSettingsStore().SetString(std::string(PROGRAM_KEY) + "\\Users\\" + user, value, text);
     }
     static std::string DataFile(int number) { return UserDataFilePath(number); }
+    // The open message closed: the next one names each file set aside (pairs of its
+    // name in the player's folder and the name it is kept under), and closing that one
+    // leaves no message. With nothing kept, no message follows.
+    void ExpectKeptNamedNext(const std::vector<std::pair<std::string, std::string>>& kept)
+    {
+        Answer(true);
+        if (kept.empty()) {
+            EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+            return;
+        }
+        ASSERT_EQ(MessageHeader(), "Kept File");
+        std::string lines;
+        for (const auto& [file, keptAs] : kept)
+            lines += (lines.empty() ? "" : "\n") + std::string("The file\n") + file +
+                     "\ncould not be used. It is kept as\n" + keptAs + "\n";
+        EXPECT_EQ(Message()->mDialogLines, lines);
+        Answer(true);
+        EXPECT_EQ(Message(), nullptr);
+    }
     // Ann as the store and a fresh read of her file give her: the store's figures kept.
     void ExpectAnnsStoreFiguresKept()
     {
@@ -164,6 +183,9 @@ TEST_F(PlayerDataTest, ALostDataFileKeepsTheStoresFiguresAndIsSetAside)
         EXPECT_EQ(app->mCurProfile->ReadData(buffer), StoredFileState::Read);
         if (c.keptAs != nullptr) {
             EXPECT_EQ(TestSupport::ReadFile(path + c.keptAs), c.bytes);
+            ExpectKeptNamedNext({{"users/user0.dat", "users/user0.dat" + std::string(c.keptAs)}});
+        } else {
+            ExpectKeptNamedNext({});
         }
     }
     // The earlier copy was not replaced by the later one.
@@ -235,6 +257,8 @@ TEST_F(PlayerDataTest, ARefusedDataFileIsKeptAsBadAndToldOnce)
         buffer.SetData(TestSupport::ReadFile(path));
         UserProfile reread(app.get());
         EXPECT_EQ(reread.ReadData(buffer), StoredFileState::Read);
+        // Where it is kept is said in a message of its own, once.
+        ExpectKeptNamedNext({{"users/user0.dat", "users/user0.dat.bad"}});
 
         // The next start reads the new file without a word and keeps the copy.
         Restart();
@@ -385,8 +409,10 @@ TEST_F(PlayerDataTest, ADamagedHighScoreFileIsToldOnceAndSetAside)
         EXPECT_EQ(app->mProfileMgr->GetHighScore(true, 0), HighScoreTables::DefaultAbyss()[0]);
         if (c.bytes.empty()) {
             EXPECT_FALSE(Exists(path + ".bad"));
+            ExpectKeptNamedNext({});
         } else {
             EXPECT_EQ(TestSupport::ReadFile(path + ".bad"), c.bytes);
+            ExpectKeptNamedNext({{"users/user.idx", "users/user.idx.bad"}});
         }
         ExpectAnnsStoreFiguresKept();
 
@@ -401,6 +427,14 @@ TEST_F(PlayerDataTest, ADamagedHighScoreFileIsToldOnceAndSetAside)
     Restart();
     ASSERT_EQ(MessageHeader(), "Error");
     EXPECT_EQ(Message()->mDialogLines, std::string(LOST_DATA_TEXT) + "\n" + WinBTApp::HIGH_SCORES_LOST_TEXT);
+
+    // Both damaged: one message after it names both kept files.
+    TestSupport::WriteFile(path, whole.substr(0, 7));
+    TestSupport::WriteFile(DataFile(0), std::string(9, '\0'));
+    std::filesystem::remove(path + ".bad");
+    Restart();
+    EXPECT_EQ(Message()->mDialogLines, std::string(LOST_DATA_TEXT) + "\n" + WinBTApp::HIGH_SCORES_LOST_TEXT);
+    ExpectKeptNamedNext({{"users/user.idx", "users/user.idx.bad"}, {"users/user0.dat", "users/user0.dat.bad"}});
 }
 
 TEST_F(PlayerDataTest, AHostileSavedGameIsDroppedAndTheRestOfTheFileKept)
@@ -501,6 +535,48 @@ TEST_F(PlayerDataTest, TwoPlayersOfOneNumberEndWithAFileEach)
     EXPECT_EQ(app->mCurProfile->mUserNumber, 1);
     ASSERT_NE(app->mProfileMgr->GetUserProfile("Ann"), nullptr);
     EXPECT_EQ(app->mProfileMgr->GetUserProfile("Ann")->mModes[1].mBestScore, 3400);
+    // Bob's number named no file of his: nothing was set aside, nothing is named.
+    ExpectKeptNamedNext({});
+}
+
+// A player chosen from the list whose file is damaged: the lost-data box, then the
+// name his file is kept under, in a box of its own.
+TEST_F(PlayerDataTest, AChosenPlayersDamagedFileIsNamedAfterTheLostDataBox)
+{
+    MakeAnn();
+    Press(105);
+    auto* list = dynamic_cast<SelectUserDialog*>(app->FindDialog(SelectUserDialog::DIALOG_ID));
+    ASSERT_NE(list, nullptr);
+    list->ListClicked(0, list->mList->GetLineIdx(SelectUserDialog::CREATE_ROW), 1);
+    CreatePlayer("Bob");
+    Answer(false);
+    app->RemoveDialog(SelectUserDialog::DIALOG_ID);
+    ASSERT_EQ(app->mCurProfile->mName, "Bob");
+    const std::string zeros(40, '\0');
+    TestSupport::WriteFile(DataFile(0), zeros);
+
+    Press(105);
+    auto* select = dynamic_cast<SelectUserDialog*>(app->FindDialog(SelectUserDialog::DIALOG_ID));
+    ASSERT_NE(select, nullptr);
+    select->ListClicked(0, select->mList->GetLineIdx("Ann"), 1);
+    select->ButtonDepress(SelectUserDialog::DIALOG_ID + Dialog::ID_YES);
+    ASSERT_EQ(MessageHeader(), "Error");
+    EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+    EXPECT_EQ(TestSupport::ReadFile(DataFile(0) + ".bad"), zeros);
+    // The program ended with that message still open: the next start names it again.
+    Answer(true);
+    ASSERT_EQ(MessageHeader(), "Kept File");
+    app->RemoveDialog(500);
+    app->mMessageDialog = nullptr;
+    app->mKeptFilesOpen = 0;
+    Restart();
+    ASSERT_EQ(MessageHeader(), "Kept File");
+    EXPECT_EQ(Message()->mDialogLines, "The file\nusers/user0.dat\ncould not be used. It is kept as\nusers/user0.dat.bad\n");
+    Answer(true);
+    EXPECT_EQ(Message(), nullptr);
+    // Told: the next start says nothing of it.
+    Restart();
+    EXPECT_EQ(Message(), nullptr);
 }
 
 // The store in its file, as the program keeps it, rather than in memory.

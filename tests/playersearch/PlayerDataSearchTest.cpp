@@ -11,7 +11,8 @@
 //   - listed players hold distinct numbers, none naming another listed player's file;
 //   - a settings.txt stands;
 //   - a player whose store lines and data file are as he saved them keeps his figures;
-//   - every settings file kept aside is named in a message until the player closes it.
+//   - every settings file and every file in users/ kept aside is named in a message
+//     until the player closes it.
 // A failure prints the seed and the steps; PLINDOR_SEARCH_SEED=<seed> replays one
 // sequence. PLINDOR_SEARCH_SECONDS runs new seeds for that long (make search-players).
 #include <gtest/gtest.h>
@@ -103,13 +104,30 @@ protected:
 
     void CloseMessages()
     {
+        NoteKeptPlayerFiles();
         for (int n = 0; n < 6 && Message() != nullptr; ++n) {
+            NoteKeptPlayerFiles();
             // The player reads what is kept before he closes it.
             const std::string lines = Message()->mDialogLines;
             for (auto it = mUntold.begin(); it != mUntold.end();)
                 it = lines.find(*it + "\n") != std::string::npos ? mUntold.erase(it) : std::next(it);
             Answer(true);
         }
+    }
+    // Files in users/ set aside since the last look: the player must be told of them.
+    void NoteKeptPlayerFiles()
+    {
+        for (const auto& [name, bytes] : DataOnDisk())
+            if (name.rfind("users/", 0) == 0 && IsKeptFile(name) && mSeenKept.insert(name).second)
+                mUntold.insert(name);
+    }
+    // Once the player has closed every message, each kept file was named in one.
+    void CheckKeptPlayerFilesNamed()
+    {
+        CloseMessages();
+        for (const std::string& name : mUntold)
+            if (name.rfind("users/", 0) == 0)
+                return Fail(name + " is kept but was named in no message");
     }
     void DropDialogs()
     {
@@ -118,6 +136,7 @@ protected:
                 app->RemoveDialog(id);
         app->mMessageDialog = nullptr;
         app->mSettingsRefusalOpen = false;
+        app->mKeptFilesOpen = 0;
         app->FlushWidgetDeletions();
     }
     // A start of the program on the disk as it stands. stopAfter >= 0 ends it at that
@@ -648,6 +667,8 @@ protected:
             done.push_back(what);
             if (mFailure.empty())
                 CheckFiles(before, DataOnDisk());
+            if (mFailure.empty())
+                CheckKeptPlayerFilesNamed();
             if (mRunning && mFailure.empty())
                 NoteClaims();
             ++mSteps;
@@ -687,8 +708,8 @@ protected:
     std::map<std::string, PlayerModel> mPlayers;
     std::map<std::string, std::string> mOwner; // data file -> the player whose file it is
     std::map<std::string, std::string> mOwnerBefore;
-    std::set<std::string> mUntold;   // kept settings files nobody has been told of
-    std::set<std::string> mSeenKept; // kept settings files seen so far
+    std::set<std::string> mUntold;   // kept files nobody has been told of
+    std::set<std::string> mSeenKept; // kept files seen so far
     std::set<std::string> mDamaged;  // files the step damaged
     std::string mSaver;              // the player who saved in this step
     std::string mDeleted;            // the player deleted in this step
