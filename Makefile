@@ -95,7 +95,10 @@ SEARCH_SECONDS ?= 1200
 search-players: deps
 	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_playersearch
-	cd $(TEST_DIR) && PLINDOR_SEARCH_SECONDS=$(SEARCH_SECONDS) ctest -R '^playersearch$$' --output-on-failure --timeout $$(( $(SEARCH_SECONDS) + 600 ))
+	@mkdir -p build/search
+	cd $(TEST_DIR) && PLINDOR_SEARCH_SECONDS=$(SEARCH_SECONDS) ctest -R '^playersearch$$' -V --timeout $$(( $(SEARCH_SECONDS) + 600 )) \
+	  > $(CURDIR)/build/search/players.txt 2>&1; rc=$$?; \
+	  grep -h -E "SEARCH|seed|FAILED|Passed|Failed" $(CURDIR)/build/search/players.txt | tail -20; exit $$rc
 
 clean:
 	rm -rf build
