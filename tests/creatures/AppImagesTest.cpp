@@ -5,6 +5,7 @@
 #include <set>
 #include <unistd.h>
 
+#include "framework/graphics/ImageView.h"
 #include "game/assets/GameAssets.h"
 #include "platform/MessageBox.h"
 #include "tests/support/AppFixture.h"
@@ -17,6 +18,8 @@ namespace {
 
 uint32_t PixelAt(Image* image, int x, int y)
 {
+    if (auto* view = dynamic_cast<ImageView*>(image))
+        return view->PixelAt(x, y);
     auto* memory = dynamic_cast<MemoryImage*>(image);
     EXPECT_NE(memory, nullptr);
     return memory ? memory->GetBits()[size_t(y) * memory->GetWidth() + x] : 0;
