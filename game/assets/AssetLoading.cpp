@@ -35,6 +35,7 @@ bool GameAssets::LoadImageOrDie()
     // Each image is counted here, in table order, as it becomes ready.
     const bool loaded = mImageDecoding.Receive([this](size_t i, std::unique_ptr<DDImage> image) {
         image->JoinSets(mApp->mDDInterface, mApp);
+        image->PrepareToDraw();
         SetImage(int(i), image.release());
         ++mApp->mCompletedLoadingThreadTasks;
         return true;
