@@ -290,13 +290,13 @@ void LevelGrowth(benchmark::State& state)
         return;
     }
 
-    double growth = 0, heapGrowth = 0, rssAt20 = 0, rssAt170 = 0;
+    double growth = 0, heapGrowth = 0, rssAt1 = 0, rssAt20 = 0, rssAt170 = 0;
     int sessions = 0;
     for (auto _ : state) {
         // One session: game after game, as the program's simulation mode plays them,
         // each new game from its own seed; the levels count on across games.
         int games = 0, levels = 0;
-        double rssFirst = 0, heapFirst = 0, rssLast = 0, heapLast = 0;
+        double rssStart = 0, rssFirst = 0, heapFirst = 0, rssLast = 0, heapLast = 0;
         app->mSimulatedRunDue = true;
         Zant::Board* board = nullptr;
         for (long long update = 0; levels < LAST_LEVEL && update < 1000LL * 60 * 60 * 100; ++update) {
@@ -316,7 +316,11 @@ void LevelGrowth(benchmark::State& state)
             if (app->mBoard == nullptr || app->mBoard == board)
                 continue;
             board = app->mBoard;
-            if (++levels == FIRST_LEVEL) {
+            // What the first frames of play build (drawing caches) shows from the
+            // first level on, as it does over a player's first minutes.
+            if (++levels == 1)
+                rssStart = ResidentMegabytes();
+            if (levels == FIRST_LEVEL) {
                 rssFirst = ResidentMegabytes();
                 heapFirst = HeapInUseMegabytes();
             }
@@ -327,6 +331,7 @@ void LevelGrowth(benchmark::State& state)
             state.SkipWithError("the simulated games did not reach the last level");
             break;
         }
+        rssAt1 = rssStart;
         rssAt20 = rssFirst;
         rssAt170 = rssLast;
         growth = std::max(growth, (rssLast - rssFirst) * 100.0 / (LAST_LEVEL - FIRST_LEVEL));
@@ -338,6 +343,7 @@ void LevelGrowth(benchmark::State& state)
         app->FlushWidgetDeletions();
         sim.SetOn(true);
     }
+    state.counters["rss_level1_MB"] = rssAt1;
     state.counters["rss_level20_MB"] = rssAt20;
     state.counters["rss_level170_MB"] = rssAt170;
     state.counters["growth_MB_per_100_levels"] = growth;

@@ -509,9 +509,12 @@ bool FontData::CmdLayerSetImage(const ListDataElement& args)
     if (!image)
         return Error("Failed to Load Image");
     // Glyph images have few distinct pixels; the palette form is smaller and blits
-    // from it the same. An image with too many colours simply stays as it is.
-    if (auto* memory = dynamic_cast<MemoryImage*>(image))
+    // from it the same. An image with too many colours simply stays as it is. What
+    // the copies read is made now, not at a glyph's first draw in play.
+    if (auto* memory = dynamic_cast<MemoryImage*>(image)) {
         memory->Palletize();
+        memory->PrepareToDraw();
+    }
     mImageMap[path] = image;
     layer->mImage = image;
     return true;

@@ -124,7 +124,8 @@ void Graphics::DrawImage(Image* image, int x, int y)
     if (clipped.width < 1 || clipped.height < 1)
         return;
     Rect src(clipped.x - dest.x, clipped.y - dest.y, clipped.width, clipped.height);
-    mDestImage->Blt(image, clipped.x, clipped.y, src, ImageTint(), mDrawMode);
+    if (Image* from = image->PartToDraw(src))
+        mDestImage->Blt(from, clipped.x, clipped.y, src, ImageTint(), mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
@@ -138,7 +139,8 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
     if (clipped.width < 1 || clipped.height < 1)
         return;
     Rect part(src.x + clipped.x - dest.x, src.y + clipped.y - dest.y, clipped.width, clipped.height);
-    mDestImage->Blt(image, clipped.x, clipped.y, part, ImageTint(), mDrawMode);
+    if (Image* from = image->PartToDraw(part))
+        mDestImage->Blt(from, clipped.x, clipped.y, part, ImageTint(), mDrawMode);
 }
 
 void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& src)
@@ -153,8 +155,11 @@ void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& src)
     const double sy = double(src.height) / dest.height;
     FRect part((clipped.x - dest.x) * sx + src.x, (clipped.y - dest.y) * sy + src.y,
                (clipped.width - dest.width) * sx + src.width, (clipped.height - dest.height) * sy + src.height);
-    if (part.width > 0 && part.height > 0)
-        mDestImage->StretchBlt(image, clipped, part, ImageTint(), mDrawMode, mFastStretch);
+    // A stretch may sample round its source rectangle: the whole picture is read.
+    Rect whole(0, 0, image->GetWidth(), image->GetHeight());
+    Image* from = part.width > 0 && part.height > 0 ? image->PartToDraw(whole) : nullptr;
+    if (from != nullptr)
+        mDestImage->StretchBlt(from, clipped, part, ImageTint(), mDrawMode, mFastStretch);
 }
 
 void Graphics::ClipRect(int x, int y, int width, int height)

@@ -48,6 +48,10 @@ public:
     // The software image this one is, or null. The copies ask it of every source, a
     // sprite or a glyph at a time, where a dynamic_cast would search the types each time.
     virtual MemoryImage* AsMemoryImage() { return nullptr; }
+    // The image whose part (rewritten in its coordinates) a copy of part of this one
+    // reads: this image itself, or for a picture drawn from another's pixels the
+    // pixels it stands for; null when there is nothing to draw.
+    virtual Image* PartToDraw(Rect& part) { return this; }
 
 public:
     // Cell layout of a picture strip; kept and copied with the image, not read by the drawing code.

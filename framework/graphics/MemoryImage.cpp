@@ -316,6 +316,14 @@ const RowSpans* MemoryImage::GetRowSpans()
     return mRowSpans.get();
 }
 
+void MemoryImage::PrepareToDraw()
+{
+    CommitBits();
+    GetDrawBits();
+    if (!IsKnownOpaque())
+        GetRowSpans();
+}
+
 void MemoryImage::DeleteNativeData()
 {
     mNativeAlphaData.reset();

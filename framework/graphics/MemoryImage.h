@@ -52,6 +52,10 @@ public:
     // The rows as skip / copy / blend spans for copies onto opaque images, built from
     // the draw pixels and kept until the next change; null without pixels.
     const RowSpans* GetRowSpans();
+    // Builds what the copies onto opaque images read (the span tables and, for a
+    // palettised image, its expanded pixels) now: done while loading, so they are part
+    // of the start and the first draws in play add nothing to a running game's memory.
+    void PrepareToDraw();
     // The same with the classes black and not black, from the native data.
     virtual uint8_t* GetRLAdditiveData(int bitDepth, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
     virtual void DeleteExtraBuffers();
@@ -101,6 +105,7 @@ public:
     bool HasRLAlphaData() const { return mRLAlphaData != nullptr; }
     bool HasRLAdditiveData() const { return mRLAdditiveData != nullptr; }
     bool HasExpandedBits() const { return mExpandedBits != nullptr; }
+    bool HasRowSpans() const { return mRowSpans != nullptr; }
     ImageRegistry* GetApp() const { return mApp; }
     // Wholly opaque by flags that are up to date (no rescan needed).
     bool IsKnownOpaque() const { return !mForcedMode && !mBitsChanged && !mHasTrans && !mHasAlpha; }

@@ -4,6 +4,7 @@
 #include "framework/graphics/Color.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/ImageView.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/assets/GameAssets.h"
 
@@ -34,6 +35,7 @@ bool GameAssets::LoadImageOrDie()
     // Each image is counted here, in table order, as it becomes ready.
     const bool loaded = mImageDecoding.Receive([this](size_t i, std::unique_ptr<DDImage> image) {
         image->JoinSets(mApp->mDDInterface, mApp);
+        image->PrepareToDraw();
         SetImage(int(i), image.release());
         ++mApp->mCompletedLoadingThreadTasks;
         return true;
@@ -47,39 +49,31 @@ bool GameAssets::LoadImageOrDie()
     return true;
 }
 
-Image* GameAssets::KeepDerived(Image* image)
+Image* GameAssets::KeepDerived(MemoryImage* source, bool mirrored, bool flipped, const Color* scale)
 {
-    if (auto* memory = dynamic_cast<MemoryImage*>(image))
-        memory->Palletize();
-    if (image != nullptr)
-        mDerivedImages.push_back(image);
-    return image;
+    // Drawn from the source's pixels as the copy would hold them: the copy's pixels
+    // are never kept.
+    if (source == nullptr)
+        return nullptr;
+    Image* view = new ImageView(source, mirrored, flipped, scale);
+    mDerivedImages.push_back(view);
+    return view;
 }
 
 Image* GameAssets::MirroredCopy(Image* source)
 {
-    if (source == nullptr)
-        return nullptr;
-    Image* copy = mApp->DuplicateImage(source);
-    mApp->MirrorImageHorizontally(copy);
-    return KeepDerived(copy);
+    return KeepDerived(MemoryImageOf(source), true, false, nullptr);
 }
 
 Image* GameAssets::TintedCopy(Image* source, const Color& color)
 {
-    if (source == nullptr)
-        return nullptr;
-    return KeepDerived(mApp->TransformImagePixels(source, color));
+    return KeepDerived(MemoryImageOf(source), false, false, &color);
 }
 
 Image* GameAssets::DarkenedMirror(int index)
 {
-    Image* source = GetImage(index);
-    if (source == nullptr)
-        return nullptr;
-    Image* copy = mApp->TransformImagePixels(source, Color(200, 200, 200));
-    mApp->MirrorImageHorizontally(copy);
-    return KeepDerived(copy);
+    static const Color DARKER(200, 200, 200);
+    return KeepDerived(MemoryImageOf(GetImage(index)), true, false, &DARKER);
 }
 
 void GameAssets::BuildDerivedImages()
@@ -137,13 +131,7 @@ void GameAssets::BuildDerivedImages()
                                                             {IMAGE_SONAR_SWEEP2_0, &mSonarSweeps2}};
     for (const auto& [first, list] : sweeps) {
         for (int i = 0; i < 5; ++i) {
-            Image* source = GetImage(first + i);
-            Image* copy = source ? mApp->DuplicateImage(source) : nullptr;
-            if (copy != nullptr) {
-                mApp->MirrorImageHorizontally(copy);
-                mApp->FlipImageVertically(copy);
-            }
-            list->push_back(KeepDerived(copy));
+            list->push_back(KeepDerived(MemoryImageOf(GetImage(first + i)), true, true, nullptr));
         }
     }
 }

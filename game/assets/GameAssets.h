@@ -15,6 +15,7 @@ namespace Zant {
 struct Color;
 class Font;
 class Image;
+class MemoryImage;
 class ZantApp;
 
 // Numbers of the image table that the game's code names (the full list of names is
@@ -231,8 +232,8 @@ protected:
     void FreeImages();
 
 private:
-    // Keeps a derived image for deletion and returns it.
-    Image* KeepDerived(Image* image);
+    // A derived image drawn from source (null for none), kept for deletion.
+    Image* KeepDerived(MemoryImage* source, bool mirrored, bool flipped, const Color* scale);
     Image* MirroredCopy(Image* source);
     Image* TintedCopy(Image* source, const Color& color);
     Image* DarkenedMirror(int index);

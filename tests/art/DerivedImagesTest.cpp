@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "framework/graphics/ImageView.h"
 #include "framework/graphics/MemoryImage.h"
 #include "game/shell/WinBTApp.h"
 #include "tests/art/ArtFixture.h"
@@ -21,15 +23,22 @@ namespace {
 struct Picture {
     int width = 0, height = 0;
     const uint32_t* bits = nullptr;
+    std::shared_ptr<std::vector<uint32_t>> drawn; // the pixels of a view, read once
     uint32_t At(int x, int y) const { return bits[size_t(y) * width + x]; }
 };
 
 Picture View(Image* image)
 {
+    // A picture drawn from another one's pixels: what it draws.
+    if (auto* view = dynamic_cast<Zant::ImageView*>(image)) {
+        auto pixels = std::make_shared<std::vector<uint32_t>>(size_t(view->GetWidth()) * view->GetHeight());
+        view->ReadPixels(Zant::Rect(0, 0, view->GetWidth(), view->GetHeight()), pixels->data());
+        return {view->GetWidth(), view->GetHeight(), pixels->data(), pixels};
+    }
     auto* memory = dynamic_cast<MemoryImage*>(image);
     if (memory == nullptr || memory->GetBits() == nullptr)
         return {};
-    return {memory->GetWidth(), memory->GetHeight(), memory->GetBits()};
+    return {memory->GetWidth(), memory->GetHeight(), memory->GetBits(), nullptr};
 }
 
 bool Yellow(uint32_t p) { return Alpha(p) > 200 && Red(p) > 200 && Green(p) > 150 && Blue(p) < 90; }
@@ -167,7 +176,7 @@ TEST_F(DerivedImages, MirroredStripsFaceRightAndPlayTheirCelsBackwards)
                         << "cel " << k << " at " << x << "," << y;
             // The hostile yellow eye sits at the head: on the left of the
             // painted strip, on the right of the mirrored one.
-            Picture original{source.GetWidth(), source.GetHeight(), source.GetBits()};
+            Picture original{source.GetWidth(), source.GetHeight(), source.GetBits(), nullptr};
             double before = EyeSide(original, cw, from), after = EyeSide(mirror, cw, k);
             ASSERT_GE(before, 0) << "no eye in cel " << from;
             EXPECT_LT(before, 0.35);

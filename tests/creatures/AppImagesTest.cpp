@@ -5,6 +5,8 @@
 #include <set>
 #include <unistd.h>
 
+#include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageView.h"
 #include "game/assets/GameAssets.h"
 #include "platform/MessageBox.h"
 #include "tests/support/AppFixture.h"
@@ -17,6 +19,8 @@ namespace {
 
 uint32_t PixelAt(Image* image, int x, int y)
 {
+    if (auto* view = dynamic_cast<ImageView*>(image))
+        return view->PixelAt(x, y);
     auto* memory = dynamic_cast<MemoryImage*>(image);
     EXPECT_NE(memory, nullptr);
     return memory ? memory->GetBits()[size_t(y) * memory->GetWidth() + x] : 0;
@@ -200,6 +204,33 @@ TEST(ImageTable, MissingImageOverTheBareFrameworkApplicationIsShownByIt)
     EXPECT_EQ(fixture.boxes.shown[0].text, "The file: images\\diver_idle, is missing or corrupt. Please reinstall the "
                                            "product or email tech support at " +
                                                std::string(GameAssets::SUPPORT_ADDRESS));
+}
+
+TEST(ImageTable, LoadedPicturesDrawWithoutBuildingAnything)
+{
+    // What the copies onto the screen read is made while loading: a picture's first
+    // draw in play adds nothing to the running game's memory.
+    const std::string folder = TestSupport::GameDir();
+    if (!std::filesystem::exists(folder + "/images/diver_idle.png"))
+        GTEST_SKIP() << "the art is not built in " << folder;
+    WorkingFolder inFolder(folder);
+    TestApp app;
+    ASSERT_TRUE(app.LoadImageOrDie());
+    MemoryImage screen;
+    const std::vector<uint32_t> black(size_t(1200) * 1000, 0xFF000000u);
+    screen.SetBits(black.data(), 1200, 1000);
+    Graphics g(&screen);
+    for (int i = 0; i < WinBTApp::NUM_LOADED_IMAGES; ++i) {
+        MemoryImage* image = MemoryImageOf(app.GetImage(i));
+        ASSERT_NE(image, nullptr) << i;
+        const char* name = WinBTApp::IMAGE_NAMES[i];
+        EXPECT_EQ(image->HasRowSpans(), !image->IsKnownOpaque()) << name;
+        const RowSpans* spans = image->HasRowSpans() ? image->GetRowSpans() : nullptr;
+        const bool expanded = image->HasExpandedBits();
+        g.DrawImage(image, 0, 0);
+        EXPECT_EQ(image->HasRowSpans() ? image->GetRowSpans() : nullptr, spans) << name;
+        EXPECT_EQ(image->HasExpandedBits(), expanded) << name;
+    }
 }
 
 TEST(ImageTable, ProgramFolderImagesLoadAtTheirManifestSizes)

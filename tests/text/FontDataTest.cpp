@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/FontHost.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
 #include "tests/support/TestSupport.h"
 #include "tests/text/FakeFontHost.h"
@@ -253,6 +254,26 @@ TEST(FontDescriptor, LayersNamingOneFileShareOneImage)
     EXPECT_EQ(f.host.loads, (std::vector<std::string>{"data/a.png", "data/b.png"}));
     // Glyph images are kept in palette form.
     EXPECT_TRUE(static_cast<MemoryImage*>(f.Layer("A").mImage)->IsPalettized());
+}
+
+TEST(FontDescriptor, GlyphSheetsAreReadyToDrawOnceLoaded)
+{
+    // A text drawn in play builds nothing: the sheet's drawing form comes with the load.
+    Loaded f(GLYPH);
+    ASSERT_TRUE(f.data->mInitialized);
+    auto* sheet = static_cast<MemoryImage*>(f.Layer("GLYPH").mImage);
+    ASSERT_TRUE(sheet->IsPalettized());
+    EXPECT_TRUE(sheet->HasExpandedBits());
+    ASSERT_TRUE(sheet->HasRowSpans());
+    const uint32_t* drawn = sheet->GetDrawBits();
+    const RowSpans* spans = sheet->GetRowSpans();
+    MemoryImage screen;
+    const std::vector<uint32_t> black(64 * 16, 0xFF000000u);
+    screen.SetBits(black.data(), 64, 16);
+    Graphics g(&screen);
+    g.DrawImage(sheet, 1, 1);
+    EXPECT_EQ(sheet->GetDrawBits(), drawn);
+    EXPECT_EQ(sheet->GetRowSpans(), spans);
 }
 
 TEST(FontDescriptor, FilesAreReadAndUnopenableOnesStaySilent)

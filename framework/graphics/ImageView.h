@@ -1,0 +1,37 @@
+#pragma once
+// A picture drawn from another one's pixels, mirrored left to right, flipped top to
+// bottom and scaled channel by channel as ZantApp's mirrored and tinted copies would
+// hold them, without keeping those pixels: Graphics asks it for the part to be drawn,
+// which it writes into a scratch image the size of that part, so every copy (software,
+// display surfaces, the 3D renderer) draws exactly what the copy would have given.
+#include <cstdint>
+#include <memory>
+
+#include "framework/graphics/ChannelScale.h"
+#include "framework/graphics/Image.h"
+
+namespace Zant {
+
+class MemoryImage;
+
+class ImageView : public Image {
+public:
+    // The source outlives the view. Mirroring reverses whole rows, so cel i of a
+    // mirrored strip is the mirror of cel n - 1 - i of the source. scale null: the
+    // colours as they are.
+    ImageView(MemoryImage* source, bool mirrored, bool flipped, const Color* scale);
+    ~ImageView() override;
+
+    Image* PartToDraw(Rect& part) override;
+    // The view's pixels of rect (inside the view), row after row.
+    void ReadPixels(const Rect& rect, uint32_t* to) const;
+    uint32_t PixelAt(int x, int y) const;
+
+private:
+    MemoryImage* mSource;
+    bool mMirrored;
+    bool mFlipped;
+    std::unique_ptr<ChannelScale> mScale;
+};
+
+} // namespace Zant
