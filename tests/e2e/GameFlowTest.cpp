@@ -366,22 +366,22 @@ TEST(GameFlow, FromANewPlayerToGameOverInAContinuedGameAndTheDemosReplay)
         ASSERT_TRUE(run.Await("level 2 again", 15000, [&] { return run.Board("level") == 1; }));
         EXPECT_GE(run.Board("lives"), 0);
 
-        // Nothing typed: the sharks reach the diver. Levels still end at the floor, so
-        // the map comes between them; there the leftmost chest is clicked.
-        // The map counts when it is seen: on a busy machine the pick may take longer
-        // than one wait, and the next pass sees it made.
-        int mapsSeen = 0;
-        bool onMap = false;
+        // Nothing typed: the sharks reach the diver, and each diver lost starts the level
+        // again with one life fewer. A level whose floor comes first ends on the map,
+        // where the leftmost chest is clicked (the pick may take longer than one wait
+        // on a busy machine; the next pass sees it made).
+        int lives = run.Board("lives");
+        std::vector<int> drops;
         ASSERT_TRUE(run.Await("game over", 150000, [&] {
             if (run.probe.Has(Dialog(GAME_OVER_DIALOG)))
                 return true;
             if (run.DismissHintOrMessage())
                 return false;
-            const bool mapNow = run.probe.Get("screen") == "map";
-            if (mapNow && !onMap)
-                ++mapsSeen;
-            onMap = mapNow;
-            if (mapNow) {
+            if (run.probe.Has("board") && run.Board("lives") != lives) {
+                drops.push_back(lives - run.Board("lives"));
+                lives = run.Board("lives");
+            }
+            if (run.probe.Get("screen") == "map") {
                 const int site = run.probe.Number("map", "site");
                 if (site == -1 && run.Click("map", "A"))
                     static_cast<void>(run.Await("a site chosen", 15000, [&] { return run.probe.Number("map", "site") != -1; }));
@@ -395,7 +395,8 @@ TEST(GameFlow, FromANewPlayerToGameOverInAContinuedGameAndTheDemosReplay)
         EXPECT_EQ(run.probe.DialogHeader(GAME_OVER_DIALOG), "GAME OVER");
         EXPECT_EQ(run.Board("state"), GAME_OVER);
         EXPECT_EQ(run.Board("lives"), -1);
-        EXPECT_GE(mapsSeen, 1) << "two divers are not lost in one level";
+        for (int drop : drops)
+            EXPECT_EQ(drop, 1) << "one diver lost at a time";
         ASSERT_TRUE(run.Click(Dialog(GAME_OVER_DIALOG), "no")); // MAIN MENU
         ASSERT_TRUE(run.Await("the menu", 15000, [&] {
             return run.probe.Get("screen") == "menu" && !run.probe.Has("board");
