@@ -24,6 +24,7 @@
 #include "game/shell/SelectUserDialog.h"
 #include "game/shell/HighScoreTables.h"
 #include "platform/Paths.h"
+#include "game/common/KeyGate.h"
 #include "tests/flow/FlowFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -1031,6 +1032,7 @@ TEST_F(StoreFileTest, TheNameEntryHasTheKeysOnceTheMessageCloses)
         StartFromFile();
         ASSERT_EQ(MessageHeader(), "Error");
         ASSERT_NE(app->FindDialog(NewUserDialog::DIALOG_ID), nullptr);
+        Run(Zant::KeyGate::READING_UPDATES);
         Type(c.key);
         ASSERT_EQ(Message(), nullptr);
         Type("Eve");
