@@ -308,7 +308,7 @@ namespace {
 // a word of three letters and its space take 4 keys.
 struct TreasurePace {
     const char* name;
-    int wordsPerMinute;
+    int updatesPerWord;
     int words;
 };
 
@@ -320,18 +320,21 @@ class TreasurePopUps : public ScorePopUps {};
 // player is shown, he can read (a fading one included, as long as it shows).
 TEST_F(TreasurePopUps, TreasureWordsAtAnyPaceNeverCoverOneAnother)
 {
-    const TreasurePace paces[] = {{"a machine's 200 wpm", 200, 60}, {"a typist's 60 wpm", 60, 25}};
+    // 200 and 60 words a minute of four keys each, and a burst faster than the field
+    // can hold the points of.
+    const TreasurePace paces[] = {
+        {"a machine's 200 wpm", 24, 60}, {"a typist's 60 wpm", 80, 25}, {"a burst of a word an update", 0, 40}};
     for (const TreasurePace& pace : paces) {
         SCOPED_TRACE(pace.name);
         StartField(true);
         if (HasFatalFailure())
             return;
-        const int updatesPerWord = 60 * 100 / (pace.wordsPerMinute * 5 / 4);
+        const int updatesPerWord = pace.updatesPerWord;
         int shown = 0;
         for (int word = 0; word < pace.words; ++word) {
             board->mEndTimer = 240.0;
             TreasureWord(0);
-            for (int u = 0; u < updatesPerWord; ++u) {
+            for (int u = 0; u <= updatesPerWord; ++u) {
                 const std::vector<BonusText*>& texts = board->mBonusTexts;
                 for (size_t i = 0; i < texts.size(); ++i)
                     for (size_t j = i + 1; j < texts.size(); ++j) {
@@ -344,7 +347,8 @@ TEST_F(TreasurePopUps, TreasureWordsAtAnyPaceNeverCoverOneAnother)
                             << a->mText << " and " << b->mText << " after word " << word << ", update " << u;
                     }
                 shown = std::max(shown, int(texts.size()));
-                Run(1);
+                if (u < updatesPerWord)
+                    Run(1);
             }
         }
         EXPECT_GE(shown, 2) << "the points of one word gone before the next";

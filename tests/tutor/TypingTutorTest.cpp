@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/DialogButton.h"
+#include "game/common/KeyGate.h"
 #include "game/shell/Lesson.h"
 #include "game/shell/LessonManager.h"
 
@@ -325,4 +326,33 @@ TEST_F(TutorFixture, TheTestResultTakesNoKeyTypedAsItOpens)
     keys.KeyUp('B');
     tap(' ', ' ');
     EXPECT_TRUE(OpenQuestion().header.empty()) << "read and the keys let go, a space answers";
+}
+
+// Let go at once, the keys typed as it opens still do not answer it: it stands about
+// a second to be read.
+TEST_F(TutorFixture, TheTestResultStandsASecondBeforeAKeyAnswersIt)
+{
+    WriteLesson(0, "<LESSONTIME>1</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
+    OpenTutor();
+    Zant::WidgetManager& keys = *app->mWidgetManager;
+    const auto tap = [&](int key, char c) {
+        keys.KeyDown(key);
+        keys.KeyChar(c);
+        keys.KeyUp(key);
+    };
+    tap('A', 'a');
+    keys.KeyDown('B');
+    keys.KeyChar('b');
+    for (int i = 0; i < 200 && OpenQuestion().header.empty(); ++i)
+        Updates(1);
+    ASSERT_EQ(OpenQuestion().header, "Test Completed!");
+    keys.KeyUp('B');
+    for (const int after : {33, 30, 20}) {
+        Updates(after);
+        tap(' ', ' ');
+        EXPECT_EQ(OpenQuestion().header, "Test Completed!") << "answered by a space before it was read";
+    }
+    Updates(Zant::KeyGate::READING_UPDATES - 83);
+    tap(' ', ' ');
+    EXPECT_TRUE(OpenQuestion().header.empty()) << "read, a space answers";
 }
