@@ -293,11 +293,18 @@ void Mixer::SettleOnsets()
     ChooseGivingWay();
     const float gain = mGivingWay.empty() ? 1.0f : RoomNeeded();
     if (gain < 1.0f) {
+        // The highest rank of what keeps its level.
+        int kept = -1;
+        for (const SoundBuffer* voice : mVoices)
+            if (IsOneShot(*voice) && std::find(mGivingWay.begin(), mGivingWay.end(), voice) == mGivingWay.end())
+                kept = std::max(kept, RankOf(voice->GetPurpose()));
         for (SoundBuffer* voice : mGivingWay) {
             voice->mPileGain = voice->mOnset ? gain : std::min(voice->mPileGain, gain);
             voice->mPileHold = mPileFrames;
             PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
             ++counts.lowered;
+            if (kept < RankOf(voice->GetPurpose()))
+                ++counts.loweredForLess;
             counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
         }
     }

@@ -59,11 +59,14 @@ public:
     LimiterActivity GetLimiterActivity();
 
     // Of each purpose: the one-shots started, those made room for others by starting
-    // lower or ducking while they play, and the lowest gain any of them got so.
+    // lower or ducking while they play, those of them that made room with nothing of
+    // their rank or above keeping its level (for sounds that rank lower), and the
+    // lowest gain any of them got so.
     struct PileActivity {
         struct Purpose {
             uint64_t started = 0;
             uint64_t lowered = 0;
+            uint64_t loweredForLess = 0;
             float lowestGain = 1.0f;
         };
         Purpose purposes[kSoundPurposes];

@@ -12,8 +12,9 @@
 // uneven, some keys coming early; those rows add all three, so that a kill, its click,
 // a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
-// both sliders at the top, every reward and alarm is heard at its own level (none makes
-// room for another sound), and where no effect sounds the music sits at its level.
+// both sliders at the top, every reward is heard at its own level (none makes room for
+// another sound), no sound makes room for one that ranks lower, and where no effect
+// sounds the music sits at its level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -332,18 +333,19 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
-    // Every reward and alarm is heard at its own level: none made room for another
-    // sound, started with it or over it.
+    // Every reward is heard at its own level: none made room for another sound,
+    // started with it or over it; and no sound made room for one that ranks lower.
     const Platform::Mixer::PileActivity piles = mixer.GetPileActivity();
     const char* const purposeNames[] = {"clicks", "hits", "rewards", "alarms"};
-    for (int p = 0; p < Platform::kSoundPurposes; ++p)
+    for (int p = 0; p < Platform::kSoundPurposes; ++p) {
         std::printf("  %s: %llu started, %llu made room (down to %.1f dB)\n", purposeNames[p],
                     static_cast<unsigned long long>(piles.purposes[p].started),
                     static_cast<unsigned long long>(piles.purposes[p].lowered),
                     20.0 * std::log10(piles.purposes[p].lowestGain));
+        EXPECT_EQ(piles.purposes[p].loweredForLess, 0u) << purposeNames[p] << " made room for a sound that ranks lower";
+    }
     EXPECT_GT(piles.Of(SoundPurpose::Reward).started, 10u) << "too few rewards to tell";
     EXPECT_EQ(piles.Of(SoundPurpose::Reward).lowered, 0u) << "a reward turned down";
-    EXPECT_EQ(piles.Of(SoundPurpose::Alarm).lowered, 0u) << "an alarm turned down";
     // At the starting volumes, the music bed's level where no effect sounds.
     if (!busy.full) {
         ASSERT_GT(quietLeft.size(), static_cast<size_t>(5 * Dsp::kRate)) << "too little music without effects to measure";
