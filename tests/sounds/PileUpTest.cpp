@@ -49,7 +49,7 @@ struct Pile {
     std::vector<Start> starts;
     size_t top;                 // the start that keeps its level
     std::vector<Level> levels;  // more bounds, besides the top's
-    // Starts whose heard levels lie within this many dB of each other (-1: none).
+    // Two starts heard within 1 dB of each other (the same one twice: none).
     size_t evenA = 0, evenB = 0;
 };
 
