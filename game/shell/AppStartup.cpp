@@ -338,7 +338,7 @@ void WinBTApp::LoadingProc()
 void WinBTApp::LoadingCompleted()
 {
     // On the main thread, which alone plays sounds: the loader only loads them.
-    DeclareSoundTakes(mSoundManager);
+    DeclareSounds(mSoundManager);
     ShowQueuedMessages();
     if (mLoadFailed) {
         StopStartup();
