@@ -448,8 +448,8 @@ void LevelGrowth(benchmark::State& state)
 
 // ---- A session drawn through the accelerated renderer.
 
-constexpr int FIRST_LEVEL_3D = 5;
-constexpr int LAST_LEVEL_3D = 35;
+constexpr int FIRST_LEVEL_3D = 3;
+constexpr int LAST_LEVEL_3D = 9;
 
 // Bytes of the textures the program's pictures hold (the views' included).
 double TextureMegabytes(Zant::ZantApp& app)
