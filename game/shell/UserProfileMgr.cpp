@@ -1,6 +1,7 @@
 #include "game/shell/UserProfileMgr.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <utility>
 
@@ -629,6 +630,11 @@ void UserProfileMgr::NoteNumbersOnDisk()
 
 void UserProfileMgr::NumberAgain()
 {
+    // The first listed player whose stored number names each file.
+    std::map<int, const UserProfile*> storedClaims;
+    for (const UserProfile* profile : mProfiles)
+        if (profile->mUserNumber >= 0)
+            storedClaims.emplace(profile->mUserNumber, profile);
     // A file that names another player is not this one's, whoever is listed first:
     // a damaged number never hands one player's file to another.
     for (UserProfile* profile : mProfiles) {
@@ -670,12 +676,16 @@ void UserProfileMgr::NumberAgain()
         StoreNumber(profile);
         unheld.erase(std::find(unheld.begin(), unheld.end(), number));
     };
-    // Each takes back the one file nobody holds that names him.
+    // Each takes back the one file nobody holds that names him, unless another
+    // player's stored number names it (files swapped on disk): no claim is confirmed
+    // then, and both files stay as they are for their owners.
     for (auto it = unnumbered.begin(); it != unnumbered.end();) {
         std::vector<int> his;
-        for (int n : unheld)
-            if (FileNamesOwner(*it, n))
+        for (int n : unheld) {
+            const auto claim = storedClaims.find(n);
+            if ((claim == storedClaims.end() || claim->second == *it) && FileNamesOwner(*it, n))
                 his.push_back(n);
+        }
         if (his.size() != 1) {
             ++it;
             continue;
