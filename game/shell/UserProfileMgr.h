@@ -34,8 +34,9 @@ public:
     static const char* const PROFILE_NOT_SAVED_TEXT;
 
     // The listed profile of that name (any letter case) with its data file read;
-    // none when it is missing, its file is missing or damaged, or its user number
-    // cannot name its file. A file of an older layout is kept aside and written
+    // none when it is missing, its file is missing or damaged, its user number
+    // cannot name its file, or the file there names another player (he then holds no
+    // number, and the file stays its owner's). A file of an older layout is kept aside and written
     // afresh. A file read and refused is never written over: it is moved aside (as
     // ".bad") by the write that replaces it.
     UserProfile* GetUserProfile(const std::string& name);
