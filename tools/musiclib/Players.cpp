@@ -169,14 +169,9 @@ bool ModulePlayer::LoadFile(const char* path)
     if (!ReadFile(path, file))
         return false;
     // libopenmpt copies what it keeps: the file's bytes go once the module is made.
-    // Left to itself it plays every song of the module through at load to time them,
-    // most of the load's work (a tenth of a second on a busy machine, for each song
-    // the game loads), while the game's loading cannot stop; the songs are only ever
-    // started at an order position, which needs no timing, and play the same.
-    const openmpt_module_initial_ctl settings[] = {{"load.skip_subsongs_init", "1"}, {nullptr, nullptr}};
     int error = 0;
     mModule = openmpt_module_create_from_memory2(file.Data(), file.Size(), openmpt_log_func_silent, nullptr,
-                                                 openmpt_error_func_ignore, nullptr, &error, nullptr, settings);
+                                                 openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
     // The game goes on without music; the reason is said, as for a file not there.
     if (mModule == nullptr) {
         std::fprintf(stderr, "%s: %s\n", path,
