@@ -232,12 +232,17 @@ int64_t WinBTApp::EstimateCpuMHz() { return EstimateCpuClock(); }
 // once every asset has loaded. Shutting down waits for this thread to stop.
 void WinBTApp::LoadingProc()
 {
+    // A quit during the start (before the title's first frame, when this thread
+    // begins) leaves nothing to load: the first song alone is a tenth of a second's
+    // work on a busy machine, which nothing can interrupt.
+    if (mShutdown)
+        return;
     // The images are decoded beside the music, fonts and lists; they are counted in
     // their own step below.
     StartImageDecoding();
     for (int song : {0, 1}) {
         // A missing or unplayable module only leaves the game silent.
-        if (mMusicInterface != nullptr)
+        if (mMusicInterface != nullptr && !mShutdown)
             mMusicInterface->LoadMusic(song, MUSIC_FILE);
         if (!LoadingStep(1))
             return;
