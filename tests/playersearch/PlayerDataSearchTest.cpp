@@ -1223,8 +1223,14 @@ protected:
                 if (!mRunning)
                     Start();
             } else if (roll < 92) {
+                // Damage told at a start that is killed before the player closes its
+                // messages: the next start tells it again.
                 Quit();
-                what = "a start ended with its messages open";
+                if (random() % 2 == 0)
+                    DamageFiles(random, what);
+                else
+                    DamageStore(random, what);
+                what += "; a start ended with its messages open";
                 Start(-1, -1, false);
                 Start();
             } else {
