@@ -1327,19 +1327,25 @@ TEST_F(PlayerDataSearch, SeededSequencesKeepEveryPlayersData)
     const char* seconds = std::getenv("PLINDOR_SEARCH_SECONDS");
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds ? std::atoi(seconds) : 0);
     long sequences = 0;
-    int failures = 0;
+    std::vector<uint32_t> failed;
     for (uint32_t seed : fixedSeeds) {
-        failures += RunSequence(seed, STEPS) ? 0 : 1;
+        if (!RunSequence(seed, STEPS))
+            failed.push_back(seed);
         ++sequences;
     }
     // A long run goes on with new seeds until the time is up.
-    for (uint32_t seed = 17; seconds != nullptr && failures < 3 && std::chrono::steady_clock::now() < until; ++seed) {
+    for (uint32_t seed = 17; seconds != nullptr && std::chrono::steady_clock::now() < until; ++seed) {
         if (std::find(fixedSeeds.begin(), fixedSeeds.end(), seed) != fixedSeeds.end())
             continue;
-        failures += RunSequence(seed, STEPS) ? 0 : 1;
+        if (!RunSequence(seed, STEPS))
+            failed.push_back(seed);
         ++sequences;
     }
-    std::printf("[  SEARCH  ] %ld sequences, %ld steps\n", sequences, mSteps);
+    std::string seeds;
+    for (uint32_t seed : failed)
+        seeds += " " + std::to_string(seed);
+    std::printf("[  SEARCH  ] %ld sequences, %ld steps, %zu failed%s\n", sequences, mSteps, failed.size(),
+                seeds.empty() ? "" : (":" + seeds).c_str());
 }
 
 } // namespace FlowTests
