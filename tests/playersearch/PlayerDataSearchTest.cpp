@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -1119,15 +1120,18 @@ protected:
     {
         std::mt19937 random(seed);
         mRandom = &random;
-        // Some players keep their data under a long folder path.
+        // The sequence's data lives in memory where it can: its many synced writes
+        // would wait on a disk. Some players keep it under a long folder path.
         const std::string home = std::getenv("PLINDOR_HOME");
+        const std::string base = access("/dev/shm", W_OK) == 0
+                                     ? "/dev/shm/plindor-search-" + std::to_string(getpid())
+                                     : home + "/search";
         const bool longPath = random() % 4 == 0;
-        if (longPath)
-            setenv("PLINDOR_HOME",
-                   (home + "/" + std::string(60, 'd') + "/" + "data folder of a player with a long name " +
-                    std::to_string(seed))
-                       .c_str(),
-                   1);
+        const std::string folder =
+            base + (longPath ? "/" + std::string(60, 'd') + "/data folder of a player with a long name " +
+                                   std::to_string(seed)
+                             : "/data");
+        setenv("PLINDOR_HOME", folder.c_str(), 1);
         ResetDisk();
         std::vector<std::string> done;
         if (longPath)
@@ -1249,13 +1253,11 @@ protected:
             ++mSteps;
         }
         mRandom = nullptr;
-        if (longPath) {
-            DropDialogs();
-            Platform::SetSettingsStore(&store);
-            mFileStore.reset();
-            std::filesystem::remove_all(home + "/" + std::string(60, 'd'));
-            setenv("PLINDOR_HOME", home.c_str(), 1);
-        }
+        DropDialogs();
+        Platform::SetSettingsStore(&store);
+        mFileStore.reset();
+        std::filesystem::remove_all(base);
+        setenv("PLINDOR_HOME", home.c_str(), 1);
         if (mFailure.empty())
             return true;
         std::ostringstream out;
@@ -1319,7 +1321,8 @@ TEST_F(PlayerDataSearch, SeededSequencesKeepEveryPlayersData)
 {
     constexpr int STEPS = 30;
     // 1-16, and every seed that ever found a fault.
-    const std::vector<uint32_t> fixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 32, 39, 62};
+    const std::vector<uint32_t> fixedSeeds{1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 19,
+                                           20, 27, 32, 33, 37, 39, 43, 45, 50, 52, 55, 62};
     if (const char* seed = std::getenv("PLINDOR_SEARCH_SEED")) {
         EXPECT_TRUE(RunSequence(uint32_t(std::strtoul(seed, nullptr, 10)), STEPS));
         return;
