@@ -103,8 +103,10 @@ bool WinBTApp::CheckAdminAccess()
         return true;
     Platform::MessageBoxRequest box;
     box.title = "APPLICATION ERROR";
-    box.text = "Plindor Ombrex cannot write its settings store and users folder (" + Platform::UserDataFolder() +
-               "). The disk may be full or read-only, or the folder may belong to another account.";
+    const std::string folder = Platform::UserDataFolder();
+    const std::string fault = Platform::FolderFault(folder);
+    box.text = "Plindor Ombrex cannot write its settings store and users folder in\n" + folder + "\n" +
+               (fault.empty() ? "The disk may be full or read-only." : "because " + fault + ".");
     box.icon = Platform::BoxIcon::Error;
     Platform::ShowMessageBox(box);
     return false;

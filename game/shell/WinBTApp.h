@@ -361,6 +361,8 @@ private:
     void StartChosenAbyssDepth();
     void AnswerYes();
     void AnswerNo();
+    // The message box closed, by its button or a key: what it told has been read.
+    void NoteMessageRead();
     // An OK message answered: the dive it preceded starts, or what it covered resumes.
     void ResumeAfterMessage();
     void ContinueSavedGame();
