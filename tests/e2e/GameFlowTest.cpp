@@ -277,6 +277,8 @@ TEST(GameFlow, FromANewPlayerToGameOverInAContinuedGameAndTheDemosReplay)
         std::printf("the typed name stands out %.1f:1 from its field %06x\n", contrast, field);
         ASSERT_TRUE(run.input.Key("Return"));
         ASSERT_TRUE(run.AwaitDialog(MESSAGE, "ASSESS WPM?"));
+        // A key answers a box only once it has stood about a second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         ASSERT_TRUE(run.input.Key("Escape")); // no typing test
         ASSERT_TRUE(run.Await("the menu", 15000, [&] {
             return run.probe.Get("screen") == "menu" && !run.probe.Has(Dialog(MESSAGE));

@@ -658,6 +658,7 @@ TEST_F(PlayerDataTest, EveryKeptFileIsNamedOnceHoweverLongItsPath)
         Restart();
         ASSERT_EQ(MessageHeader(), "Kept File");
         EXPECT_EQ(Message()->mDialogLines, lines);
+        Run(Zant::KeyGate::READING_UPDATES + 1); // read before a key answers it
         c.close();
         EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
         std::string left;

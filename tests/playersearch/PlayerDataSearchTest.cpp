@@ -59,6 +59,7 @@
 #include "game/shell/NewUserDialog.h"
 #include "game/shell/SelectUserDialog.h"
 #include "platform/Paths.h"
+#include "game/common/KeyGate.h"
 #include "tests/flow/FlowFixture.h"
 #include "tests/playersearch/ProcessKill.h"
 #include "tests/support/TestSupport.h"
@@ -251,6 +252,7 @@ protected:
             // Enter or Escape, as the player likes.
             const bool escape = mRandom != nullptr && (*mRandom)() % 2 == 0;
             if (escape) {
+                Run(Zant::KeyGate::READING_UPDATES + 1); // a key answers a box once it was read
                 Message()->KeyChar(27);
             } else {
                 Answer(true);
