@@ -285,6 +285,18 @@ TEST_F(TutorFixture, TheClockIsDrawnTheMomentItChanges)
     EXPECT_EQ(changes, 5);
 }
 
+namespace {
+
+// Taps a key as a typist does: down, its character, up.
+void Tap(Zant::WidgetManager& keys, int key, char c)
+{
+    keys.KeyDown(key);
+    keys.KeyChar(c);
+    keys.KeyUp(key);
+}
+
+} // namespace
+
 // The minute of the typing test ends under the typist's hands: the keys he types in
 // that moment do not answer "Test Completed!", which he has not yet read.
 TEST_F(TutorFixture, TheTestResultTakesNoKeyTypedAsItOpens)
@@ -292,11 +304,7 @@ TEST_F(TutorFixture, TheTestResultTakesNoKeyTypedAsItOpens)
     WriteLesson(0, "<LESSONTIME>1</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
     OpenTutor();
     Zant::WidgetManager& keys = *app->mWidgetManager;
-    const auto tap = [&](int key, char c) {
-        keys.KeyDown(key);
-        keys.KeyChar(c);
-        keys.KeyUp(key);
-    };
+    const auto tap = [&](int key, char c) { Tap(keys, key, c); };
     tap('A', 'a');
     // "b" goes down as the minute runs out, and stays down.
     keys.KeyDown('B');
@@ -335,11 +343,7 @@ TEST_F(TutorFixture, TheTestResultStandsASecondBeforeAKeyAnswersIt)
     WriteLesson(0, "<LESSONTIME>1</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
     OpenTutor();
     Zant::WidgetManager& keys = *app->mWidgetManager;
-    const auto tap = [&](int key, char c) {
-        keys.KeyDown(key);
-        keys.KeyChar(c);
-        keys.KeyUp(key);
-    };
+    const auto tap = [&](int key, char c) { Tap(keys, key, c); };
     tap('A', 'a');
     keys.KeyDown('B');
     keys.KeyChar('b');
