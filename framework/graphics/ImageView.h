@@ -26,6 +26,7 @@ public:
     // The view's pixels of rect (inside the view), row after row.
     void ReadPixels(const Rect& rect, uint32_t* to) const;
     uint32_t PixelAt(int x, int y) const;
+    MemoryImage* Source() const { return mSource; }
 
 private:
     MemoryImage* mSource;

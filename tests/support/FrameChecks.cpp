@@ -15,6 +15,15 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/play/Board.h"
+#include "game/play/Player.h"
+#include "game/shell/HighScoreScreen.h"
+#include "game/shell/MapScreen.h"
+#include "game/shell/MenuScreen.h"
+#include "game/shell/StatsScreen.h"
+#include "game/shell/TabbedWidget.h"
+#include "game/shell/TitleScreen.h"
+#include "game/shell/TypingTutor.h"
 #include "game/shell/WinBTApp.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/TextContrast.h"
@@ -93,6 +102,7 @@ struct LedgerText {
     std::vector<Rect> letters;
     std::vector<Rect> glyphs; // every layer's, rims and shadows too
     bool outlined = false;
+    Rect shown = Rect(0, 0, WIDTH, HEIGHT); // what its widget's edge or clip and the window let show
     Rect box;                       // the letters' rectangles joined, inside the frame
     std::vector<uint32_t> fullAfter; // the box right after it was drawn, in the full drawing
     std::vector<uint32_t> lettersBefore;
@@ -159,6 +169,7 @@ public:
             for (const Zant::WatchedGlyph& glyph : glyphs) {
                 t.glyphs.push_back(glyph.rect);
                 if (IsLetters(glyph.layer)) {
+                    t.shown = glyph.clip.Intersection(Rect(0, 0, WIDTH, HEIGHT));
                     t.letters.push_back(glyph.rect);
                     t.box = Join(t.box, glyph.rect);
                 } else if (IsOutline(glyph.layer)) {
@@ -238,13 +249,44 @@ std::string Describe(const LedgerText& t, const std::vector<DrawnWidget>& widget
     return s.str();
 }
 
-bool LeavesWindow(const LedgerText& t)
+// How much of the text shows: its letters wholly inside what the window, its
+// widget's edge and its clip let show, cut there, or hidden whole.
+enum class Showing { WHOLE, CUT, HIDDEN };
+
+Showing Shows(const LedgerText& t)
 {
+    bool cut = false, seen = false;
     for (size_t k = 0; k < t.letters.size(); ++k) {
         if (t.letters.size() == t.text.size() && std::isspace(static_cast<unsigned char>(t.text[k])))
             continue;
         const Rect& r = t.letters[k];
-        if (r.width > 0 && r.height > 0 && !Holds(Rect(0, 0, WIDTH, HEIGHT), r))
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        const Rect inside = r.Intersection(t.shown);
+        seen = seen || (inside.width > 0 && inside.height > 0);
+        cut = cut || !Holds(t.shown, r);
+    }
+    return !seen ? Showing::HIDDEN : cut ? Showing::CUT : Showing::WHOLE;
+}
+
+bool Inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
+
+// Whether a disabled control lies beside the text on its row (the text is its
+// label) or under it (its caption).
+bool LabelOfDisabledControl(const LedgerText& t, const std::vector<DrawnWidget>& widgets)
+{
+    constexpr int LABEL_GAP = 48;
+    // The Part's grey: an inactive control's label is drawn in a mid grey.
+    const Zant::Color& c = t.color;
+    if (c.red != c.green || c.green != c.blue || c.red < 64 || c.red > 192)
+        return false;
+    for (const DrawnWidget& w : widgets) {
+        if (!w.widget->mDisabled || w.widget->mWidth * w.widget->mHeight >= WIDTH * HEIGHT / 4)
+            continue;
+        const Rect& r = w.rect;
+        const bool sameRow = r.y < t.box.y + t.box.height && t.box.y < r.y + r.height;
+        const bool beside = t.box.x >= r.x + r.width - 1 && t.box.x <= r.x + r.width + LABEL_GAP;
+        if (sameRow && (beside || Holds(r, t.box)))
             return true;
     }
     return false;
@@ -287,6 +329,76 @@ std::vector<DrawnText> Words(const LedgerText& t)
 
 } // namespace
 
+// Each escape of the text check, with why a text it lets pass is no fault.
+const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
+    {"nothing shows", "none of its letters reaches the frame (scrolled off, clipped away whole): there is nothing "
+                      "to read"},
+    {"laid over", "a later screen, dialog or veil lies whole over it, or a dialog over part of it: the player is "
+                  "meant to read what lies on top"},
+    {"on its way in or out", "cut by the window's edge or its widget's while moving (a creature's word swimming "
+                             "in, a line scrolling): judged once it stands still"},
+    {"passing under", "a later widget covers part of it while it moves under it (a depth mark rising under the "
+                      "status bar): judged once it stands still"},
+    {"a step of a fade", "drawn see-through while it fades in or out: judged once its step stands still"},
+    {"label of a disabled control", "ART.md exempts an inactive control's label in the grey, as WCAG does"},
+};
+
+std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
+{
+    static const char* const PHASES[] = {"play",       "descent",  "rising",   "eaten",      "floor reached",
+                                         "shipwreck",  "tally",    "level end", "game over", "boss fight",
+                                         "hit by a shot", "boss beaten", "boss tally"};
+    static const char* const TABS[] = {"adventure", "abyss", "tutor"};
+    std::vector<std::string> places;
+    const auto shows = [](const Zant::Widget* w) { return w != nullptr && w->mVisible; };
+    if (shows(app.mTitleScreen))
+        places.push_back("title");
+    if (shows(app.mMenuScreen) && app.mBoard == nullptr && app.mTypingTutor == nullptr)
+        places.push_back("menu");
+    if (shows(app.mMapScreen))
+        places.push_back("chart");
+    if (shows(app.mHighScoreScreen))
+        places.push_back("hall of fame");
+    if (shows(app.mStatsScreen) && app.mStatsScreen->mTabs != nullptr) {
+        const int tab = app.mStatsScreen->mTabs->mSelected;
+        places.push_back(std::string("statistics: ") + (tab >= 0 && tab < 3 ? TABS[tab] : "?"));
+    }
+    if (shows(app.mTypingTutor)) {
+        const Zant::TypingTutor& tutor = *app.mTypingTutor;
+        const bool test = tutor.mLesson != nullptr && tutor.GetLessonIndex() == 0;
+        places.push_back(tutor.mLesson == nullptr ? "tutor: no lesson"
+                         : std::string("tutor: ") + (test ? "test" : "lesson") +
+                               (tutor.mState == Zant::TypingTutor::STATE_RESULTS ? ", results" : ""));
+    }
+    if (shows(app.mBoard)) {
+        const Zant::Board& board = *app.mBoard;
+        places.push_back(board.IsAbyss() ? "board: abyss" : "board: adventure");
+        if (board.mPlayer != nullptr && board.mPlayer->mState >= 0 && board.mPlayer->mState < int(std::size(PHASES)))
+            places.push_back(std::string("board: ") + PHASES[board.mPlayer->mState]);
+        if (board.mBoss != nullptr)
+            places.push_back("board: boss");
+    }
+    for (const Zant::Widget* w : app.mWidgetManager->mWidgets)
+        if (const auto* dialog = dynamic_cast<const Zant::Dialog*>(w); dialog != nullptr && w->mVisible)
+            places.push_back("dialog " + WidgetName(w) +
+                             (dialog->mDialogHeader.empty() ? "" : " \"" + dialog->mDialogHeader + "\""));
+    return places;
+}
+
+std::string FrameChecker::ReachReport() const
+{
+    std::ostringstream s;
+    s << "reached (checked frames):";
+    for (const auto& [place, frames] : mReached)
+        s << "\n  " << place << ": " << frames;
+    s << "\nlet pass by rule (texts):";
+    for (int a = 0; a < NUM_ALLOWANCES; ++a) {
+        const auto it = mAllowed.find(Allowance(a));
+        s << "\n  " << ALLOWANCES[a].name << ": " << (it != mAllowed.end() ? it->second : 0);
+    }
+    return s.str();
+}
+
 std::string WidgetName(const Zant::Widget* w)
 {
     if (w == nullptr)
@@ -324,6 +436,8 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     std::vector<std::string> faults;
     Zant::WidgetManager& manager = *mApp.mWidgetManager;
     Retarget();
+    for (const std::string& place : PlacesShown(mApp))
+        ++mReached[place];
     mLastRedraw = Copy(mFrame);
     const auto draw = [&]() {
         // Each drawing starts from the frame the player saw.
@@ -408,82 +522,128 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     std::vector<DrawnText> judged;
     std::vector<size_t> judgedFrom;
     std::map<FadeStep, int> fadeSteps;
+    const auto fault = [&](const LedgerText& t, const std::string& what) {
+        faults.push_back(Describe(t, order) + ": " + what);
+    };
     for (size_t k = 0; k < ledger.size(); ++k) {
         const LedgerText& t = ledger[k];
-        if (t.letterPixels.empty())
+        const Showing showing = Shows(t);
+        if (showing == Showing::HIDDEN || t.letterPixels.empty()) {
+            Allow(ALLOW_NOTHING_SHOWS);
             continue;
+        }
         // The next run of the same line (a word's typed part and its rest, a colour
         // tag's runs) may lay the rim of its first letter on the last letter's edge.
         std::vector<Rect> nextRuns;
+        std::vector<size_t> laterTexts;
         for (size_t j = k + 1; j < ledger.size(); ++j) {
             const LedgerText& n = ledger[j];
             if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
                 n.box.x <= t.box.x + t.box.width + RUN_SLACK)
                 nextRuns.insert(nextRuns.end(), n.glyphs.begin(), n.glyphs.end());
+            else
+                laterTexts.push_back(j);
         }
-        Rect changed;
-        int changes = 0;
+        // Each letter pixel changed after the text was drawn is put down to what
+        // changed it: a later text's glyphs, a later widget laid over it, or what
+        // its own widget drew.
+        Rect changed, byOwn, byText;
+        int changes = 0, ownChanges = 0, textChanges = 0;
+        const LedgerText* coveringText = nullptr;
         for (size_t p : t.letterPixels) {
             const int x = int(p % WIDTH), y = int(p / WIDTH);
-            if (std::any_of(nextRuns.begin(), nextRuns.end(), [&](const Rect& r) {
-                    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                }))
+            if (std::any_of(nextRuns.begin(), nextRuns.end(), [&](const Rect& r) { return Inside(r, x, y); }))
                 continue;
             const size_t local = size_t(y - t.box.y) * size_t(t.box.width) + size_t(x - t.box.x);
-            if (frames.full.GetBits()[p] != (t.fullAfter[local] | 0xFF000000u)) {
-                changed = Join(changed, Rect(x, y, 1, 1));
-                ++changes;
+            if (frames.full.GetBits()[p] == (t.fullAfter[local] | 0xFF000000u))
+                continue;
+            changed = Join(changed, Rect(x, y, 1, 1));
+            ++changes;
+            bool later = false;
+            for (size_t w = size_t(t.widget + 1); w < order.size() && !later; ++w)
+                later = Inside(order[w].rect, x, y);
+            for (size_t j : laterTexts) {
+                const LedgerText& n = ledger[j];
+                if (std::any_of(n.glyphs.begin(), n.glyphs.end(), [&](const Rect& r) { return Inside(r, x, y); })) {
+                    coveringText = &n;
+                    byText = Join(byText, Rect(x, y, 1, 1));
+                    ++textChanges;
+                    break;
+                }
+            }
+            if (!later) {
+                byOwn = Join(byOwn, Rect(x, y, 1, 1));
+                ++ownChanges;
             }
         }
-        const double share = double(changes) / double(t.letterPixels.size());
-        // Laid whole over it (a screen, a dialog, a veil) it is rightly hidden, and
-        // so it is where a dialog covers part of it; anything else drawn over part
-        // of it leaves a text the player cannot read whole.
-        if (share >= HIDDEN_SHARE || LaidOver(t, frames.full))
-            continue;
+        const size_t letters = t.letterPixels.size();
+        const auto overdrawn = [&](int n) { return n >= OVERDRAWN_PIXELS && double(n) / double(letters) >= OVERDRAWN_SHARE; };
+        // A later widget laid whole over it (a screen, a dialog, a veil), or a dialog
+        // over part of it, hides it rightly; nothing else may draw over it.
         const Zant::Widget* partly = nullptr;
         bool underDialog = false;
-        for (size_t w = size_t(t.widget + 1); w < order.size() && changes > 0; ++w) {
+        for (size_t w = size_t(t.widget + 1); w < order.size() && changes > ownChanges; ++w) {
             const Rect over = order[w].rect.Intersection(changed);
             if (over.width <= 0 || over.height <= 0)
                 continue;
             partly = order[w].widget;
             underDialog = underDialog || dynamic_cast<const Zant::Dialog*>(partly) != nullptr;
         }
-        if (underDialog)
-            continue;
-        // A text cut by the window's edge or by a later widget over part of it may
-        // be on its way in or out (a creature's word, a depth mark rising from under
-        // the status bar), and a see-through one is a step of a fade: each is judged
-        // once it stands still, in the same place and step for some checks in a row.
-        // What its own widget draws over it is a fault at once.
-        const bool overdrawn = changes >= OVERDRAWN_PIXELS && share >= OVERDRAWN_SHARE;
-        if (overdrawn && partly == nullptr) {
+        const bool laidOver = partly != nullptr && (underDialog || double(changes) / double(letters) >= HIDDEN_SHARE ||
+                                                    LaidOver(t, frames.full));
+        // A text or plate drawn over it, by its own widget or by another text: a
+        // fault at once, moving or not, whatever the share.
+        if (overdrawn(textChanges) && !laidOver) {
             std::ostringstream s;
-            s << Describe(t, order) << ": " << changes << " of its " << t.letterPixels.size()
-              << " letter pixels drawn over in " << Box(changed) << " by what its own widget drew after it";
-            faults.push_back(s.str());
+            s << textChanges << " of its " << letters << " letter pixels drawn over in " << Box(byText)
+              << " by the text \"" << coveringText->text << "\" of "
+              << (coveringText->widget >= 0 ? WidgetName(order[size_t(coveringText->widget)].widget) : "no widget");
+            fault(t, s.str());
             continue;
         }
-        const bool cut = LeavesWindow(t);
-        if (overdrawn || cut || t.color.alpha < 255) {
+        if (overdrawn(ownChanges)) {
+            std::ostringstream s;
+            s << ownChanges << " of its " << letters << " letter pixels drawn over in " << Box(byOwn)
+              << " by what its own widget drew after it";
+            fault(t, s.str());
+            continue;
+        }
+        if (laidOver) {
+            Allow(ALLOW_LAID_OVER);
+            continue;
+        }
+        // A text cut by the window's edge, its widget's or its clip, or by a later
+        // widget over part of it, may be on its way in or out (a creature's word, a
+        // depth mark rising from under the status bar), and a see-through one is a
+        // step of a fade: each is judged once it stands still, in the same place and
+        // step for some checks in a row.
+        const bool covered = overdrawn(changes);
+        const bool cut = showing == Showing::CUT;
+        if (covered || cut || t.color.alpha < 255) {
             const FadeStep step{t.text, t.box.x, t.box.y, t.color.alpha};
             const auto before = mFadeSteps.find(step);
             const int seen = fadeSteps[step] = before != mFadeSteps.end() ? before->second + 1 : 1;
-            if (mStillChecks <= 0 || seen <= mStillChecks)
+            if (mStillChecks <= 0 || seen <= mStillChecks) {
+                Allow(cut ? ALLOW_ON_ITS_WAY : covered ? ALLOW_PASSING_UNDER : ALLOW_FADING);
                 continue;
-            if (overdrawn) {
+            }
+            if (covered) {
                 std::ostringstream s;
-                s << Describe(t, order) << ": " << changes << " of its " << t.letterPixels.size()
-                  << " letter pixels drawn over in " << Box(changed) << " by a later " << WidgetName(partly)
-                  << " covering it in part, standing still there";
-                faults.push_back(s.str());
+                s << changes << " of its " << letters << " letter pixels drawn over in " << Box(changed)
+                  << " by a later " << WidgetName(partly) << " covering it in part, standing still there";
+                fault(t, s.str());
                 continue;
             }
             if (cut) {
-                faults.push_back(Describe(t, order) + ": reaches past the window's edge, standing still there");
+                fault(t, std::string(Holds(t.shown, Rect(0, 0, WIDTH, HEIGHT)) ? "reaches past the window's edge"
+                                                                               : "cut by " + Box(t.shown)) +
+                             ", standing still there");
                 continue;
             }
+        }
+        if (LabelOfDisabledControl(t, order)) {
+            Allow(ALLOW_DISABLED_LABEL);
+            continue;
         }
         // Word by word: a line reading well at its ends may be lost in its middle,
         // over a bright patch of the picture.

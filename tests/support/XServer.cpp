@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,10 +28,16 @@ XvfbRun RunInXvfbChild(const std::function<void(const std::string& display)>& sc
 XvfbRun RunInChild(const std::function<void()>& scenario)
 {
     fflush(stdout);
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child < 0)
         return XvfbRun::CRASHED;
     if (child == 0) {
+        // The game in the child takes SIGTERM as a request to quit that a test never
+        // answers: it ends with the test that started it, however that one ended.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
         scenario();
         fflush(stdout);
         _exit(testing::Test::HasFailure() ? 1 : 0);

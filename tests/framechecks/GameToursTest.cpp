@@ -1,0 +1,274 @@
+// The frame checks (FrameChecks.h) over tours that, between them and the others of
+// this folder, show every screen and dialog of the game long enough for a still
+// text to be judged: the menu's dialogs, the players' dialogs and the Hall of Fame;
+// the tutor with the test, its result, a lesson and its options; a game typed at
+// machine pace through a shipwreck, a boss, a level's end, its panel and the chart
+// to game over; the abyss from its list. Each tour tells the places it reached, and
+// fails when one it is meant to show was not.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/graphics/Font.h"
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/DialogButton.h"
+#include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/ListWidget.h"
+#include "game/play/Board.h"
+#include "game/play/Player.h"
+#include "game/play/SimulationTypist.h"
+#include "game/shell/AbyssModeDialog.h"
+#include "game/shell/DeleteUserDialog.h"
+#include "game/shell/DifficultyDialog.h"
+#include "game/shell/HintDialog.h"
+#include "game/shell/MapScreen.h"
+#include "game/shell/MenuScreen.h"
+#include "game/shell/NewUserDialog.h"
+#include "game/shell/OptionsDialog.h"
+#include "game/shell/SelectUserDialog.h"
+#include "game/shell/TypingTutor.h"
+#include "tests/framechecks/Tour.h"
+#include "tests/levels/LevelFileBuilder.h"
+
+using namespace Zant;
+using FrameTours::RunTour;
+using FrameTours::Tour;
+
+namespace {
+
+enum MenuButton { ADVENTURE = 0, ABYSS = 1, TUTOR = 2, QUIT = 3, HALL_OF_FAME = 4, OPTIONS = 5 };
+// The message box's id (questions, results).
+constexpr int MESSAGE_ID = 500;
+
+// Each place the tour is meant to show, in at least a look's worth of checked frames.
+void ExpectReached(const TestSupport::FrameChecker& checker, const std::vector<std::string>& places)
+{
+    for (const std::string& place : places) {
+        const auto it = checker.Reached().find(place);
+        const int frames = it != checker.Reached().end() ? it->second : 0;
+        EXPECT_GE(frames, Tour::LOOK) << "the tour showed " << place << " in " << frames << " checked frames";
+    }
+}
+
+// The diver's next key as a machine types it, one every update; the board's own
+// hints answered as they come.
+void TypeAtMachinePace(Tour& tour, WinBTApp& app, int updates, const std::function<bool()>& until)
+{
+    SimulationHarness quiet;
+    for (int i = 0; i < updates && !until(); ++i) {
+        if (auto* hint = app.FindDialog(HintDialog::ID); hint != nullptr && hint->mYesButton != nullptr) {
+            tour.Click("a hint answered", hint->mYesButton);
+            continue;
+        }
+        if (app.mBoard != nullptr && app.CountDialogs() == 0) {
+            char key = SimulationTypist::AimedKey(*app.mBoard, quiet);
+            if (key >= 'A' && key <= 'Z')
+                key = char(key - 'A' + 'a');
+            if (key >= 'a' && key <= 'z')
+                tour.Key(key - 'a' + 'A', key);
+        }
+        tour.Run(1);
+    }
+}
+
+// The diver lost for the last time.
+void LoseTheGame(Tour& tour, WinBTApp& app)
+{
+    ASSERT_NE(app.mBoard, nullptr);
+    Player* player = app.mBoard->mPlayer;
+    player->mLives = 0;
+    player->SetState(Player::RISING);
+    player->mY = -player->GetHeight() - 1.0;
+    tour.Where("the game lost");
+    ASSERT_TRUE(tour.RunUntil([&] { return app.FindDialog(Board::GAME_OVER_DIALOG) != nullptr; }, 500));
+    tour.Run(Tour::LOOK);
+}
+
+} // namespace
+
+TEST(FrameCheckTour, MenuPlayersAndHallOfFame)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        {
+            Tour tour(session, app, checker, "menu");
+            tour.Where("the menu", 2);
+            tour.Run(Tour::LOOK * 2);
+            MenuScreen* menu = app.mMenuScreen;
+            tour.Click("options from the menu", menu->mButtons[OPTIONS]);
+            auto* options = dynamic_cast<OptionsDialog*>(app.FindDialog(OptionsDialog::ID));
+            ASSERT_NE(options, nullptr);
+            tour.Click("the credits", options->mCreditsButton);
+            if (Dialog* credits = app.FindDialog(OptionsDialog::CREDITS_ID))
+                tour.Click("the credits closed", credits->mYesButton);
+            tour.Click("options done", options->mYesButton);
+            tour.Click("the Hall of Fame", menu->mButtons[HALL_OF_FAME]);
+            tour.Click("the Hall of Fame closed", app.mHighScoreCloseButton);
+            ASSERT_NE(app.mMenuScreen, nullptr);
+            tour.Click("the player link", app.mMenuScreen->mChangeUserLink);
+            auto* select = dynamic_cast<SelectUserDialog*>(app.FindDialog(SelectUserDialog::DIALOG_ID));
+            ASSERT_NE(select, nullptr);
+            tour.Click("players kept", select->mNoButton);
+            app.ShowNewUserDialog(WinBTApp::NEW_USER_PROMPT);
+            tour.Where("a new player named");
+            tour.Run(Tour::LOOK);
+            for (char c : std::string("Bo"))
+                tour.Key(c, c);
+            tour.Run(Tour::LOOK);
+            Dialog* newUser = app.FindDialog(NewUserDialog::DIALOG_ID);
+            ASSERT_NE(newUser, nullptr);
+            tour.Click("the new player made", newUser->mYesButton);
+            app.ShowDeleteUserDialog({"Ann", "Bo"});
+            auto* remove = dynamic_cast<DeleteUserDialog*>(app.FindDialog(DeleteUserDialog::DIALOG_ID));
+            ASSERT_NE(remove, nullptr);
+            tour.Where("the players to delete");
+            tour.Run(Tour::LOOK);
+            tour.Click("nobody deleted", remove->mNoButton);
+            ASSERT_NE(app.mMenuScreen, nullptr);
+            tour.Click("quit asked", app.mMenuScreen->mButtons[QUIT]);
+            if (Dialog* question = app.FindDialog(MESSAGE_ID))
+                tour.Click("not quitting", question->mNoButton);
+        }
+        ExpectReached(checker, {"menu", "hall of fame", "dialog Zant::OptionsDialog \"OPTIONS\"",
+                                "dialog Zant::SelectUserDialog", "dialog Zant::NewUserDialog",
+                                "dialog Zant::DeleteUserDialog"});
+    });
+}
+
+TEST(FrameCheckTour, TutorTestLessonAndOptions)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        {
+            Tour tour(session, app, checker, "tutor");
+            tour.Click("the tutor", app.mMenuScreen->mButtons[TUTOR]);
+            TypingTutor* tutor = app.mTypingTutor;
+            ASSERT_NE(tutor, nullptr);
+            tour.Where("the test typed", 2);
+            for (int i = 0; i < 40; ++i) {
+                const char c = char('a' + (i * 7) % 26);
+                tour.Key(c - 'a' + 'A', c);
+                tour.Run(8);
+            }
+            tour.Click("options from the tutor", tutor->mOptionsButton);
+            if (Dialog* options = app.FindDialog(OptionsDialog::ID))
+                tour.Click("options done", options->mYesButton);
+            // The minute nearly out: the result comes.
+            tutor->mTimeLeft = std::min(tutor->mTimeLeft, 2);
+            tour.Where("the test's end");
+            ASSERT_TRUE(tour.RunUntil([&] { return app.FindDialog(MESSAGE_ID) != nullptr; }, 600));
+            tour.Run(Tour::LOOK * 2);
+            Dialog* result = app.FindDialog(MESSAGE_ID);
+            ASSERT_NE(result, nullptr);
+            tour.Click("the result read", result->mYesButton);
+            ASSERT_NE(app.mMenuScreen, nullptr);
+            tour.Click("the tutor again", app.mMenuScreen->mButtons[TUTOR]);
+            tutor = app.mTypingTutor;
+            ASSERT_NE(tutor, nullptr);
+            tour.Click("the next lesson", tutor->mNextButton);
+            tour.Where("a lesson typed", 2);
+            for (int i = 0; i < 40; ++i) {
+                const char c = char('a' + (i * 5) % 26);
+                tour.Key(c - 'a' + 'A', c);
+                tour.Run(6);
+            }
+            tour.Click("back to the menu", tutor->mMenuButton);
+        }
+        ExpectReached(checker, {"tutor: test", "tutor: test, results", "tutor: lesson",
+                                "dialog Zant::OptionsDialog \"OPTIONS\"", "dialog Zant::KeyDialog \"Test Completed!\""});
+    });
+}
+
+TEST(FrameCheckTour, AdventureAtMachinePace)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        {
+            Tour tour(session, app, checker, "adventure");
+            app.mHintsOn = false;
+            tour.Click("the adventure", app.mMenuScreen->mButtons[ADVENTURE]);
+            auto* difficulty = dynamic_cast<DifficultyDialog*>(app.FindDialog(DifficultyDialog::DIALOG_ID));
+            ASSERT_NE(difficulty, nullptr);
+            tour.Click("normal", difficulty->Button(1));
+            ASSERT_NE(app.mBoard, nullptr);
+            app.mBoard->SetZapperHintDue(false);
+            tour.Where("the first level typed at machine pace", 3);
+            TypeAtMachinePace(tour, app, 12000, [&] {
+                return app.mBoard == nullptr || app.mBoard->mPlayer == nullptr ||
+                       app.mBoard->mPlayer->mState == Player::LEVEL_COMPLETE;
+            });
+            ASSERT_NE(app.mBoard, nullptr);
+            ASSERT_EQ(app.mBoard->mPlayer->mState, Player::LEVEL_COMPLETE);
+            tour.Where("the level's end");
+            tour.Run(Tour::LOOK * 2);
+            ASSERT_TRUE(tour.RunUntil([&] { return app.mMapScreen != nullptr || app.mBoard->mLevelDonePanel != nullptr; },
+                                      600));
+            if (app.mMapScreen == nullptr) {
+                tour.Run(Tour::LOOK);
+                tour.Click("the level's end panel", app.mBoard->mLevelDonePanel);
+            }
+            ASSERT_TRUE(tour.RunUntil([&] { return app.mMapScreen != nullptr; }, 600));
+            tour.Where("the chart");
+            tour.Run(Tour::LOOK * 2);
+            tour.Click("the chart's continue", app.mMapScreen->mContinueLink);
+            ASSERT_NE(app.mBoard, nullptr);
+            app.mBoard->SetZapperHintDue(false);
+            tour.Where("the second level", 3);
+            TypeAtMachinePace(tour, app, 600, [] { return false; });
+            LoseTheGame(tour, app);
+            Dialog* over = app.FindDialog(Board::GAME_OVER_DIALOG);
+            ASSERT_NE(over, nullptr);
+            tour.Click("back to the menu", over->mNoButton);
+        }
+        ExpectReached(checker, {"board: adventure", "board: level end", "chart", "board: game over",
+                                "dialog Zant::GameOverDialog"});
+    });
+}
+
+TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        {
+            Tour tour(session, app, checker, "shipwreck-and-boss");
+            app.mHintsOn = false;
+            app.GetTreasureIndex();
+            app.mGemName = app.GetRandomGemName();
+            app.mCurProfile->mSeenTutorial = true;
+            using namespace LevelFiles;
+            Board* board = TestSupport::ShowBoard(
+                app, File(Level(Sharks() + Boss(), 8), Defaults(Value("OceanDepth", "60"))));
+            ASSERT_NE(board, nullptr);
+            board->SetZapperHintDue(false);
+            app.mWidgetManager->SetFocus(board);
+            tour.Where("a boss level typed at machine pace", 2);
+            TypeAtMachinePace(tour, app, 30000, [&] {
+                return app.mBoard == nullptr || app.mBoard->mPlayer == nullptr ||
+                       app.mBoard->mPlayer->mState == Player::LEVEL_COMPLETE ||
+                       app.mBoard->mPlayer->mState == Player::GAME_OVER;
+            });
+            tour.Run(Tour::LOOK * 2);
+        }
+        ExpectReached(checker, {"board: shipwreck", "board: boss", "board: boss fight", "board: level end"});
+    });
+}
+
+TEST(FrameCheckTour, AbyssFromItsList)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        {
+            Tour tour(session, app, checker, "abyss");
+            app.mHintsOn = false;
+            app.mCurProfile->mBestDepth = 2400; // a list long enough to scroll
+            tour.Click("the abyss", app.mMenuScreen->mButtons[ABYSS]);
+            auto* abyss = dynamic_cast<AbyssModeDialog*>(app.FindDialog(AbyssModeDialog::DIALOG_ID));
+            ASSERT_NE(abyss, nullptr);
+            const int row = abyss->mList->mFont != nullptr ? abyss->mList->mFont->GetHeight() : 16;
+            tour.Click("a starting depth", abyss->mList, -1, 4 + row + row / 2);
+            tour.Click("the abyss started", abyss->mYesButton);
+            ASSERT_NE(app.mBoard, nullptr);
+            app.mBoard->SetZapperHintDue(false);
+            tour.Where("the abyss typed at machine pace", 3);
+            TypeAtMachinePace(tour, app, 3000, [] { return false; });
+            LoseTheGame(tour, app);
+        }
+        ExpectReached(checker, {"dialog Zant::AbyssModeDialog", "board: abyss", "board: game over"});
+    });
+}
