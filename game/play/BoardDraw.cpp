@@ -698,6 +698,10 @@ void Board::DrawLevelComplete(Graphics* g)
     }
     if (panelImage)
         g->DrawImage(panelImage, p, 23);
+    // The sweep's beam passes under the lines: over them it would hide their letters.
+    for (int i = 0; i < 4; ++i)
+        if (mDoneImages[i])
+            g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
     Font* panel = mAssets.mFontMyriad28Bold;
     if (panel == nullptr)
         return;
@@ -752,9 +756,6 @@ void Board::DrawLevelComplete(Graphics* g)
     const int next = GetNextRankScore(mPlayer->mScore);
     const std::string rankLine = next < 0 ? "Top rank achieved!!!" : "Next rank at " + std::to_string(next) + " points";
     g->DrawString(rankLine, centre - panel->StringWidth(rankLine) / 2, y);
-    for (int i = 0; i < 4; ++i)
-        if (mDoneImages[i])
-            g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
 }
 
 void Board::DrawBossHealth(Graphics* g)

@@ -86,7 +86,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
             tour.Run(1);
         ASSERT_EQ(board->mPlayer->mState, Player::TREASURE_WORD);
         // Words typed in a burst, a letter every 40 ms, their points rising.
-        tour.Where("treasure words typed in a burst");
+        tour.Where("treasure words typed in a burst", 1);
         for (int words = 0; words < 6 && board->mPlayer->mState == Player::TREASURE_WORD; ++words) {
             for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
                 tour.Run(1);
@@ -97,7 +97,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
             }
         }
         // A typo: the board says so on the line low over the sand.
-        tour.Where("a typo told");
+        tour.Where("a typo told", 1);
         for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
             tour.Run(1);
         char wrong = 'Q';

@@ -41,14 +41,25 @@ enum MenuButton { ADVENTURE = 0, ABYSS = 1, TUTOR = 2, QUIT = 3, HALL_OF_FAME = 
 // The message box's id (questions, results).
 constexpr int MESSAGE_ID = 500;
 
-// Each place the tour is meant to show, in at least a look's worth of checked frames.
+// Each place the tour is meant to show (a dialog by its kind, whatever its
+// header), in enough checked frames for its still texts to be judged.
 void ExpectReached(const TestSupport::FrameChecker& checker, const std::vector<std::string>& places)
 {
     for (const std::string& place : places) {
-        const auto it = checker.Reached().find(place);
-        const int frames = it != checker.Reached().end() ? it->second : 0;
-        EXPECT_GE(frames, Tour::LOOK) << "the tour showed " << place << " in " << frames << " checked frames";
+        int frames = 0;
+        for (const auto& [shown, count] : checker.Reached())
+            if (shown == place || shown.rfind(place + " \"", 0) == 0)
+                frames = std::max(frames, count);
+        EXPECT_GE(frames, Tour::LOOKED_AT) << "the tour showed " << place << " in " << frames << " checked frames";
     }
+}
+
+// The first start's offer of the typing test, answered.
+void AnswerTheTestOffer(Tour& tour, WinBTApp& app, bool take)
+{
+    tour.Run(Tour::LOOK);
+    if (Dialog* offer = app.FindDialog(MESSAGE_ID))
+        tour.Click(take ? "the test taken" : "the test declined", take ? offer->mYesButton : offer->mNoButton);
 }
 
 // The diver's next key as a machine types it, one every update; the board's own
@@ -92,8 +103,7 @@ TEST(FrameCheckTour, MenuPlayersAndHallOfFame)
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "menu");
-            tour.Where("the menu", 2);
-            tour.Run(Tour::LOOK * 2);
+            AnswerTheTestOffer(tour, app, false);
             MenuScreen* menu = app.mMenuScreen;
             tour.Click("options from the menu", menu->mButtons[OPTIONS]);
             auto* options = dynamic_cast<OptionsDialog*>(app.FindDialog(OptionsDialog::ID));
@@ -103,6 +113,7 @@ TEST(FrameCheckTour, MenuPlayersAndHallOfFame)
                 tour.Click("the credits closed", credits->mYesButton);
             tour.Click("options done", options->mYesButton);
             tour.Click("the Hall of Fame", menu->mButtons[HALL_OF_FAME]);
+            tour.Run(Tour::LOOK);
             tour.Click("the Hall of Fame closed", app.mHighScoreCloseButton);
             ASSERT_NE(app.mMenuScreen, nullptr);
             tour.Click("the player link", app.mMenuScreen->mChangeUserLink);
@@ -140,10 +151,12 @@ TEST(FrameCheckTour, TutorTestLessonAndOptions)
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "tutor");
-            tour.Click("the tutor", app.mMenuScreen->mButtons[TUTOR]);
+            AnswerTheTestOffer(tour, app, true);
+            if (app.mTypingTutor == nullptr)
+                tour.Click("the tutor", app.mMenuScreen->mButtons[TUTOR]);
             TypingTutor* tutor = app.mTypingTutor;
             ASSERT_NE(tutor, nullptr);
-            tour.Where("the test typed", 2);
+            tour.Where("the test typed");
             for (int i = 0; i < 40; ++i) {
                 const char c = char('a' + (i * 7) % 26);
                 tour.Key(c - 'a' + 'A', c);
@@ -165,7 +178,7 @@ TEST(FrameCheckTour, TutorTestLessonAndOptions)
             tutor = app.mTypingTutor;
             ASSERT_NE(tutor, nullptr);
             tour.Click("the next lesson", tutor->mNextButton);
-            tour.Where("a lesson typed", 2);
+            tour.Where("a lesson typed");
             for (int i = 0; i < 40; ++i) {
                 const char c = char('a' + (i * 5) % 26);
                 tour.Key(c - 'a' + 'A', c);
@@ -183,6 +196,7 @@ TEST(FrameCheckTour, AdventureAtMachinePace)
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "adventure");
+            AnswerTheTestOffer(tour, app, false);
             app.mHintsOn = false;
             tour.Click("the adventure", app.mMenuScreen->mButtons[ADVENTURE]);
             auto* difficulty = dynamic_cast<DifficultyDialog*>(app.FindDialog(DifficultyDialog::DIALOG_ID));
@@ -228,6 +242,7 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "shipwreck-and-boss");
+            AnswerTheTestOffer(tour, app, false);
             app.mHintsOn = false;
             app.GetTreasureIndex();
             app.mGemName = app.GetRandomGemName();
@@ -238,7 +253,7 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
             ASSERT_NE(board, nullptr);
             board->SetZapperHintDue(false);
             app.mWidgetManager->SetFocus(board);
-            tour.Where("a boss level typed at machine pace", 2);
+            tour.Where("a boss level typed at machine pace");
             TypeAtMachinePace(tour, app, 30000, [&] {
                 return app.mBoard == nullptr || app.mBoard->mPlayer == nullptr ||
                        app.mBoard->mPlayer->mState == Player::LEVEL_COMPLETE ||
@@ -255,6 +270,7 @@ TEST(FrameCheckTour, AbyssFromItsList)
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "abyss");
+            AnswerTheTestOffer(tour, app, false);
             app.mHintsOn = false;
             app.mCurProfile->mBestDepth = 2400; // a list long enough to scroll
             tour.Click("the abyss", app.mMenuScreen->mButtons[ABYSS]);

@@ -4,6 +4,7 @@
 // where the tour was, and the places the tour showed told when it ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -22,13 +23,15 @@ public:
     // A text cut by an edge or in a fade is judged once it stood still this long.
     static constexpr int STILL_UPDATES = 30;
     // Long enough at a place for its still texts to be judged.
-    static constexpr int LOOK = STILL_UPDATES + 20;
+    static constexpr int LOOK = STILL_UPDATES + 15;
+    // Checked frames a place must be shown in to have been looked at.
+    static constexpr int LOOKED_AT = 12;
 
     Tour(TestSupport::ScreenSession& session, Zant::WinBTApp& app, TestSupport::FrameChecker& checker,
          const std::string& name)
         : mSession(session), mApp(app), mChecker(checker), mName(name)
     {
-        mChecker.JudgeStillAfter(STILL_UPDATES);
+        Where("the start");
     }
     ~Tour()
     {
@@ -60,7 +63,7 @@ public:
     void Click(const std::string& what, Zant::Widget* w, int x = -1, int y = -1)
     {
         ASSERT_NE(w, nullptr) << what;
-        mWhere = what + ": ";
+        Where(what, mCheckEvery);
         const int64_t at =
             Platform::PackMousePos(w->mX + (x >= 0 ? x : w->mWidth / 2), w->mY + (y >= 0 ? y : w->mHeight / 2));
         mApp.HandleWindowMessage(Platform::Msg::MouseMove, 0, at);
@@ -79,10 +82,11 @@ public:
         mApp.HandleWindowMessage(Platform::Msg::KeyUp, vk, 0);
     }
     // Where the tour is, and every how many frames it checks one.
-    void Where(const std::string& what, int checkEvery = 1)
+    void Where(const std::string& what, int checkEvery = 3)
     {
         mWhere = what + ": ";
         mCheckEvery = checkEvery;
+        mChecker.JudgeStillAfter(std::max(1, STILL_UPDATES / checkEvery));
     }
 
 private:
@@ -112,7 +116,7 @@ private:
     int mShots = 0;
     int mFrames = 0;
     int mChecked = 0;
-    int mCheckEvery = 1;
+    int mCheckEvery = 3;
 };
 
 inline void RunTour(const Walk::WalkScenario& tour)

@@ -307,6 +307,54 @@ bool LaidOver(const LedgerText& t, const ImageLib::Image& final)
     return changed.width >= t.box.width - LAID_OVER_SLACK && changed.height >= t.box.height - LAID_OVER_SLACK;
 }
 
+// Whether what was drawn over the text's whole box is a see-through veil of one
+// colour: every pixel moved the same share of the way towards that colour, so the
+// box keeps its picture, dimmed (a pause veil), rather than getting another one.
+bool VeiledOver(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later)
+{
+    constexpr double MIN_KEPT = 0.1, MAX_KEPT = 0.9, SAME_SHARE = 0.08;
+    constexpr int FIT_SLACK = 4;
+    if (!LaidOver(t, final) || t.box.width <= 0 || t.box.height <= 0)
+        return false;
+    // The box's pixels no later text or widget drew on (the next letter of a line
+    // drawn one by one lies partly in it, a dialog over a paused screen).
+    std::vector<std::pair<uint32_t, uint32_t>> pairs; // after, final
+    for (int y = 0; y < t.box.height; ++y)
+        for (int x = 0; x < t.box.width; ++x) {
+            const int fx = t.box.x + x, fy = t.box.y + y;
+            if (std::any_of(later.begin(), later.end(), [&](const Rect& r) { return Inside(r, fx, fy); }))
+                continue;
+            pairs.emplace_back(t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)], final.Pixel(fx, fy));
+        }
+    if (pairs.empty())
+        return false;
+    const double n = double(pairs.size());
+    double kept[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        // final = kept * after + towards, fitted by least squares.
+        const int shift = 16 - 8 * c;
+        const auto channel = [&](uint32_t p) { return double((p >> shift) & 0xFF); };
+        double sa = 0, sf = 0, saa = 0, saf = 0;
+        for (const auto& [after, seen] : pairs) {
+            const double a = channel(after), f = channel(seen);
+            sa += a, sf += f, saa += a * a, saf += a * f;
+        }
+        const double spread = saa - sa * sa / n;
+        if (spread < 1.0)
+            continue; // one tone: any share fits it
+        kept[c] = (saf - sa * sf / n) / spread;
+        const double towards = (sf - kept[c] * sa) / n;
+        for (const auto& [after, seen] : pairs)
+            if (std::abs(kept[c] * channel(after) + towards - channel(seen)) > FIT_SLACK)
+                return false;
+    }
+    const double share = std::max({kept[0], kept[1], kept[2]});
+    for (double k : kept)
+        if (k != 0 && std::abs(k - share) > SAME_SHARE)
+            return false;
+    return share >= MIN_KEPT && share <= MAX_KEPT;
+}
+
 // The text's words (its glyphs between spaces), each to be read on its own.
 std::vector<DrawnText> Words(const LedgerText& t)
 {
@@ -340,6 +388,8 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
     {"passing under", "a later widget covers part of it while it moves under it (a depth mark rising under the "
                       "status bar): judged once it stands still"},
     {"a step of a fade", "drawn see-through while it fades in or out: judged once its step stands still"},
+    {"veiled", "its own widget laid a see-through veil of one colour over it whole (paused): the text is not "
+               "there to be read until the veil lifts"},
     {"label of a disabled control", "ART.md exempts an inactive control's label in the grey, as WCAG does"},
 };
 
@@ -599,6 +649,15 @@ std::vector<std::string> FrameChecker::Check(bool texts)
               << " by the text \"" << coveringText->text << "\" of "
               << (coveringText->widget >= 0 ? WidgetName(order[size_t(coveringText->widget)].widget) : "no widget");
             fault(t, s.str());
+            continue;
+        }
+        std::vector<Rect> later = nextRuns;
+        for (size_t j : laterTexts)
+            later.insert(later.end(), ledger[j].glyphs.begin(), ledger[j].glyphs.end());
+        for (size_t w = size_t(t.widget + 1); w < order.size(); ++w)
+            later.push_back(order[w].rect);
+        if (overdrawn(ownChanges) && VeiledOver(t, frames.full, later)) {
+            Allow(ALLOW_VEILED);
             continue;
         }
         if (overdrawn(ownChanges)) {
