@@ -204,7 +204,7 @@ TEST(FrameCheckTour, AdventureAtMachinePace)
             tour.Click("normal", difficulty->Button(1));
             ASSERT_NE(app.mBoard, nullptr);
             app.mBoard->SetZapperHintDue(false);
-            tour.Where("the first level typed at machine pace", 3);
+            tour.Where("the first level typed at machine pace", 10);
             TypeAtMachinePace(tour, app, 12000, [&] {
                 return app.mBoard == nullptr || app.mBoard->mPlayer == nullptr ||
                        app.mBoard->mPlayer->mState == Player::LEVEL_COMPLETE;
@@ -225,7 +225,7 @@ TEST(FrameCheckTour, AdventureAtMachinePace)
             tour.Click("the chart's continue", app.mMapScreen->mContinueLink);
             ASSERT_NE(app.mBoard, nullptr);
             app.mBoard->SetZapperHintDue(false);
-            tour.Where("the second level", 3);
+            tour.Where("the second level", 10);
             TypeAtMachinePace(tour, app, 600, [] { return false; });
             LoseTheGame(tour, app);
             Dialog* over = app.FindDialog(Board::GAME_OVER_DIALOG);
@@ -253,7 +253,7 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
             ASSERT_NE(board, nullptr);
             board->SetZapperHintDue(false);
             app.mWidgetManager->SetFocus(board);
-            tour.Where("a boss level typed at machine pace");
+            tour.Where("a boss level typed at machine pace", 10);
             TypeAtMachinePace(tour, app, 30000, [&] {
                 return app.mBoard == nullptr || app.mBoard->mPlayer == nullptr ||
                        app.mBoard->mPlayer->mState == Player::LEVEL_COMPLETE ||
@@ -281,7 +281,7 @@ TEST(FrameCheckTour, AbyssFromItsList)
             tour.Click("the abyss started", abyss->mYesButton);
             ASSERT_NE(app.mBoard, nullptr);
             app.mBoard->SetZapperHintDue(false);
-            tour.Where("the abyss typed at machine pace", 3);
+            tour.Where("the abyss typed at machine pace", 10);
             TypeAtMachinePace(tour, app, 3000, [] { return false; });
             LoseTheGame(tour, app);
         }

@@ -26,6 +26,7 @@ public:
     static constexpr int LOOK = STILL_UPDATES + 15;
     // Checked frames a place must be shown in to have been looked at.
     static constexpr int LOOKED_AT = 12;
+    static constexpr int SHOTS_KEPT = 12;
 
     Tour(TestSupport::ScreenSession& session, Zant::WinBTApp& app, TestSupport::FrameChecker& checker,
          const std::string& name)
@@ -103,7 +104,8 @@ private:
         bool fresh = false;
         for (const std::string& fault : mChecker.Check())
             fresh = mFaults.insert(mWhere + fault).second || fresh;
-        if (fresh)
+        // The first frames of its faults are kept to be looked at; the rest only told.
+        if (fresh && mShots < SHOTS_KEPT)
             mChecker.SaveFrames("walk/tours", mName + "-" + std::to_string(++mShots));
     }
 

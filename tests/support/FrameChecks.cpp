@@ -17,6 +17,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
+#include "game/play/TooltipWidget.h"
 #include "game/shell/HighScoreScreen.h"
 #include "game/shell/MapScreen.h"
 #include "game/shell/MenuScreen.h"
@@ -381,8 +382,8 @@ std::vector<DrawnText> Words(const LedgerText& t)
 const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
     {"nothing shows", "none of its letters reaches the frame (scrolled off, clipped away whole): there is nothing "
                       "to read"},
-    {"laid over", "a later screen, dialog or veil lies whole over it, or a dialog over part of it: the player is "
-                  "meant to read what lies on top"},
+    {"laid over", "a later screen, dialog or veil lies whole over it, or a dialog or the tooltip the mouse "
+                  "called over part of it: the player is meant to read what lies on top"},
     {"on its way in or out", "cut by the window's edge or its widget's while moving (a creature's word swimming "
                              "in, a line scrolling): judged once it stands still"},
     {"passing under", "a later widget covers part of it while it moves under it (a depth mark rising under the "
@@ -637,7 +638,8 @@ std::vector<std::string> FrameChecker::Check(bool texts)
             if (over.width <= 0 || over.height <= 0)
                 continue;
             partly = order[w].widget;
-            underDialog = underDialog || dynamic_cast<const Zant::Dialog*>(partly) != nullptr;
+            underDialog = underDialog || dynamic_cast<const Zant::Dialog*>(partly) != nullptr ||
+                          dynamic_cast<const Zant::TooltipWidget*>(partly) != nullptr;
         }
         const bool laidOver = partly != nullptr && (underDialog || double(changes) / double(letters) >= HIDDEN_SHARE ||
                                                     LaidOver(t, frames.full));
