@@ -315,7 +315,9 @@ bool VeiledOver(const LedgerText& t, const ImageLib::Image& final, const std::ve
 {
     constexpr double MIN_KEPT = 0.1, MAX_KEPT = 0.9, SAME_SHARE = 0.08;
     constexpr int FIT_SLACK = 4;
-    if (!LaidOver(t, final) || t.box.width <= 0 || t.box.height <= 0)
+    // A dark band under the text stays as dark under a dark veil: what tells the
+    // veil is that every pixel moved alike, not that every pixel moved.
+    if (t.box.width <= 0 || t.box.height <= 0)
         return false;
     // The box's pixels no later text or widget drew on (the next letter of a line
     // drawn one by one lies partly in it, a dialog over a paused screen).
