@@ -251,7 +251,7 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
             ASSERT_NE(board, nullptr);
             board->SetZapperHintDue(false);
             app.mWidgetManager->SetFocus(board);
-            tour.Where("a boss level typed at machine pace", 10);
+            tour.Where("a boss level typed at machine pace", 20);
             TypeAtMachinePace(tour, app, 20000, [&] {
                 return app.mBoard == nullptr || app.mBoard->mPlayer == nullptr ||
                        app.mBoard->mPlayer->mState == Player::LEVEL_COMPLETE ||
