@@ -2,7 +2,8 @@
 // A level in play with the program's own art and fonts, held still for drawing: the
 // sea with its waves (two copies, the seam on screen), sharks carrying words (one
 // being typed) and piranhas with their letters, the diver, the header strip and
-// the status bar. The benchmarks draw it busy; the 3D tests draw it with a few
+// the status bar; where asked, the sharks in every look (swimming, turned round,
+// flashing red, see-through stealth) and the eight background fish. The benchmarks draw it busy; the 3D tests draw it with a few
 // creatures in both display modes and compare. The working folder must be the
 // program folder, and the game's generator seeded, before Build.
 #include <string>
@@ -10,8 +11,10 @@
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
 #include "framework/graphics/ImageFont.h"
+#include "game/creatures/BackgroundFish.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
+#include "game/creatures/StealthShark.h"
 #include "game/play/Board.h"
 #include "game/common/Config.h"
 #include "game/play/Player.h"
@@ -66,8 +69,10 @@ public:
     ~Scene() { Release(); }
 
     // A board past its lead-in with sharks sharks and piranhas piranhas along the
-    // bottom, the first shark's word begun.
-    bool Build(Zant::WinBTApp& app, int sharks, int piranhas, std::string& error)
+    // bottom, the first shark's word begun. everyLook: of every four sharks one swims,
+    // one has turned round, one flashes red and one is a stealth shark, see-through;
+    // and the eight background fish swim behind them.
+    bool Build(Zant::WinBTApp& app, int sharks, int piranhas, std::string& error, bool everyLook = false)
     {
         mApp = &app;
         app.mConfig = new Zant::Config(&app);
@@ -98,9 +103,17 @@ public:
         // larger crowd packs closer so that every shark stays on screen.
         const int columns = sharks <= 6 ? 3 : sharks <= 40 ? 8 : 16;
         for (int i = 0; i < sharks; ++i) {
-            auto* shark = new Zant::Shark(&app);
+            const int look = everyLook ? i % 4 : 0;
+            Zant::Shark* shark = look == 3 ? new Zant::StealthShark(&app) : new Zant::Shark(&app);
             shark->SetWord(words[i % 8]);
             shark->SetReleased(true);
+            if (look == 1) {
+                shark->SetState(Zant::Shark::TURNED);
+            } else if (look == 2) {
+                shark->SetState(Zant::Shark::FLASHING);
+                shark->mFlashOn = true;
+                shark->mCurImage = shark->GetImage(Zant::Shark::SLOT_RED);
+            }
             if (columns == 16) {
                 shark->mX = 20 + (i % 16) * 36;
                 shark->mY = 20 + (i / 16 % 10) * 38;
@@ -117,6 +130,13 @@ public:
             piranha->mX = 330 + (i % 6) * 45;
             piranha->mY = 330 + (i / 6) * 30;
             board->mPiranhas.push_back(piranha);
+        }
+        for (int i = 0; everyLook && i < 8; ++i) {
+            auto* fish = new Zant::BackgroundFish(&app);
+            fish->mX = 40 + i * 70;
+            fish->mY = 120 + (i % 4) * 60;
+            fish->mFrame = i * 3 % Zant::BackgroundFish::CELS;
+            board->mBackgroundFish.push_back(fish);
         }
         board->HandleKeyChar('O');
         bar = new Zant::StatusBar(&app);

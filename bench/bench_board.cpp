@@ -3,13 +3,17 @@
 // the status bar. Goal: 0.5 ms a frame. The frame is drawn into a free-standing
 // MemoryImage and into the game's own screen image, the display image over the
 // display's 32-bit surface that the running game draws into; the scaling case shows
-// how the frame grows with the number of sharks on screen.
+// how the frame grows with the number of sharks on screen. The sharks in every look
+// (turned round, flashing red, see-through) with the background fish are drawn from
+// their sources' pixels (ours) and from kept copies (copies), the peer they replaced.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench/BusyBoard.h"
+#include "bench/KeptCopies.h"
 #include "bench/ProgramFolder.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
@@ -35,7 +39,8 @@ bool OpenDisplay(WinBTApp& app, std::string& error)
     return true;
 }
 
-void DrawFrames(benchmark::State& state, Target target, int sharks, bool water)
+void DrawFrames(benchmark::State& state, Target target, int sharks, bool water, bool everyLook = false,
+                bool copies = false)
 {
     const Bench::ProgramFolder folder(state);
     if (!folder.Ready())
@@ -43,8 +48,13 @@ void DrawFrames(benchmark::State& state, Target target, int sharks, bool water)
     auto app = std::make_unique<Bench::QuietApp>();
     BusyBoard::Scene scene;
     std::string error;
-    if ((target == Target::SCREEN && !OpenDisplay(*app, error)) || !BusyBoard::LoadArt(*app, error) ||
-        !scene.Build(*app, sharks, 0, error)) {
+    std::optional<Bench::KeptCopies> kept;
+    bool ready = (target != Target::SCREEN || OpenDisplay(*app, error)) && BusyBoard::LoadArt(*app, error);
+    if (ready && copies && kept.emplace(*app).Count() == 0) {
+        error = "no pictures drawn from others' pixels to copy";
+        ready = false;
+    }
+    if (!ready || !scene.Build(*app, sharks, 0, error, everyLook)) {
         state.SkipWithError(error.c_str());
         scene.Release();
         return;
@@ -76,6 +86,7 @@ void DrawFrames(benchmark::State& state, Target target, int sharks, bool water)
     }
     state.counters["sharks"] = sharks;
     scene.Release();
+    kept.reset();
 }
 
 void BM_BusyBoardFrame(benchmark::State& state)
@@ -95,6 +106,18 @@ void BM_BusyBoardFrameScreen(benchmark::State& state)
     DrawFrames(state, Target::SCREEN, 40, true);
 }
 BENCHMARK(BM_BusyBoardFrameScreen)->Name("BusyBoardFrame/ours_screen")->Unit(benchmark::kMicrosecond);
+
+void BM_EveryLookFrame(benchmark::State& state)
+{
+    DrawFrames(state, Target::SCREEN, 40, true, true, false);
+}
+BENCHMARK(BM_EveryLookFrame)->Name("EveryLookBoardFrame/ours_screen")->Unit(benchmark::kMicrosecond);
+
+void BM_EveryLookFrameCopies(benchmark::State& state)
+{
+    DrawFrames(state, Target::SCREEN, 40, true, true, true);
+}
+BENCHMARK(BM_EveryLookFrameCopies)->Name("EveryLookBoardFrame/copies_screen")->Unit(benchmark::kMicrosecond);
 
 void BM_BusyBoardSharks(benchmark::State& state)
 {

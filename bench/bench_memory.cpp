@@ -5,6 +5,15 @@
 // with the growth of the heap blocks in use beside it: a leak or a cache grows both,
 // memory the allocator keeps only the first).
 //
+// The accelerated renderer is measured too (the 3D cases, in a private Xvfb server
+// with Mesa's GL): a later start with hardware acceleration switched on, and a
+// session of simulated play drawn through it in a real window followed by ten
+// switches between window and full screen. Their counters tell the program's own
+// memory (textures_MB, the textures of its pictures) from the heap in use (heap_MB,
+// which holds the GL library's blocks too) and from what the GL libraries map
+// (gl_mapped_MB: their code and the shared-memory frames of the window), beside the
+// resident size.
+//
 // The starts run the built program from outside, as a player starts it: in a private
 // Xvfb server when one is installed and no DISPLAY is given, else through SDL's dummy
 // drivers (the counter under_x says which). The long game is played in this process,
@@ -19,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +42,9 @@
 
 #include "bench/GameDir.h"
 #include "bench/ProgramFolder.h"
+#include "framework/app/AppServices.h"
+#include "framework/graphics/D3DInterface.h"
+#include "framework/graphics/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/util/MersenneTwister.h"
 #include "framework/widgets/Widget.h"
@@ -40,6 +53,9 @@
 #include "game/play/Board.h"
 #include "game/shell/SimulationRunner.h"
 #include "game/shell/WinBTApp.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/Window.h"
 
 extern char** environ;
 
@@ -47,11 +63,38 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// VmRSS and VmHWM of a process in MB (0 when it has gone).
+// VmRSS and VmHWM of a process in MB (0 when it has gone), and the resident part of
+// what the GL libraries map (their code, the window's shared-memory frames).
 struct Resident {
     double now = 0;
     double peak = 0;
+    double glMapped = 0;
 };
+
+// Resident MB of the mappings of a process that belong to the GL stack: the GL, DRI,
+// gallium and LLVM libraries and System V shared memory (the frames Mesa shows the
+// window through); the count of those segments in sharedSegments.
+double GlMappedOf(const std::string& pid, int* sharedSegments = nullptr)
+{
+    static const std::regex gl("libGL|libEGL|glapi|_dri\\.so|dri/|gallium|libLLVM|libdrm|/SYSV");
+    std::ifstream smaps("/proc/" + pid + "/smaps");
+    double kilobytes = 0;
+    bool counted = false;
+    int segments = 0;
+    for (std::string line; std::getline(smaps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') != std::string::npos &&
+            line.find(':') > line.find(' ')) {
+            counted = std::regex_search(line, gl);
+            if (line.find("/SYSV") != std::string::npos)
+                ++segments;
+        } else if (counted && line.rfind("Rss:", 0) == 0) {
+            kilobytes += std::atof(line.c_str() + 4);
+        }
+    }
+    if (sharedSegments)
+        *sharedSegments = segments;
+    return kilobytes / 1024.0;
+}
 
 Resident ResidentOf(const std::string& pid)
 {
@@ -198,6 +241,7 @@ bool MeasureStart(const std::string& display, const fs::path& home, Resident& lo
         text << in.rdbuf();
         if (std::regex_search(text.str(), done)) {
             loaded = ResidentOf(id);
+            loaded.glMapped = GlMappedOf(id);
             found = true;
             break;
         }
@@ -243,6 +287,54 @@ void StartPeak(benchmark::State& state, bool first)
     state.counters["peak_MB"] = peak;
     state.counters["rss_loaded_MB"] = starts ? resident / starts : 0.0;
     state.counters["under_x"] = x.Display().empty() ? 0 : 1;
+}
+
+// A later start with hardware acceleration switched on (as the options dialog leaves
+// it): the first start in the folder runs the 3D capability test and caches its
+// verdict, the settings then ask for 3D, and the next start is measured.
+void StartPeak3D(benchmark::State& state)
+{
+    const fs::path folder = Bench::GameDir();
+    if (!fs::exists(folder / "plindor")) {
+        state.SkipWithError(("no program in " + folder.string() + " (make build first)").c_str());
+        return;
+    }
+    const XServer x;
+    if (x.Display().empty()) {
+        state.SkipWithError("3D needs an X server: install Xvfb or give a DISPLAY");
+        return;
+    }
+    double peak = 0, resident = 0, gl = 0;
+    int starts = 0;
+    for (auto _ : state) {
+        const fs::path home = ScratchFolder("plindor-bench-start3d");
+        Resident loaded;
+        std::string error;
+        bool ok = MeasureStart(x.Display(), home, loaded, error);
+        if (ok) {
+            Platform::SettingsStore settings((home / "settings.txt").string());
+            ok = settings.SetDword("SOFTWARE\\Vorlix\\Plindor", "Is3D", 1);
+            if (!ok)
+                error = "the settings could not be written";
+        }
+        ok = ok && MeasureStart(x.Display(), home, loaded, error);
+        fs::remove_all(home);
+        if (ok && loaded.glMapped <= 0) {
+            error = "the program did not draw through GL";
+            ok = false;
+        }
+        if (!ok) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        peak = std::max(peak, loaded.peak);
+        resident += loaded.now;
+        gl += loaded.glMapped;
+        ++starts;
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["rss_loaded_MB"] = starts ? resident / starts : 0.0;
+    state.counters["gl_mapped_MB"] = starts ? gl / starts : 0.0;
 }
 
 // ---- The long game.
@@ -354,8 +446,168 @@ void LevelGrowth(benchmark::State& state)
     fs::remove_all(scratch);
 }
 
+// ---- A session drawn through the accelerated renderer.
+
+constexpr int FIRST_LEVEL_3D = 3;
+constexpr int LAST_LEVEL_3D = 9;
+
+// Bytes of the textures the program's pictures hold (the views' included).
+double TextureMegabytes(Zant::ZantApp& app)
+{
+    int64_t bytes = 0;
+    std::lock_guard<std::recursive_mutex> guard(app.mImageLock);
+    for (const Zant::MemoryImage* image : app.mMemoryImageSet) {
+        int64_t b = 0;
+        int format = 0;
+        Zant::D3DInterface::TextureUse(image, b, format);
+        bytes += b;
+    }
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+struct GlMark {
+    double rss = 0, heap = 0, textures = 0, gl = 0;
+    int segments = 0;
+};
+
+GlMark MarkGl(Zant::ZantApp& app)
+{
+    GlMark m;
+    m.rss = ResidentMegabytes();
+    m.heap = HeapInUseMegabytes();
+    m.textures = TextureMegabytes(app);
+    m.gl = GlMappedOf("self", &m.segments);
+    return m;
+}
+
+void DrawAndShow(Zant::ZantApp& app)
+{
+    for (Zant::Widget* widget : app.mWidgetManager->mWidgets)
+        widget->MarkDirty();
+    app.mWidgetManager->DrawScreen();
+    app.Redraw(nullptr);
+}
+
+// Simulated play in a real window drawn in 3D (its frames drawn and shown four times
+// a second of game time), game after game from level 1 to LAST_LEVEL_3D; then ten
+// switches between window and full screen, each followed by a frame.
+void Session3D(benchmark::State& state)
+{
+    const Bench::ProgramFolder folder(state);
+    if (!folder.Ready())
+        return;
+    static const XServer x; // SDL's video starts once a process: so does the server
+    if (x.Display().empty()) {
+        state.SkipWithError("3D needs an X server: install Xvfb or give a DISPLAY");
+        return;
+    }
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    static Platform::SdlWindowSystem windows;
+    static Platform::FakeMessageBoxService boxes;
+    Platform::SetMessageBoxes(&boxes);
+    std::string error;
+    if (!windows.InitVideo(error)) {
+        state.SkipWithError(("no SDL video: " + error).c_str());
+        return;
+    }
+    const fs::path scratch = ScratchFolder("plindor-bench-session3d");
+    auto app = std::make_unique<Bench::QuietApp>();
+    app->mWidth = 640;
+    app->mHeight = 480;
+    app->SetWindowSystem(&windows);
+    app->mWidgetManager = new Zant::WidgetManager(app.get());
+    app->mLoadingThreadCompleted = true;
+    app->CreateMainWindow();
+    windows.ShowMainWindow(true);
+    app->Set3DAcceleration(true, true);
+    if (!app->Is3D() || app->mDDInterface == nullptr || !app->mDDInterface->mInitialized) {
+        state.SkipWithError("3D could not be switched on");
+        fs::remove_all(scratch);
+        return;
+    }
+    if (scratch.empty() || !Zant::LoadHeadlessGame(*app)) {
+        state.SkipWithError("the game's files did not load");
+        fs::remove_all(scratch);
+        return;
+    }
+    app->mHintsOn = false;
+    Zant::SimulationHarness& sim = Zant::Simulation();
+    std::ofstream(scratch / Zant::SimulationHarness::CONFIG_FILE) << "1\n0\n120\n95\n-1\n1\n-1\n";
+    sim.SetFolder(scratch.string());
+    if (sim.ReadSimulationConfig(false) != 0 || !sim.IsOn() || !sim.OpenResultFiles()) {
+        state.SkipWithError("the simulation files could not be made");
+        fs::remove_all(scratch);
+        return;
+    }
+    GlMark atFirst, atLevel1, atLast, beforeSwitches, afterSwitches;
+    for (auto _ : state) {
+        int games = 0, levels = 0;
+        app->mSimulatedRunDue = true;
+        Zant::Board* board = nullptr;
+        for (long long update = 0; levels < LAST_LEVEL_3D && update < 1000LL * 60 * 60 * 100; ++update) {
+            if (app->mSimulatedRunDue) {
+                app->mSimulatedRunDue = false;
+                app->mGameSeed = 2026 + games++;
+                Zant::gGameRandom->Seed(static_cast<uint32_t>(app->mGameSeed));
+                app->StartSimulatedRun();
+            }
+            app->mWidgetManager->UpdateFrame();
+            app->FlushWidgetDeletions();
+            if (update % 25 == 0) {
+                // The window's events are taken in as the main loop would.
+                for (Platform::WindowEvent e; windows.PollEvent(e);) {
+                }
+                DrawAndShow(*app);
+            }
+            if (app->mBoard == nullptr || app->mBoard == board)
+                continue;
+            board = app->mBoard;
+            ++levels;
+            if (levels == 1)
+                atLevel1 = MarkGl(*app);
+            if (levels == FIRST_LEVEL_3D)
+                atFirst = MarkGl(*app);
+            atLast = MarkGl(*app);
+        }
+        if (levels < LAST_LEVEL_3D) {
+            state.SkipWithError("the simulated games did not reach the last level");
+            break;
+        }
+        beforeSwitches = MarkGl(*app);
+        for (int i = 0; i < 10; ++i) {
+            app->HandleWindowMessage(Platform::Msg::SysKeyDown, 13, 0);
+            DrawAndShow(*app);
+        }
+        afterSwitches = MarkGl(*app);
+        if (!app->Is3D())
+            state.SkipWithError("3D went off during the switches");
+    }
+    const double per = 100.0 / (LAST_LEVEL_3D - FIRST_LEVEL_3D);
+    state.counters["rss_level1_MB"] = atLevel1.rss;
+    state.counters["rss_MB"] = atLast.rss;
+    state.counters["heap_MB"] = atLast.heap;
+    state.counters["textures_MB"] = atLast.textures;
+    state.counters["gl_mapped_MB"] = atLast.gl;
+    state.counters["growth_MB_per_100_levels"] = (atLast.rss - atFirst.rss) * per;
+    state.counters["heap_growth_MB_per_100_levels"] = (atLast.heap - atFirst.heap) * per;
+    state.counters["textures_growth_MB_per_100_levels"] = (atLast.textures - atFirst.textures) * per;
+    state.counters["switches_rss_growth_MB"] = afterSwitches.rss - beforeSwitches.rss;
+    state.counters["switches_heap_growth_MB"] = afterSwitches.heap - beforeSwitches.heap;
+    state.counters["switches_gl_mapped_growth_MB"] = afterSwitches.gl - beforeSwitches.gl;
+    state.counters["switches_shm_segments_added"] = afterSwitches.segments - beforeSwitches.segments;
+    sim.SetOn(false);
+    app->EndGame(false);
+    app->FlushWidgetDeletions();
+    sim.Reset();
+    app.reset();
+    fs::remove_all(scratch);
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(StartPeak, first, true)->Name("FirstStartPeak/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(StartPeak, later, false)->Name("LaterStartPeak/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(LevelGrowth)->Name("LevelGrowth/ours")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(StartPeak3D)->Name("LaterStartPeak3D/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Session3D)->Name("Session3D/ours")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,18 +3,25 @@
 // and SDL's software renderer stand in): a composed frame of the game's art, and a
 // real level in play (the waving sea, 40 sharks with words, 8 piranhas, the diver,
 // the header and the status bar) drawn by the board itself in a running
-// application switched to 3D. The art comes from the program folder (Bench::GameDir).
+// application switched to 3D; and that level with sharks in every look (turned round,
+// flashing red, see-through) and the background fish, the pictures drawn from their
+// sources' pixels (ours) against the same frame drawn from kept copies (copies), with
+// the time the drawing alone takes beside the frame's (draw_ms). The art comes from
+// the program folder (Bench::GameDir).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "bench/BusyBoard.h"
 #include "bench/BusyFrame.h"
 #include "bench/GameDir.h"
+#include "bench/KeptCopies.h"
 #include "framework/graphics/DDImage.h"
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/ImageRegistry.h"
@@ -148,6 +155,50 @@ void BoardFrames(benchmark::State& state, bool is3D)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The level with sharks in every look and the background fish, drawn from the views
+// or from kept copies; the board of the other cases is built again afterwards.
+void EveryLookFrames(benchmark::State& state, bool is3D, bool copies)
+{
+    BoardBench& bench = TheBoardBench();
+    if (!bench.error.empty()) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    bench.app->Set3DAcceleration(is3D, true);
+    if (bench.app->Is3D() != is3D) {
+        state.SkipWithError("3D could not be switched on");
+        return;
+    }
+    bench.scene.Release();
+    std::optional<Bench::KeptCopies> kept;
+    if (copies)
+        kept.emplace(*bench.app);
+    BusyBoard::Scene scene;
+    if (!scene.Build(*bench.app, 40, 8, bench.error, true)) {
+        state.SkipWithError(bench.error.c_str());
+        return;
+    }
+    Zant::DDInterface* dd = bench.app->mDDInterface;
+    Zant::Board* board = scene.board;
+    double drawSeconds = 0;
+    for (auto _ : state) {
+        ++board->mHalfTick;
+        board->mQuarterTick = board->mHalfTick / 2;
+        const auto start = std::chrono::steady_clock::now();
+        scene.Draw(dd->GetScreenImage());
+        drawSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!dd->Present(nullptr)) {
+            state.SkipWithError(("present: " + dd->mErrorString).c_str());
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["draw_ms"] = state.iterations() ? drawSeconds * 1000.0 / double(state.iterations()) : 0.0;
+    scene.Release();
+    kept.reset();
+    bench.scene.Build(*bench.app, 40, 8, bench.error);
+}
+
 void BM_Busy2D(benchmark::State& state) { BusyFrames(state, false); }
 void BM_Busy3D(benchmark::State& state) { BusyFrames(state, true); }
 BENCHMARK(BM_Busy2D)->Name("BusyFrame/2d")->Unit(benchmark::kMillisecond);
@@ -156,5 +207,9 @@ void BM_Board2D(benchmark::State& state) { BoardFrames(state, false); }
 void BM_Board3D(benchmark::State& state) { BoardFrames(state, true); }
 BENCHMARK(BM_Board2D)->Name("BusyBoardFrame/2d")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Board3D)->Name("BusyBoardFrame/3d")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EveryLookFrames, ours2d, false, false)->Name("EveryLookFrame2D/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EveryLookFrames, copies2d, false, true)->Name("EveryLookFrame2D/copies")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EveryLookFrames, ours3d, true, false)->Name("EveryLookFrame3D/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EveryLookFrames, copies3d, true, true)->Name("EveryLookFrame3D/copies")->Unit(benchmark::kMillisecond);
 
 } // namespace

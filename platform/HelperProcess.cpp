@@ -1,15 +1,18 @@
 #include "platform/HelperProcess.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/ChildProcesses.h"
 #include "platform/Paths.h"
 
 extern char** environ;
@@ -18,6 +21,19 @@ namespace Platform {
 
 namespace {
 constexpr size_t MAX_ANSWER = 65536;
+
+// Copies killed before they had ended: nobody waits for them, they are reaped as
+// they end. The main thread kills and reaps; the lock keeps any other starter safe.
+std::mutex gKilledLock;
+std::vector<int> gKilled;
+std::atomic<size_t> gKilledCount{0};
+
+void KeepForReaping(int pid)
+{
+    std::lock_guard<std::mutex> lock(gKilledLock);
+    gKilled.push_back(pid);
+    gKilledCount = gKilled.size();
+}
 } // namespace
 
 int StartOwnCopy(const std::vector<std::string>& arguments, int channelFd)
@@ -78,7 +94,7 @@ bool HelperProcess::Start(const std::vector<std::string>& arguments)
         close(ends[0]);
         return false;
     }
-    mPid = StartOwnCopy(arguments, ends[1]);
+    mPid = GetChildProcesses().Start(arguments, ends[1]);
     // Only the copy writes: the channel ends when the copy does.
     close(ends[1]);
     if (mPid <= 0) {
@@ -125,17 +141,15 @@ bool HelperProcess::Poll(int waitMs)
     for (;;) {
         ReadChannel();
         int status = 0;
-        pid_t done = waitpid(mPid, &status, WNOHANG);
-        while (done < 0 && errno == EINTR)
-            done = waitpid(mPid, &status, WNOHANG);
-        if (done == mPid || done < 0) {
+        const ChildState state = GetChildProcesses().Reap(mPid, status);
+        if (state != ChildState::Running) {
             // Everything it wrote is in the pipe by now.
             ReadChannel();
             CloseChannel();
             mEnded = true;
-            if (done == mPid && WIFEXITED(status))
+            if (state == ChildState::Ended && WIFEXITED(status))
                 mExitCode = WEXITSTATUS(status);
-            else if (done == mPid && WIFSIGNALED(status))
+            else if (state == ChildState::Ended && WIFSIGNALED(status))
                 mSignal = WTERMSIG(status);
             else
                 mSignal = SIGKILL; // reaped by someone else: how it ended is unknown
@@ -159,11 +173,13 @@ bool HelperProcess::Poll(int waitMs)
 void HelperProcess::Kill()
 {
     if (mPid > 0) {
-        kill(mPid, SIGKILL);
+        ChildProcesses& children = GetChildProcesses();
+        children.Kill(mPid);
+        // A copy in a driver call ends only when the call returns, seconds later on a
+        // busy machine: no frame and no quit waits for that. It is reaped as it ends.
         int status = 0;
-        pid_t done = waitpid(mPid, &status, 0);
-        while (done < 0 && errno == EINTR)
-            done = waitpid(mPid, &status, 0);
+        if (children.Reap(mPid, status) == ChildState::Running)
+            KeepForReaping(mPid);
         mEnded = true;
         mExitCode = -1;
         mSignal = SIGKILL;
@@ -171,6 +187,24 @@ void HelperProcess::Kill()
     }
     CloseChannel();
 }
+
+size_t ReapKilledHelpers()
+{
+    if (gKilledCount == 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(gKilledLock);
+    ChildProcesses& children = GetChildProcesses();
+    gKilled.erase(std::remove_if(gKilled.begin(), gKilled.end(),
+                                 [&children](int pid) {
+                                     int status = 0;
+                                     return children.Reap(pid, status) != ChildState::Running;
+                                 }),
+                  gKilled.end());
+    gKilledCount = gKilled.size();
+    return gKilled.size();
+}
+
+size_t KilledHelpersLeft() { return gKilledCount; }
 
 bool EndWithStarter() { return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0; }
 

@@ -18,7 +18,8 @@ constexpr int HELPER_CHANNEL_FD = 3;
 int StartOwnCopy(const std::vector<std::string>& arguments, int channelFd = -1);
 
 // A helper copy that answers on its channel. Its end is watched without blocking;
-// one still running when the object goes is killed, and every copy is reaped.
+// one still running when the object goes is killed. Nothing waits for a killed copy
+// to end: one that has not ended at once is reaped later by ReapKilledHelpers.
 class HelperProcess {
 public:
     HelperProcess() = default;
@@ -31,7 +32,8 @@ public:
     // Takes what the copy wrote so far, waiting up to waitMs for its end; true once
     // it has ended (its answer is then whole).
     bool Poll(int waitMs);
-    // Ends a running copy at once (SIGKILL) and reaps it.
+    // Kills a running copy (SIGKILL) and forgets it without waiting: the object is
+    // ended at once, the copy reaped now or by ReapKilledHelpers.
     void Kill();
 
     bool Started() const { return mPid > 0 || mEnded; }
@@ -55,6 +57,11 @@ private:
     int mSignal = 0;
     std::string mAnswer;
 };
+
+// Reaps the killed copies that have ended since, without waiting; the number still
+// to reap. Cheap when there are none: the main loop calls it every pass.
+size_t ReapKilledHelpers();
+size_t KilledHelpersLeft();
 
 // From a helper copy: the copy is killed when its starter ends, so that a copy
 // stuck in a driver never outlives the game. False when the system refused.

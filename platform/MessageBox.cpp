@@ -20,6 +20,8 @@ namespace Platform {
 
 namespace {
 
+constexpr size_t BOX_LINE_CHARACTERS = 70;
+
 // The parent's number from /proc/<pid>/stat; -1 when it cannot be read.
 pid_t ParentOf(const char* pid)
 {
@@ -94,6 +96,40 @@ private:
 
 } // namespace
 
+std::string WrapBoxText(const std::string& text, size_t width)
+{
+    if (width == 0)
+        return text;
+    std::string out;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (line.size() > width) {
+            // A break after a space or a slash within the width; the space goes.
+            size_t cut = line.find_last_of(" /", width);
+            size_t next = cut;
+            if (cut == std::string::npos || cut == 0) {
+                cut = next = width;
+            } else if (line[cut] == '/') {
+                next = ++cut;
+            } else {
+                next = cut + 1;
+            }
+            out += line.substr(0, cut) + "\n";
+            line.erase(0, next);
+        }
+        out += line;
+        if (end == text.size())
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 bool IsHeadless()
 {
     const char* v = getenv("PLINDOR_HEADLESS");
@@ -129,7 +165,9 @@ BoxAnswer SdlMessageBoxService::Show(const MessageBoxRequest& r)
     SDL_MessageBoxData data{};
     data.flags = flags;
     data.title = r.title.c_str();
-    data.message = r.text.c_str();
+    // Some 70 characters keep the box well inside the smallest screens.
+    const std::string message = WrapBoxText(r.text, BOX_LINE_CHARACTERS);
+    data.message = message.c_str();
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     if (TerminationRequested())

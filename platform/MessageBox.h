@@ -38,6 +38,11 @@ public:
     std::vector<BoxAnswer> answers;
 };
 
+// The text with every line longer than width characters broken at its last space
+// (or '/') within the width, or cut at the width where it has none: the system's box
+// draws each line at its full length, however wide the screen.
+std::string WrapBoxText(const std::string& text, size_t width);
+
 bool IsHeadless();
 MessageBoxService& GetMessageBoxes();
 void SetMessageBoxes(MessageBoxService* service); // null restores the SDL one

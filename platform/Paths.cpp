@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <algorithm>
 #include <mutex>
@@ -102,7 +103,7 @@ std::string UserDataFolder()
         folder = home;
     else if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
         folder = std::string(xdg) + "/plindor";
-    else if (const char* h = getenv("HOME"); h && *h)
+    else if (const char* h = getenv("HOME"); h && h[0] == '/')
         folder = std::string(h) + "/.local/share/plindor";
     else if (const std::string account = PasswordDatabaseHome(); !account.empty())
         folder = account + "/.local/share/plindor";
@@ -114,6 +115,37 @@ std::string UserDataFolder()
     }
     MakeFolders(folder);
     return folder;
+}
+
+std::string FolderFault(const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/')
+        return "no folder could be found or made for it";
+    // The first part of the path that stands in the way.
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        struct stat st{};
+        if (stat(part.c_str(), &st) != 0)
+            return errno == EACCES ? part + " cannot be reached by your account (permission denied)"
+                                   : part + " is missing and could not be made";
+        if (!S_ISDIR(st.st_mode))
+            return part + " is not a folder";
+        if (end == std::string::npos)
+            break;
+    }
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        if (errno == EROFS)
+            return folder + " is on a read-only disk";
+        return folder + " cannot be written by your account (permission denied)";
+    }
+    struct statvfs fs{};
+    if (statvfs(folder.c_str(), &fs) == 0) {
+        if ((fs.f_flag & ST_RDONLY) != 0)
+            return folder + " is on a read-only disk";
+        if (fs.f_bavail == 0 || fs.f_favail == 0)
+            return "the disk holding " + folder + " is full";
+    }
+    return "";
 }
 
 bool TakeTemporaryDataFolder(std::string& folder)

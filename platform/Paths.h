@@ -12,11 +12,15 @@ namespace Platform {
 bool ProgramFolder(std::string& folder);
 
 // $PLINDOR_HOME, else $XDG_DATA_HOME/plindor (an absolute one only), else
-// <home>/.local/share/plindor with the home from $HOME or else the account's entry in
-// the password database. Only an account without any home gets a private folder
-// under the temporary folder (made by this user alone, mode 0700, never a link), kept
-// only until the computer restarts. Created on first use.
+// <home>/.local/share/plindor with the home from $HOME (an absolute one only) or else
+// the account's entry in the password database. Only an account without any home gets
+// a private folder under the temporary folder (made by this user alone, mode 0700,
+// never a link), kept only until the computer restarts. Created on first use. Empty
+// when even that cannot be made: the start cannot go on.
 std::string UserDataFolder();
+// Why files cannot be made in folder: a part of its path missing or no folder, no
+// permission, a read-only or a full disk; empty when none of these is found.
+std::string FolderFault(const std::string& folder);
 // The folder UserDataFolder gives holds the player's data only for now (no home was
 // found): true once, for the player to be told.
 bool TakeTemporaryDataFolder(std::string& folder);

@@ -166,6 +166,7 @@ const char* const UNREADABLE_WORD = "unreadable";
 const char* const DAMAGED_WORD = "damaged";
 const char* const NOTHING_READ_WORD = "damaged, nothing read";
 const char* const TOO_LARGE_WORD = "too large";
+const char* const FULL_WORD = "full";
 
 std::string FilePart(const std::string& path)
 {
@@ -186,19 +187,29 @@ SettingsStore::SettingsStore(const std::string& filePath) : mFilePath(filePath)
     Load();
     // A file read whole may carry the mark of a refusal not yet told. A refused one's
     // mark names files kept earlier and never told: they are told with this one.
-    ReadRefusalMark();
-    if (mAsidePending) {
-        mEarlierUntold.clear();
-        if (!mUntold.asidePath.empty())
-            mEarlierUntold.push_back(FilePart(mUntold.asidePath));
-        for (const std::string& path : mUntold.alsoKept)
-            mEarlierUntold.push_back(FilePart(path));
-        // Nothing read, no mark: every kept file beside the store may be one nobody
-        // was told of.
-        if (!mAnythingRead)
-            mEarlierUntold = KeptFilesBeside();
-        mUntold = RefusedFile();
+    RefusedFile mark;
+    const bool marked = ReadRefusalMark(mark);
+    if (mKeeping == Keeping::Pending) {
+        AwaitKeeping(mark, !mAnythingRead);
+    } else if (marked) {
+        mUntold = mark;
+        mKeeping = Keeping::Marked;
     }
+}
+
+void SettingsStore::AwaitKeeping(const RefusedFile& mark, bool nothingRead)
+{
+    mEarlierUntold.clear();
+    if (!mark.asidePath.empty())
+        mEarlierUntold.push_back(FilePart(mark.asidePath));
+    for (const std::string& path : mark.alsoKept)
+        mEarlierUntold.push_back(FilePart(path));
+    // Nothing read, no mark: every kept file beside the store may be one nobody was
+    // told of.
+    if (nothingRead)
+        mEarlierUntold = KeptFilesBeside();
+    mUntold = RefusedFile();
+    mKeeping = Keeping::Pending;
 }
 
 void SettingsStore::Load()
@@ -270,13 +281,14 @@ void SettingsStore::Refuse(FileState state, const std::string& why)
     DebugOutput("SettingsStore: " + why + "\n");
     mFileState = state;
     mAnythingRead = !mRoot.mKeys.empty() || !mRoot.mValues.empty();
-    mAsidePending = true;
+    mKeeping = Keeping::Pending;
 }
 
 void SettingsStore::PutRefusalMark(const std::string& asideName)
 {
     const char* state = mFileState == FileState::Unreadable ? UNREADABLE_WORD
                         : mFileState == FileState::TooLarge ? TOO_LARGE_WORD
+                        : mFileState == FileState::Full     ? FULL_WORD
                         : mAnythingRead                     ? DAMAGED_WORD
                                                             : NOTHING_READ_WORD;
     Key* key = MakeKey({REFUSAL_KEY});
@@ -317,11 +329,12 @@ bool UsableKeptName(const std::string& name)
 
 } // namespace
 
-void SettingsStore::ReadRefusalMark()
+bool SettingsStore::ReadRefusalMark(RefusedFile& mark)
 {
+    mark = RefusedFile();
     const auto it = mRoot.mKeys.find(Fold(REFUSAL_KEY));
     if (it == mRoot.mKeys.end())
-        return;
+        return false;
     const auto& values = it->second->mValues;
     const auto keptAs = values.find(Fold(KEPT_AS_VALUE));
     const auto state = values.find(Fold(STATE_VALUE));
@@ -329,31 +342,32 @@ void SettingsStore::ReadRefusalMark()
     if (keptAs == values.end() || keptAs->second.mType != SETTINGS_SZ || !UsableKeptName(name)) {
         DebugOutput("SettingsStore: an unusable refusal mark in " + mFilePath + " dropped\n");
         mRoot.mKeys.erase(it);
-        return;
+        return false;
     }
     const std::string word = state != values.end() ? state->second.mData : std::string();
-    mUntold.state = word == UNREADABLE_WORD  ? FileState::Unreadable
+    mark.state = word == UNREADABLE_WORD  ? FileState::Unreadable
                     : word == TOO_LARGE_WORD ? FileState::TooLarge
+                    : word == FULL_WORD      ? FileState::Full
                                              : FileState::Damaged;
-    mUntold.anythingRead = word == DAMAGED_WORD;
-    mUntold.path = mFilePath;
-    mUntold.asidePath = FolderPart(mFilePath) + "/" + name;
-    mUntold.alsoKept.clear();
+    mark.anythingRead = word == DAMAGED_WORD;
+    mark.path = mFilePath;
+    mark.asidePath = FolderPart(mFilePath) + "/" + name;
     for (int n = 1; n <= 1000; ++n) {
         const auto also = values.find(Fold(ALSO_KEPT_VALUE + std::to_string(n)));
         if (also == values.end())
             break;
         if (also->second.mType == SETTINGS_SZ && UsableKeptName(also->second.mData))
-            mUntold.alsoKept.push_back(FolderPart(mFilePath) + "/" + also->second.mData);
+            mark.alsoKept.push_back(FolderPart(mFilePath) + "/" + also->second.mData);
     }
+    return true;
 }
 
 bool SettingsStore::TakeRefusedFile(RefusedFile& refused)
 {
     std::lock_guard<std::mutex> guard(mLock);
-    if (mUntold.asidePath.empty() || mRefusalTaken)
+    if (mKeeping != Keeping::Marked && mKeeping != Keeping::Kept)
         return false;
-    mRefusalTaken = true;
+    mKeeping = Keeping::Taken;
     refused = mUntold;
     return true;
 }
@@ -366,7 +380,11 @@ bool SettingsStore::MarkRefusedFileTold()
         return true;
     const std::string before = Snapshot();
     mRoot.mKeys.erase(it);
-    return Commit(before);
+    if (!Commit(before))
+        return false;
+    if (mKeeping == Keeping::Taken)
+        mKeeping = Keeping::None;
+    return true;
 }
 
 SettingsStore::Key* SettingsStore::FindKey(const std::string& keyPath)
@@ -587,20 +605,60 @@ void SettingsStore::StartAfresh()
     DebugOutput("SettingsStore: " + mFilePath + " would grow past " + std::to_string(MAX_FILE_BYTES) +
                 " bytes: it is kept as it stands and a fresh store begun\n");
     // Kept files the player has not been told of yet are named with this one.
-    mUntold = RefusedFile();
-    ReadRefusalMark();
-    mEarlierUntold.clear();
-    if (!mUntold.asidePath.empty())
-        mEarlierUntold.push_back(FilePart(mUntold.asidePath));
-    for (const std::string& path : mUntold.alsoKept)
-        mEarlierUntold.push_back(FilePart(path));
-    mUntold = RefusedFile();
-    mRefusalTaken = false;
+    RefusedFile mark;
+    ReadRefusalMark(mark);
+    AwaitKeeping(mark, false);
+    Key fresh;
+    CarryInto(fresh);
     Clear();
-    mFileState = FileState::TooLarge;
+    mRoot.mKeys = std::move(fresh.mKeys);
+    mFileState = FileState::Full;
     mAnythingRead = false;
-    mAsidePending = !mFilePath.empty() && PathTaken(mFilePath);
+    // Without a file there is nothing to keep.
+    if (mFilePath.empty() || !PathTaken(mFilePath))
+        mKeeping = Keeping::None;
     mStartedAfresh = true;
+}
+
+void SettingsStore::SetCarriedKey(const std::string& keyPath)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    mCarriedKey = keyPath;
+}
+
+void SettingsStore::CarryInto(Key& fresh)
+{
+    const std::vector<std::string> components = SplitKeyPath(mCarriedKey);
+    Key* carried = components.empty() ? nullptr : FindKey(mCarriedKey);
+    if (carried == nullptr)
+        return;
+    // The path down to it, spelled as the contents spell it.
+    Key* from = &mRoot;
+    Key* to = &fresh;
+    std::string path;
+    for (const std::string& part : components) {
+        from = from->mKeys.at(Fold(part)).get();
+        std::unique_ptr<Key>& child = to->mKeys[Fold(part)];
+        child = std::make_unique<Key>();
+        child->mName = from->mName;
+        to = child.get();
+        path += (path.empty() ? "" : "\\") + from->mName;
+    }
+    to->mValues = carried->mValues;
+    // Half the bound leaves room for the store to grow again before it is full.
+    std::string text;
+    SerializeKey(*to, path, text);
+    size_t size = text.size();
+    for (auto& [folded, child] : carried->mKeys) {
+        text.clear();
+        SerializeKey(*child, path + "\\" + child->mName, text);
+        if (size + text.size() > MAX_FILE_BYTES / 2) {
+            DebugOutput("SettingsStore: " + path + "\\" + child->mName + " left behind in the kept file\n");
+            continue;
+        }
+        size += text.size();
+        to->mKeys[folded] = std::move(child);
+    }
 }
 
 SettingsStore::WriteFailure SettingsStore::GetLastWriteFailure()
@@ -621,9 +679,9 @@ bool SettingsStore::WriteFile()
         return true;
     }
     // A refused file someone has taken away meanwhile leaves nothing to keep.
-    if (mAsidePending && !PathTaken(mFilePath))
-        mAsidePending = false;
-    const bool written = mAsidePending ? WriteKeepingRefusedFile() : WriteWholeFile();
+    if (mKeeping == Keeping::Pending && !PathTaken(mFilePath))
+        mKeeping = Keeping::None;
+    const bool written = mKeeping == Keeping::Pending ? WriteKeepingRefusedFile() : WriteWholeFile();
     if (written)
         mLastWriteFailure = WriteFailure::None;
     return written;
@@ -704,7 +762,7 @@ bool SettingsStore::WriteKeepingRefusedFile()
             return false;
         }
         DebugOutput("SettingsStore: kept " + mFilePath + " as " + aside + "\n");
-        mAsidePending = false;
+        mKeeping = Keeping::Kept;
         mUntold.state = mFileState;
         mUntold.anythingRead = mAnythingRead;
         mUntold.path = mFilePath;
@@ -889,7 +947,8 @@ SettingsStore& GetSettingsStore()
 {
     if (SettingsStore* store = gInstalledStore.load())
         return *store;
-    static SettingsStore userStore(UserDataFolder() + "/settings.txt");
+    // No data folder at all ends the start; until then nothing goes to "/settings.txt".
+    static SettingsStore userStore(UserDataFolder().empty() ? std::string() : UserDataFolder() + "/settings.txt");
     return userStore;
 }
 

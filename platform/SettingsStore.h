@@ -62,16 +62,18 @@ public:
     static constexpr size_t MAX_LINE_BYTES = 3 * (MAX_PATH_BYTES + MAX_NAME_BYTES + MAX_DATA_BYTES) + 64;
     // Largest file read or written. A store of five players is some 25 kB; the
     // bound keeps a runaway file from being held and rewritten at every change. A
-    // change that would take the file past it finds the store over-size: the file is
-    // kept as it stands (as a refused one is) and the change goes into a fresh store.
+    // change that would take the file past it finds the store full: the file is kept
+    // as it stands (as a refused one is) and the change goes into a fresh store, which
+    // begins with the carried key (SetCarriedKey).
     static constexpr uint64_t MAX_FILE_BYTES = 1u << 20;
     static const char* const HEADER_LINE;
     static const char* const END_LINE;
     // The mark of a refused file the player has not yet been told of.
     static const char* const REFUSAL_KEY;
 
-    // What the file was found to be when the store read it.
-    enum class FileState { Read, Unreadable, Damaged, TooLarge };
+    // What the file was found to be when the store read it; Full: a change would
+    // have taken it past MAX_FILE_BYTES, and a fresh store was begun.
+    enum class FileState { Read, Unreadable, Damaged, TooLarge, Full };
     // Why the last write failed.
     enum class WriteFailure { None, TooLarge, CannotWrite };
     // A refused file once it has been kept aside, for the player to be told.
@@ -119,6 +121,11 @@ public:
     bool CanWrite();
     // Why the last write failed (None after one that succeeded).
     WriteFailure GetLastWriteFailure();
+
+    // The key whose values, and as many of its sub-keys as fit in half the bound,
+    // a fresh store begun at a full one starts with: what nobody may lose to junk
+    // grown elsewhere.
+    void SetCarriedKey(const std::string& keyPath);
 
     // Read when the file was missing or whole.
     FileState GetFileState() const { return mFileState; }
@@ -222,7 +229,12 @@ private:
     void Refuse(FileState state, const std::string& why);
     // The mark of an untold refusal, put into the contents or read from them.
     void PutRefusalMark(const std::string& asideName);
-    void ReadRefusalMark();
+    // The mark in the contents; false when there is none (an unusable one is dropped).
+    bool ReadRefusalMark(RefusedFile& mark);
+    // The file stands refused or full: the next write keeps it aside, naming with it
+    // the kept files the mark names, or every one beside the store when nothing of the
+    // contents could be read.
+    void AwaitKeeping(const RefusedFile& mark, bool nothingRead);
     // The names of the files kept beside the store at refusals (".bad", ".bad2", ...).
     std::vector<std::string> KeptFilesBeside() const;
 
@@ -237,15 +249,26 @@ private:
     int mStopAfter = -1;
     FileState mFileState = FileState::Read;
     bool mAnythingRead = false;
-    // The refused file still stands in the store's place.
-    bool mAsidePending = false;
-    // The refusal to tell: its asidePath is empty while there is none.
+    // The keeping of a refused file, in the order its states come:
+    //   None     the file was missing or read whole and carries no mark: nothing to tell.
+    //   Marked   it was read whole and its mark names a kept file not yet told (mUntold).
+    //   Pending  it was refused, or found full, and still stands in the store's place:
+    //            the next write keeps it aside and marks the new file, naming with it
+    //            the files kept earlier and never told (mEarlierUntold).
+    //   Kept     kept aside by this process, the new file marked (mUntold).
+    //   Taken    Marked or Kept handed over to be told (TakeRefusedFile), once; the
+    //            mark goes from the file when it is told (MarkRefusedFileTold: None).
+    // A store found full while Marked, Kept or Taken is Pending again, the untold
+    // files of its mark named with the full one.
+    enum class Keeping { None, Marked, Pending, Kept, Taken };
+    Keeping mKeeping = Keeping::None;
     RefusedFile mUntold;
-    // Names of files kept at earlier refusals and not yet told, for the mark.
     std::vector<std::string> mEarlierUntold;
-    bool mRefusalTaken = false;
     WriteFailure mLastWriteFailure = WriteFailure::None;
     bool mStartedAfresh = false;
+    std::string mCarriedKey;
+    // Moves the carried key, cut to fit, from the contents into fresh.
+    void CarryInto(Key& fresh);
 };
 
 // The store in the per-user data folder ("settings.txt"), made on first use, unless a

@@ -102,6 +102,12 @@ void RestoreDisplayMode(ZantApp* app)
 
 bool HasDisplay(ZantApp* app) { return app->mDDInterface != nullptr; }
 
+void ReleaseDisplay(ZantApp* app)
+{
+    if (app->mDDInterface)
+        app->mDDInterface->ReleaseAll();
+}
+
 void CreateDisplay(ZantApp* app)
 {
     if (!app->mDDInterface) {

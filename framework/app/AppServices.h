@@ -39,6 +39,8 @@ bool DecideExitPage(bool hasReadyPage, const std::function<int()>& nextRandom);
 // Display.
 void DestroyDisplay(ZantApp* app);
 bool HasDisplay(ZantApp* app);
+// Lets go of everything the display made for the main window (before it is destroyed).
+void ReleaseDisplay(ZantApp* app);
 void CreateDisplay(ZantApp* app);
 int InitDisplay(ZantApp* app, bool windowed, std::string& error); // 0 on success
 bool Display3DTestRanAnew(ZantApp* app);

@@ -14,6 +14,7 @@
 #include "framework/util/PerfTimer.h"
 #include "framework/util/StringUtil.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/HelperProcess.h"
 #include "platform/MessageBox.h"
 
 namespace Zant {
@@ -103,6 +104,9 @@ void ZantApp::Set3DAcceleration(bool is3D, bool reinitialise)
 
 void ZantApp::Take3DTestVerdict(bool wait)
 {
+    // A helper killed for its time limit may end long after, once its driver call
+    // returns: every pass looks whether it has, and reaps it then.
+    Platform::ReapKilledHelpers();
     // The drawing starts once the title is up and loaded, so that it takes no core
     // from the title's first frame or from the loading.
     const bool start = mFirstFrameShown.load(std::memory_order_acquire) && mLoadingThreadCompleted;

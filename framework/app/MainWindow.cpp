@@ -270,10 +270,13 @@ void ZantApp::CreateMainWindow()
     if (!mWindows)
         return;
     if (mHasMainWindow) {
-        mWindows->DestroyMainWindow();
-        mHasMainWindow = false;
         if (mWidgetManager)
             mWidgetManager->mImage = nullptr;
+        // What the display made for the window (its renderer, the GL context and the
+        // textures) goes before the window does: afterwards it can no longer be freed.
+        AppServices::ReleaseDisplay(this);
+        mWindows->DestroyMainWindow();
+        mHasMainWindow = false;
     }
     if (!mWindows->CreateMainWindow(mTitle, 64, 64, mWidth, mHeight, !mIsWindowed)) {
         ShowMessage("Failed to create the main window.");

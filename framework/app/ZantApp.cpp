@@ -237,6 +237,18 @@ void ZantApp::Init()
     Platform::DebugOutput("BuildNum: " + std::to_string(mBuildNum) + "\r\n");
     Platform::DebugOutput("BuildDate: " + mBuildDate + "\r\n");
 
+    // Every file of the player's is named under this folder: with none, nothing of
+    // his could be kept or found.
+    if (Platform::UserDataFolder().empty()) {
+        Platform::MessageBoxRequest box;
+        box.title = "FATAL ERROR";
+        box.text = "No folder could be found or made for your settings and players' data: your account has no "
+                   "home folder, and none could be made under /tmp.";
+        box.icon = Platform::BoxIcon::Error;
+        Platform::ShowMessageBox(box);
+        FatalExit(EXIT_FATAL);
+    }
+
     if (mOnlyAllowOneCopyToRun) {
         std::string folder = Platform::UserDataFolder();
         mInstanceLock = new Platform::SingleInstance();

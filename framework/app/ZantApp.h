@@ -215,12 +215,16 @@ public:
     bool WriteRegistryInt(const std::string& name, int value);
     bool WriteRegistryBool(const std::string& name, bool value);
     bool ReadRegistryValue(const std::string& name, int& type, uint8_t* data, int& length);
+    // The whole text, whatever its length (the store bounds every value).
     bool ReadRegistryString(const std::string& name, std::string& value);
     bool ReadRegistryInt(const std::string& name, int& value);
     bool ReadRegistryBool(const std::string& name, bool& value);
     bool DeleteRegistryKey(const std::string& name);
     void DeleteRegistryValue(const std::string& name);
     bool ListRegistrySubKeys(const std::string& name, std::vector<std::string>& keys);
+    // A value's type and bytes when it holds at most maxLength bytes (a longer one
+    // cannot be read); the one read of the store, recorded into a demo or taken from it.
+    bool ReadRegistryData(const std::string& name, int& type, std::string& data, size_t maxLength);
     // Writes between these two reach the store's file together, in one write by the
     // outermost end (false when it fails and the writes are undone). Nothing happens
     // while a demo plays back, as the writes then do not reach the store.
@@ -355,6 +359,9 @@ public:
     uint32_t mTimeLoaded = 0;
     uint32_t mRandSeed = 0;
     std::string mRegKey;
+    // A sub-key of the program's key carried into a fresh store when the store would
+    // outgrow its bound (the players' keys); empty for none.
+    std::string mCarriedRegKey;
 
     // ---- Size and mode.
     int mWidth = 640;

@@ -3,6 +3,7 @@
 // opens sub-keys. While a demo is recorded every result goes into it, and while one
 // plays the recorded result is used and the store is not touched.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -155,7 +156,7 @@ bool ZantApp::WriteRegistryBool(const std::string& name, bool value)
     return WriteRegistryInt(name, value ? 1 : 0);
 }
 
-bool ZantApp::ReadRegistryValue(const std::string& name, int& type, uint8_t* data, int& length)
+bool ZantApp::ReadRegistryData(const std::string& name, int& type, std::string& data, size_t maxLength)
 {
     if (mRegKey.empty())
         return false;
@@ -168,31 +169,40 @@ bool ZantApp::ReadRegistryValue(const std::string& name, int& type, uint8_t* dat
         int storedType = 0;
         result.mSuccess = Platform::GetSettingsStore().GetValue(keyPath, valueName, storedType, result.mData);
         result.mType = static_cast<uint32_t>(storedType);
-        // A value longer than the caller's buffer cannot be read.
-        if (result.mSuccess && result.mData.size() > static_cast<size_t>(std::max(length, 0)))
+        if (result.mSuccess && result.mData.size() > maxLength)
             result = RegistryDemoResult();
         RecordRegistryResult(*this, DEMO_REGISTRY_READ, result);
     }
-    // Recorded data is checked against the buffer too: a demo file is outside data.
-    if (!result.mSuccess || result.mData.size() > static_cast<size_t>(std::max(length, 0)))
+    // Recorded data is checked against the bound too: a demo file is outside data.
+    if (!result.mSuccess || result.mData.size() > maxLength)
         return false;
     type = static_cast<int>(result.mType);
-    length = static_cast<int>(result.mData.size());
+    data = std::move(result.mData);
+    return true;
+}
+
+bool ZantApp::ReadRegistryValue(const std::string& name, int& type, uint8_t* data, int& length)
+{
+    // A value longer than the caller's buffer cannot be read.
+    std::string bytes;
+    int storedType = 0;
+    if (!ReadRegistryData(name, storedType, bytes, static_cast<size_t>(std::max(length, 0))))
+        return false;
+    type = storedType;
+    length = static_cast<int>(bytes.size());
     if (data && length > 0)
-        std::memcpy(data, result.mData.data(), result.mData.size());
+        std::memcpy(data, bytes.data(), bytes.size());
     return true;
 }
 
 bool ZantApp::ReadRegistryString(const std::string& name, std::string& value)
 {
-    uint8_t buffer[256] = {};
-    int length = 255;
+    std::string bytes;
     int type = 0;
-    if (!ReadRegistryValue(name, type, buffer, length) || type != REG_TYPE_SZ)
+    if (!ReadRegistryData(name, type, bytes, SIZE_MAX) || type != REG_TYPE_SZ)
         return false;
     // Text stops at a zero byte, as a stored terminator would end it.
-    const uint8_t* end = std::find(buffer, buffer + length, uint8_t(0));
-    value.assign(reinterpret_cast<const char*>(buffer), static_cast<size_t>(end - buffer));
+    value.assign(bytes.data(), std::min(bytes.size(), bytes.find('\0')));
     return true;
 }
 
@@ -290,6 +300,9 @@ void ZantApp::LoadSettings()
     mRegKey = LookupStringProperty("RegistryKey", mRegKey);
     if (mRegKey.empty())
         return;
+    // Before the first write, which may be the one that finds the store full.
+    if (!mCarriedRegKey.empty() && !mPlayingDemoBuffer)
+        Platform::GetSettingsStore().SetCarriedKey(SubKeyPath(mRegKey, mCarriedRegKey));
 
     std::string text;
     int value = 0;

@@ -57,13 +57,6 @@ D3DTLVertex CutPoint(const D3DTLVertex& a, const D3DTLVertex& b, ClipPlane plane
 
 } // namespace
 
-ImageTextureSet* D3DInterface::SetOf(const MemoryImage* image) const
-{
-    if (image == mTransientImage)
-        return const_cast<ImageTextureSet*>(&mTransient);
-    return static_cast<ImageTextureSet*>(image->mD3DData);
-}
-
 // ---- Vertex lists and clipping.
 
 void VertexList::push_back(const D3DTLVertex& v)
@@ -131,6 +124,40 @@ void ImageTextureSet::Release(Platform::RenderDevice* device)
         piece.texture = 0;
     }
     mTexMemSize = 0;
+}
+
+void ImageTextureSet::ReleaseWithViews(Platform::RenderDevice* device)
+{
+    Release(device);
+    for (auto& [kind, set] : mViews)
+        set->ReleaseWithViews(device);
+    mViews.clear();
+}
+
+void ImageTextureSet::CollectTextures(std::vector<TextureId>& into) const
+{
+    for (const TexturePiece& piece : mPieces)
+        if (piece.texture)
+            into.push_back(piece.texture);
+    for (const auto& [kind, set] : mViews)
+        set->CollectTextures(into);
+}
+
+ImageTextureSet& ImageTextureSet::ViewSet(const ImageView::Kind& kind)
+{
+    for (auto& [k, set] : mViews)
+        if (k == kind)
+            return *set;
+    mViews.emplace_back(kind, std::make_unique<ImageTextureSet>());
+    return *mViews.back().second;
+}
+
+int64_t ImageTextureSet::TextureBytes() const
+{
+    int64_t bytes = mTexMemSize;
+    for (const auto& [kind, set] : mViews)
+        bytes += set->TextureBytes();
+    return bytes;
 }
 
 // ---- The renderer.
@@ -218,7 +245,6 @@ bool D3DInterface::SetupRenderStates()
 void D3DInterface::EndScene()
 {
     mTransient.Release(mDevice);
-    mTransientImage = nullptr;
     if (!mSceneOpen)
         return;
     if (mDevice)
@@ -367,39 +393,69 @@ int D3DInterface::ChooseFormat(MemoryImage* image, uint32_t flags) const
     return format;
 }
 
-bool D3DInterface::CreateImageTexture(MemoryImage* image)
+ImageTextureSet* D3DInterface::OwnSet(MemoryImage* image)
 {
-    // Not SetOf: the last loose image may have died and left its address to this one.
     auto* set = static_cast<ImageTextureSet*>(image->mD3DData);
-    if (!set && image->GetApp() == nullptr) {
-        // Nobody tells us when an image outside the registry dies: its textures last
-        // for one draw only.
-        mTransient.Release(mDevice);
-        mTransient = ImageTextureSet();
-        mTransientImage = image;
-        RefreshTextureSet(mTransient, image);
-        return mTransient.mFormat != 0;
-    }
-    mTransientImage = nullptr;
     if (!set) {
         set = new ImageTextureSet();
         image->mD3DData = set;
         std::lock_guard<std::mutex> guard(mSetLock);
         mImageSet.insert(image);
     }
+    return set;
+}
+
+bool D3DInterface::CreateImageTexture(MemoryImage* image)
+{
+    if (!image->mD3DData && image->GetApp() == nullptr) {
+        // Nobody tells us when an image outside the registry dies: its textures last
+        // for one draw only.
+        mTransient.Release(mDevice);
+        mTransient = ImageTextureSet();
+        RefreshTextureSet(mTransient, image, nullptr);
+        return mTransient.mFormat != 0;
+    }
+    ImageTextureSet* set = OwnSet(image);
     if (set->mFormat == 0 || set->mImageWidth != image->GetWidth() || set->mImageHeight != image->GetHeight() ||
         set->mBitsChangedCount != image->GetBitsChangedCount() || set->mImageFlags != image->mD3DFlags)
-        RefreshTextureSet(*set, image);
+        RefreshTextureSet(*set, image, nullptr);
     return set->mFormat != 0;
 }
 
-void D3DInterface::RefreshTextureSet(ImageTextureSet& set, MemoryImage* image)
+ImageTextureSet* D3DInterface::CreateViewTexture(ImageView* view)
 {
-    image->DeleteExtraBuffers();
+    MemoryImage* source = view->Source();
+    if (!source)
+        return nullptr;
+    if (!source->mD3DData && source->GetApp() == nullptr) {
+        // A view of a loose image: as loose, for one draw.
+        mTransient.Release(mDevice);
+        mTransient = ImageTextureSet();
+        RefreshTextureSet(mTransient, source, view);
+        return mTransient.mFormat != 0 ? &mTransient : nullptr;
+    }
+    // The view's textures hang on its source's set: they live and die with the
+    // source's, and are uploaded again only when the source's pixels change.
+    ImageTextureSet& set = OwnSet(source)->ViewSet(view->GetKind());
+    if (set.mFormat == 0 || set.mImageWidth != source->GetWidth() || set.mImageHeight != source->GetHeight() ||
+        set.mBitsChangedCount != source->GetBitsChangedCount() || set.mImageFlags != source->mD3DFlags)
+        RefreshTextureSet(set, source, view);
+    return set.mFormat != 0 ? &set : nullptr;
+}
+
+void D3DInterface::RefreshTextureSet(ImageTextureSet& set, MemoryImage* image, const ImageView* view)
+{
+    // A view reads its source's pixels as they are: the source keeps its own caches.
+    if (!view)
+        image->DeleteExtraBuffers();
     image->CommitBits();
     const int width = image->GetWidth(), height = image->GetHeight();
     const uint32_t flags = image->mD3DFlags;
-    const int format = ChooseFormat(image, flags);
+    int format = ChooseFormat(image, flags);
+    // A scaled view may be see-through where its source is opaque.
+    if (view && view->GetKind().scaled && format == TEXFMT_R5G6B5)
+        format = (mUsableFormats & TEXFMT_A8R8G8B8) || !(mUsableFormats & TEXFMT_A4R4G4B4) ? TEXFMT_A8R8G8B8
+                                                                                           : TEXFMT_A4R4G4B4;
     if (width <= 0 || height <= 0) {
         set.mFormat = 0;
         return;
@@ -430,7 +486,7 @@ void D3DInterface::RefreshTextureSet(ImageTextureSet& set, MemoryImage* image)
                 }
             }
             memory += int64_t(piece.width) * piece.height * BytesPerTexel(format);
-            UploadPiece(piece, image, x, y, set.mPieceWidth, set.mPieceHeight, format);
+            UploadPiece(piece, image, view, x, y, set.mPieceWidth, set.mPieceHeight, format);
         }
     }
     set.mTexMemSize = memory;
@@ -439,8 +495,8 @@ void D3DInterface::RefreshTextureSet(ImageTextureSet& set, MemoryImage* image)
     set.mBitsChangedCount = image->GetBitsChangedCount();
 }
 
-void D3DInterface::UploadPiece(const TexturePiece& piece, MemoryImage* image, int x, int y, int pw, int ph,
-                               int format)
+void D3DInterface::UploadPiece(const TexturePiece& piece, MemoryImage* image, const ImageView* view, int x, int y,
+                               int pw, int ph, int format)
 {
     if (!piece.texture)
         return;
@@ -451,11 +507,19 @@ void D3DInterface::UploadPiece(const TexturePiece& piece, MemoryImage* image, in
     mUploadBuffer.resize(size_t(pitch) * piece.height);
     if (w < piece.width || h < piece.height)
         std::memset(mUploadBuffer.data(), 0, mUploadBuffer.size());
-    const uint32_t* palette = image->IsPalettized() ? image->GetColorTable() : nullptr;
+    const uint32_t* palette = !view && image->IsPalettized() ? image->GetColorTable() : nullptr;
     const uint8_t* indices = palette ? image->GetColorIndices() : nullptr;
-    const uint32_t* bits = palette ? nullptr : image->GetBits();
+    const uint32_t* bits = palette ? nullptr : view ? nullptr : image->GetBits();
+    int imageWidth = image->GetWidth();
+    if (view && w > 0 && h > 0) {
+        // The view's pixels of the piece, read from its source's.
+        mViewPixels.resize(size_t(w) * h);
+        view->ReadPixels(Rect(x, y, w, h), mViewPixels.data());
+        bits = mViewPixels.data();
+        imageWidth = w;
+        x = y = 0;
+    }
     if (w > 0 && h > 0 && (bits || indices)) {
-        const int imageWidth = image->GetWidth();
         for (int row = 0; row < h; ++row) {
             const size_t from = size_t(y + row) * imageWidth + x;
             uint8_t* out = mUploadBuffer.data() + size_t(row) * pitch;
@@ -499,25 +563,28 @@ void D3DInterface::DrawPiece(TextureId texture, const D3DTLVertex* strip, const 
         DrawPrimitive(Primitive::TriangleFan, texture, mPolygon.Data(), mPolygon.size(), "DrawPrimitive (Tri)");
 }
 
-MemoryImage* D3DInterface::BeginTextured(Image* src, int drawMode, bool linear)
+const ImageTextureSet* D3DInterface::BeginTextured(Image* src, int drawMode, bool linear)
 {
-    auto* image = MemoryImageOf(src);
-    if (!image || !SetupRenderStates())
+    if (!src || !SetupRenderStates())
         return nullptr;
     SetDrawMode(drawMode);
-    if (!CreateImageTexture(image))
-        return nullptr;
-    SetLinearFilter(linear);
-    return image;
+    const ImageTextureSet* set = nullptr;
+    if (ImageView* view = src->AsImageView()) {
+        set = CreateViewTexture(view);
+    } else if (MemoryImage* image = MemoryImageOf(src); image && CreateImageTexture(image)) {
+        set = image->mD3DData ? static_cast<const ImageTextureSet*>(image->mD3DData) : &mTransient;
+    }
+    if (set)
+        SetLinearFilter(linear);
+    return set;
 }
 
 template <typename PieceOp>
-void D3DInterface::WalkPieces(MemoryImage* image, const Rect& srcRect, const PieceOp& op)
+void D3DInterface::WalkPieces(const ImageTextureSet& set, const Rect& srcRect, const PieceOp& op)
 {
     // Row by row, piece by piece; positions are local to the source rectangle, whose
     // parts outside the image are not drawn.
-    const ImageTextureSet& set = *SetOf(image);
-    const Rect part = srcRect.Intersection(Rect(0, 0, image->GetWidth(), image->GetHeight()));
+    const Rect part = srcRect.Intersection(Rect(0, 0, set.mImageWidth, set.mImageHeight));
     if (part.width <= 0 || part.height <= 0)
         return;
     const int right = part.x + part.width, bottom = part.y + part.height;
@@ -542,11 +609,11 @@ void D3DInterface::WalkPieces(MemoryImage* image, const Rect& srcRect, const Pie
 void D3DInterface::Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
                        bool linear)
 {
-    MemoryImage* image = BeginTextured(src, drawMode, linear);
-    if (!image)
+    const ImageTextureSet* set = BeginTextured(src, drawMode, linear);
+    if (!set)
         return;
     const uint32_t diffuse = color.ToInt();
-    WalkPieces(image, srcRect, [&](const TexturePiece& piece, float lx, float ly, int w, int h, const float uv[4]) {
+    WalkPieces(*set, srcRect, [&](const TexturePiece& piece, float lx, float ly, int w, int h, const float uv[4]) {
         const float x0 = x + lx - 0.5f, y0 = y + ly - 0.5f;
         const float x1 = x0 + float(w), y1 = y0 + float(h);
         const D3DTLVertex strip[4] = {{x0, y0, 0, 1, diffuse, 0, uv[0], uv[1]},
@@ -557,9 +624,10 @@ void D3DInterface::Blt(Image* src, float x, float y, const Rect& srcRect, const 
     });
 }
 
-void D3DInterface::MatrixBlt(MemoryImage* image, const Matrix3& matrix, const Rect& srcRect, const Rect* clipRect)
+void D3DInterface::MatrixBlt(const ImageTextureSet& set, const Matrix3& matrix, const Rect& srcRect,
+                             const Rect* clipRect)
 {
-    WalkPieces(image, srcRect, [&](const TexturePiece& piece, float lx, float ly, int w, int h, const float uv[4]) {
+    WalkPieces(set, srcRect, [&](const TexturePiece& piece, float lx, float ly, int w, int h, const float uv[4]) {
         const float corners[4][2] = {{lx - 0.5f, ly - 0.5f},
                                      {lx - 0.5f, ly - 0.5f + float(h)},
                                      {lx - 0.5f + float(w), ly - 0.5f},
@@ -576,8 +644,8 @@ void D3DInterface::MatrixBlt(MemoryImage* image, const Matrix3& matrix, const Re
 
 void D3DInterface::StretchBlt(Image* src, const Rect& destRect, const FRect& srcRect, int drawMode, bool fast)
 {
-    MemoryImage* image = BeginTextured(src, drawMode, !fast);
-    if (!image)
+    const ImageTextureSet* set = BeginTextured(src, drawMode, !fast);
+    if (!set)
         return;
     if (!(srcRect.width > 0) || !(srcRect.height > 0))
         return;
@@ -588,30 +656,30 @@ void D3DInterface::StretchBlt(Image* src, const Rect& destRect, const FRect& src
     matrix.Translate(float(destRect.x), float(destRect.y));
     const Rect walk(int(srcRect.x), int(srcRect.y), int(srcRect.width), int(srcRect.height));
     mDiffuse = Color::White.ToInt();
-    MatrixBlt(image, matrix, walk, nullptr);
+    MatrixBlt(*set, matrix, walk, nullptr);
 }
 
 void D3DInterface::BltRotated(Image* src, float x, float y, const Rect* clipRect, const Color& color, int drawMode,
                               double angle, int centreX, int centreY, const Rect& srcRect)
 {
-    MemoryImage* image = BeginTextured(src, drawMode, true);
-    if (!image)
+    const ImageTextureSet* set = BeginTextured(src, drawMode, true);
+    if (!set)
         return;
     Matrix3 matrix;
     matrix.Translate(float(-centreX), float(-centreY));
     matrix.Rotate(float(-angle));
     matrix.Translate(float(centreX) + x, float(centreY) + y);
     mDiffuse = color.ToInt();
-    MatrixBlt(image, matrix, srcRect, clipRect);
+    MatrixBlt(*set, matrix, srcRect, clipRect);
 }
 
 void D3DInterface::DrawTexturedTriangle(const TriVertex& p0, const TriVertex& p1, const TriVertex& p2,
                                         const Color& color, int drawMode, Image* src)
 {
-    MemoryImage* image = BeginTextured(src, drawMode, true);
-    if (!image)
+    const ImageTextureSet* textures = BeginTextured(src, drawMode, true);
+    if (!textures)
         return;
-    const ImageTextureSet& set = *SetOf(image);
+    const ImageTextureSet& set = *textures;
     const uint32_t diffuse = color.ToInt();
     D3DTLVertex corners[3];
     const TriVertex* in[3] = {&p0, &p1, &p2};
@@ -687,12 +755,10 @@ void D3DInterface::DropImageTextures(MemoryImage* image)
     image->mD3DData = nullptr;
     mImageSet.erase(image);
     if (OnMainThread()) {
-        set->Release(mDevice);
+        set->ReleaseWithViews(mDevice);
     } else {
         // Only the main thread may talk to the device: the textures wait for it.
-        for (const TexturePiece& piece : set->mPieces)
-            if (piece.texture)
-                mPendingFree.push_back(piece.texture);
+        set->CollectTextures(mPendingFree);
     }
     delete set;
 }
@@ -715,14 +781,13 @@ void D3DInterface::ReleaseTextures()
         for (MemoryImage* image : mImageSet) {
             auto* set = static_cast<ImageTextureSet*>(image->mD3DData);
             if (set)
-                set->Release(mDevice);
+                set->ReleaseWithViews(mDevice);
             delete set;
             image->mD3DData = nullptr;
         }
         mImageSet.clear();
     }
     mTransient.Release(mDevice);
-    mTransientImage = nullptr;
     if (mDevice && mTarget)
         mDevice->DestroyTexture(mTarget);
     mTarget = 0;
@@ -731,10 +796,17 @@ void D3DInterface::ReleaseTextures()
 
 bool D3DInterface::TextureUse(const MemoryImage* image, int64_t& bytes, int& format)
 {
+    // The textures of the views drawn from the image count as its own.
     const auto* set = static_cast<const ImageTextureSet*>(image->mD3DData);
-    bytes = set ? set->mTexMemSize : 0;
+    bytes = set ? set->TextureBytes() : 0;
     format = set ? set->mFormat : 0;
-    return set != nullptr && set->mFormat != 0;
+    if (set && format == 0)
+        for (const auto& [kind, view] : set->mViews)
+            if (view->mFormat != 0) {
+                format = view->mFormat;
+                break;
+            }
+    return format != 0;
 }
 
 } // namespace Zant

@@ -10,6 +10,7 @@
 // Render calls run on the main thread only. An image destroyed on another thread
 // hands its textures to a queue that the main thread empties at its next draw.
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "framework/graphics/Color.h"
+#include "framework/graphics/ImageView.h"
 #include "framework/graphics/Rect.h"
 #include "framework/util/Matrix3.h"
 #include "platform/display/DDTypes.h"
@@ -26,6 +28,7 @@ namespace Zant {
 
 class DDInterface;
 class Image;
+class ImageView;
 class MemoryImage;
 
 // Texture format classes: bits of the usable set and the format of a texture set.
@@ -93,7 +96,17 @@ public:
     // The piece holding image point (x, y): w and h come in as the wanted size and go
     // out cut to the piece; the texture coordinates of that part.
     const TexturePiece& GetPiece(int x, int y, int& w, int& h, float& tu0, float& tv0, float& tu1, float& tv1) const;
+    // Lets go of the pieces' textures; the views' sets stay.
     void Release(Platform::RenderDevice* device);
+    // Lets go of the pieces' textures and of every view's set.
+    void ReleaseWithViews(Platform::RenderDevice* device);
+    // The textures of the pieces and of the views' sets.
+    void CollectTextures(std::vector<Platform::TextureId>& into) const;
+    // The set of the views of this kind drawn from the image's pixels (made empty when
+    // there is none yet).
+    ImageTextureSet& ViewSet(const ImageView::Kind& kind);
+    // Texture bytes of the pieces and of the views' sets.
+    int64_t TextureBytes() const;
 
     std::vector<TexturePiece> mPieces; // row after row
     int mImageWidth = 0;
@@ -108,6 +121,10 @@ public:
     float mMaxTotalV = 0;
     int mFormat = 0;
     uint32_t mImageFlags = 0;
+    // The textures of the pictures drawn from this image's pixels through views: one
+    // set per kind of view (alike views show the same pixels), kept with the image's
+    // own and uploaded again when the image changes.
+    std::vector<std::pair<ImageView::Kind, std::unique_ptr<ImageTextureSet>>> mViews;
 };
 
 class D3DInterface {
@@ -174,18 +191,24 @@ private:
     bool SetupRenderStates();
     void SetDrawMode(int drawMode);
     void SetLinearFilter(bool linear);
-    void RefreshTextureSet(ImageTextureSet& set, MemoryImage* image);
-    void UploadPiece(const TexturePiece& piece, MemoryImage* image, int x, int y, int pw, int ph, int format);
+    // Builds or uploads again the set of image, or of view (drawn from image's pixels).
+    void RefreshTextureSet(ImageTextureSet& set, MemoryImage* image, const ImageView* view);
+    void UploadPiece(const TexturePiece& piece, MemoryImage* image, const ImageView* view, int x, int y, int pw,
+                     int ph, int format);
     void DrawPrimitive(Platform::Primitive primitive, Platform::TextureId texture, const D3DTLVertex* vertices,
                        int count, const char* step);
-    // The checks and states every textured draw starts with; null: nothing to draw.
-    MemoryImage* BeginTextured(Image* src, int drawMode, bool linear);
+    // The checks and states every textured draw starts with, and the texture set the
+    // draw reads; null: nothing to draw.
+    const ImageTextureSet* BeginTextured(Image* src, int drawMode, bool linear);
+    // The up-to-date set of a view, hung on its source's; null when it cannot be had.
+    ImageTextureSet* CreateViewTexture(ImageView* view);
+    // The set of the source's own, joining the image set when new.
+    ImageTextureSet* OwnSet(MemoryImage* image);
     template <typename PieceOp>
-    void WalkPieces(MemoryImage* image, const Rect& srcRect, const PieceOp& op);
+    void WalkPieces(const ImageTextureSet& set, const Rect& srcRect, const PieceOp& op);
     void DrawPiece(Platform::TextureId texture, const D3DTLVertex* strip, const Rect* clipRect);
-    void MatrixBlt(MemoryImage* image, const Matrix3& matrix, const Rect& srcRect, const Rect* clipRect);
+    void MatrixBlt(const ImageTextureSet& set, const Matrix3& matrix, const Rect& srcRect, const Rect* clipRect);
     void FreePending();
-    ImageTextureSet* SetOf(const MemoryImage* image) const;
     bool OnMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
     Platform::RenderDevice* mDevice = nullptr;
@@ -199,10 +222,11 @@ private:
     std::vector<Platform::TextureId> mPendingFree;
     std::vector<Platform::RenderVertex> mRenderVertices;
     std::vector<uint8_t> mUploadBuffer;
+    std::vector<uint32_t> mViewPixels;
     VertexList mPolygon, mClipped;
-    // The textures of an image outside the registry, for the draw in progress.
+    // The textures of an image (or a view of one) outside the registry, for the draw
+    // in progress.
     ImageTextureSet mTransient;
-    const MemoryImage* mTransientImage = nullptr;
 };
 
 } // namespace Zant

@@ -36,6 +36,7 @@ public:
                     int drawMode, double angle, int centreX, int centreY) override;
     void StretchBlt(Image* src, const Rect& destRect, const FRect& srcRect, const Color& color, int drawMode,
                     bool fast) override;
+    bool TakesViews() const override { return Is3DTarget(); }
     void DeleteExtraBuffers() override;
     void BitsChanged() override;
     void CommitBits() override;

@@ -124,7 +124,7 @@ void Graphics::DrawImage(Image* image, int x, int y)
     if (clipped.width < 1 || clipped.height < 1)
         return;
     Rect src(clipped.x - dest.x, clipped.y - dest.y, clipped.width, clipped.height);
-    if (Image* from = image->PartToDraw(src))
+    if (Image* from = mDestImage->TakesViews() ? image : image->PartToDraw(src))
         mDestImage->Blt(from, clipped.x, clipped.y, src, ImageTint(), mDrawMode);
 }
 
@@ -139,7 +139,7 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
     if (clipped.width < 1 || clipped.height < 1)
         return;
     Rect part(src.x + clipped.x - dest.x, src.y + clipped.y - dest.y, clipped.width, clipped.height);
-    if (Image* from = image->PartToDraw(part))
+    if (Image* from = mDestImage->TakesViews() ? image : image->PartToDraw(part))
         mDestImage->Blt(from, clipped.x, clipped.y, part, ImageTint(), mDrawMode);
 }
 
@@ -157,7 +157,9 @@ void Graphics::DrawImage(Image* image, const Rect& destRect, const Rect& src)
                (clipped.width - dest.width) * sx + src.width, (clipped.height - dest.height) * sy + src.height);
     // A stretch may sample round its source rectangle: the whole picture is read.
     Rect whole(0, 0, image->GetWidth(), image->GetHeight());
-    Image* from = part.width > 0 && part.height > 0 ? image->PartToDraw(whole) : nullptr;
+    Image* from = !(part.width > 0 && part.height > 0) ? nullptr
+                  : mDestImage->TakesViews()              ? image
+                                                          : image->PartToDraw(whole);
     if (from != nullptr)
         mDestImage->StretchBlt(from, clipped, part, ImageTint(), mDrawMode, mFastStretch);
 }

@@ -16,6 +16,7 @@ struct Span {
 
 enum DrawMode { DRAWMODE_NORMAL = 0, DRAWMODE_ADDITIVE = 1 };
 
+class ImageView;
 class MemoryImage;
 
 class Image {
@@ -52,6 +53,11 @@ public:
     // reads: this image itself, or for a picture drawn from another's pixels the
     // pixels it stands for; null when there is nothing to draw.
     virtual Image* PartToDraw(Rect& part) { return this; }
+    // The picture drawn from another's pixels this one is, or null.
+    virtual ImageView* AsImageView() { return nullptr; }
+    // Whether copies onto this image take a picture drawn from another's pixels as it
+    // is (the 3D screen keeps textures of it) rather than the pixels of its part.
+    virtual bool TakesViews() const { return false; }
 
 public:
     // Cell layout of a picture strip; kept and copied with the image, not read by the drawing code.

@@ -71,7 +71,11 @@ private:
             const size_t index = mNext++;
             if (index >= mLimit)
                 return;
+            // A batch told to stop, or ending, leaves the picture it is in the middle of.
+            const ImageLib::DecodeStop stop([this] { return mQuit || mStop; });
             std::unique_ptr<DDImage> image = ImageBatchLoader::DecodeFile(mPaths[index], mPalletize);
+            if (mQuit || mStop)
+                return;
             std::lock_guard<std::mutex> lock(mLock);
             if (image == nullptr)
                 mLimit = std::min<size_t>(mLimit, index);
@@ -113,7 +117,7 @@ std::unique_ptr<DDImage> ImageBatchLoader::DecodeFile(const std::string& path, b
         return nullptr;
     auto image = std::make_unique<DDImage>(nullptr, nullptr);
     image->TakeBits(*loaded);
-    if (palletize)
+    if (palletize && !ImageLib::DecodeStop::Requested())
         image->Palletize();
     return image;
 }

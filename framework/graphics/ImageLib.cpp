@@ -14,6 +14,25 @@
 
 namespace ImageLib {
 
+namespace {
+thread_local const DecodeStop* tDecodeStop = nullptr;
+} // namespace
+
+DecodeStop::DecodeStop(std::function<bool()> stop) : mStop(std::move(stop)), mOuter(tDecodeStop)
+{
+    tDecodeStop = this;
+}
+
+DecodeStop::~DecodeStop() { tDecodeStop = mOuter; }
+
+bool DecodeStop::Requested()
+{
+    for (const DecodeStop* scope = tDecodeStop; scope != nullptr; scope = scope->mOuter)
+        if (scope->mStop && scope->mStop())
+            return true;
+    return false;
+}
+
 PixelArray::PixelArray(size_t count) : mWords(Platform::MakeLoadingArray<uint32_t>(count + 1)), mCount(count) {}
 
 PixelArray::PixelArray(const PixelArray& other) : mCount(other.mCount)
@@ -145,6 +164,11 @@ bool DecodeJpeg(std::FILE* file, jpeg_decompress_struct& cinfo, JpegError& err, 
     image = Image::ForOverwrite(width, static_cast<int>(cinfo.output_height));
     row.resize(static_cast<size_t>(width) * components);
     while (cinfo.output_scanline < cinfo.output_height) {
+        if (DecodeStop::Requested()) {
+            jpeg_destroy_decompress(&cinfo);
+            image.reset();
+            return false;
+        }
         uint32_t* out = image->GetBits() + static_cast<size_t>(cinfo.output_scanline) * width;
         JSAMPROW rows[1] = {row.data()};
         jpeg_read_scanlines(&cinfo, rows, 1);
@@ -241,7 +265,7 @@ bool DecodePng(std::FILE* file, png_structp png, png_infop info, std::unique_ptr
     if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     SetWordOrder(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4)
         return false;
@@ -250,7 +274,15 @@ bool DecodePng(std::FILE* file, png_structp png, png_infop info, std::unique_ptr
     rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y)
         rows[y] = reinterpret_cast<png_bytep>(image->GetBits() + static_cast<size_t>(y) * width);
-    png_read_image(png, rows.data());
+    // Row by row, as png_read_image does, so that a stop is seen between rows.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (DecodeStop::Requested()) {
+                image.reset();
+                return false;
+            }
+            png_read_row(png, rows[y], nullptr);
+        }
     png_read_end(png, nullptr);
     return true;
 }

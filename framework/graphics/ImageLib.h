@@ -7,6 +7,7 @@
 // paths). Reader extensions are lower case: "ship" finds ship.jpg, ship.png, ship.gif.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,24 @@ private:
     {
         return width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
     }
+};
+
+// While one lives, the decodes on its thread ask stop() before each row and end as
+// failures once it says so: a decode told to stop does one row more at most. A
+// loading that is told to end then ends within a row, not a picture.
+class DecodeStop {
+public:
+    explicit DecodeStop(std::function<bool()> stop);
+    ~DecodeStop();
+    DecodeStop(const DecodeStop&) = delete;
+    DecodeStop& operator=(const DecodeStop&) = delete;
+
+    // True when the decode on this thread is to end.
+    static bool Requested();
+
+private:
+    std::function<bool()> mStop;
+    const DecodeStop* mOuter;
 };
 
 // Largest picture any reader accepts: files are checked against it before memory

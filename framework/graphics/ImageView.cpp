@@ -19,7 +19,7 @@ MemoryImage& Scratch()
 } // namespace
 
 ImageView::ImageView(MemoryImage* source, bool mirrored, bool flipped, const Color* scale)
-    : mSource(source), mMirrored(mirrored), mFlipped(flipped),
+    : mSource(source), mKind{mirrored, flipped, scale != nullptr, scale != nullptr ? *scale : Color()},
       mScale(scale != nullptr ? std::make_unique<ChannelScale>(*scale) : nullptr)
 {
     mWidth = source->GetWidth();
@@ -43,10 +43,10 @@ void ImageView::ReadPixels(const Rect& rect, uint32_t* to) const
     }
     const int width = mSource->GetWidth();
     for (int row = 0; row < rect.height; ++row, to += rect.width) {
-        const int y = mFlipped ? mHeight - 1 - (rect.y + row) : rect.y + row;
+        const int y = mKind.flipped ? mHeight - 1 - (rect.y + row) : rect.y + row;
         const size_t line = size_t(y) * size_t(width);
         for (int i = 0; i < rect.width; ++i) {
-            const int x = mMirrored ? width - 1 - (rect.x + i) : rect.x + i;
+            const int x = mKind.mirrored ? width - 1 - (rect.x + i) : rect.x + i;
             const uint32_t p = indices ? table[indices[line + x]] : bits[line + x];
             to[i] = mScale ? mScale->Apply(p) : p;
         }

@@ -22,16 +22,27 @@ public:
     ImageView(MemoryImage* source, bool mirrored, bool flipped, const Color* scale);
     ~ImageView() override;
 
+    // What makes a view's pixels out of its source's: views of one source with equal
+    // kinds show the same pixels.
+    struct Kind {
+        bool mirrored = false;
+        bool flipped = false;
+        bool scaled = false;
+        Color scale;
+        bool operator==(const Kind& other) const = default;
+    };
+
     Image* PartToDraw(Rect& part) override;
+    ImageView* AsImageView() override { return this; }
     // The view's pixels of rect (inside the view), row after row.
     void ReadPixels(const Rect& rect, uint32_t* to) const;
     uint32_t PixelAt(int x, int y) const;
     MemoryImage* Source() const { return mSource; }
+    const Kind& GetKind() const { return mKind; }
 
 private:
     MemoryImage* mSource;
-    bool mMirrored;
-    bool mFlipped;
+    Kind mKind;
     std::unique_ptr<ChannelScale> mScale;
 };
 

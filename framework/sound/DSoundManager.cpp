@@ -18,6 +18,7 @@ namespace Zant {
 DSoundManager::DSoundManager(void* window, bool useFMod) : mUseFMod(useFMod)
 {
     mBaseVolumes.fill(1.0);
+    mPurposes.fill(SoundPurpose::Hit);
     std::iota(mFirstTakes.begin(), mFirstTakes.end(), 0u);
     if (!window)
         return;
@@ -38,6 +39,7 @@ DSoundManager::DSoundManager(std::unique_ptr<Platform::AudioDevice> device, bool
     : mDevice(std::move(device)), mUseFMod(useFMod)
 {
     mBaseVolumes.fill(1.0);
+    mPurposes.fill(SoundPurpose::Hit);
     std::iota(mFirstTakes.begin(), mFirstTakes.end(), 0u);
     if (mUseFMod) {
         mFMod = AcquireFModLibrary();
@@ -301,6 +303,7 @@ SoundInstance* DSoundManager::CreateChannel(unsigned int id)
     std::unique_ptr<Platform::SoundBuffer> duplicate;
     double baseVolume;
     int basePan;
+    SoundPurpose purpose;
     {
         std::lock_guard<std::mutex> guard(mSoundLock);
         if (mDevice) {
@@ -316,7 +319,10 @@ SoundInstance* DSoundManager::CreateChannel(unsigned int id)
         }
         baseVolume = mBaseVolumes[id];
         basePan = mBasePans[id];
+        purpose = mPurposes[id];
     }
+    if (duplicate)
+        duplicate->SetPurpose(purpose);
     auto instance = std::make_unique<DSoundInstance>(this, std::move(duplicate));
     DSoundInstance* result = instance.get();
     mPlayingSounds[channel] = std::move(instance);
@@ -330,6 +336,14 @@ void DSoundManager::SetTakeOf(unsigned int id, unsigned int first)
 {
     if (id < MAX_SOURCE_SOUNDS && first < MAX_SOURCE_SOUNDS)
         mFirstTakes[id] = mFirstTakes[first];
+}
+
+void DSoundManager::SetPurpose(unsigned int id, SoundPurpose purpose)
+{
+    if (id >= MAX_SOURCE_SOUNDS)
+        return;
+    std::lock_guard<std::mutex> guard(mSoundLock);
+    mPurposes[id] = purpose;
 }
 
 bool DSoundManager::IsWaitingToBeHeard(unsigned int id)

@@ -43,6 +43,7 @@ public:
     SoundInstance* CreateChannel(unsigned int id) override;
     bool IsWaitingToBeHeard(unsigned int id) override;
     void SetTakeOf(unsigned int id, unsigned int first) override;
+    void SetPurpose(unsigned int id, SoundPurpose purpose) override;
     void ReleaseSounds() override;
     void ReleaseChannels() override;
     double ReadMixerVolume() override;
@@ -78,6 +79,7 @@ private:
     std::array<uint32_t, MAX_SOURCE_SOUNDS> mSourceDataSizes{};
     std::array<double, MAX_SOURCE_SOUNDS> mBaseVolumes;
     std::array<int, MAX_SOURCE_SOUNDS> mBasePans{};
+    std::array<SoundPurpose, MAX_SOURCE_SOUNDS> mPurposes;
 
     std::array<std::unique_ptr<DSoundInstance>, MAX_CHANNELS> mPlayingSounds;
     std::array<unsigned int, MAX_CHANNELS> mChannelSounds{}; // the first take of the sound each channel plays

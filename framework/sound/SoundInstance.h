@@ -17,8 +17,9 @@ public:
     virtual bool IsReleased() = 0;
     virtual double GetVolume() = 0;
     // From now on Play rises from silence, Stop lets the sound fall to silence and
-    // volume and pan changes glide, over `seconds` (0, the default: at once). A loop
-    // starts and stops mid-waveform; faded, it does not click.
+    // volume and pan changes glide, over `seconds` (0, the default: a sound starts and
+    // stops at once, and its volume and pan changes glide over a few milliseconds). A
+    // loop starts and stops mid-waveform; faded, it does not click.
     virtual void SetFade(double seconds) = 0;
 };
 

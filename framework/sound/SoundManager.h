@@ -2,7 +2,13 @@
 // The interface through which the application and the game load and play effects.
 #include <string>
 
+#include "platform/audio/AudioTypes.h"
+
 namespace Zant {
+
+// What an effect tells the player: when effects pile up, the ones that rank lower
+// make room (a click for a hit, both for a reward or an alarm).
+using SoundPurpose = Platform::SoundPurpose;
 
 class SoundInstance;
 
@@ -29,6 +35,8 @@ public:
     // The sound under id is another take of the one under first (a click recorded three
     // times, played at random): for IsWaitingToBeHeard they are one sound.
     virtual void SetTakeOf(unsigned int id, unsigned int first) {}
+    // The purpose of the sound under id, for the copies made from now on (a hit unless told).
+    virtual void SetPurpose(unsigned int id, SoundPurpose purpose) {}
     virtual void ReleaseSounds() = 0;
     virtual void ReleaseChannels() = 0;
     virtual double ReadMixerVolume() = 0;

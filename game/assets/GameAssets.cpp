@@ -85,6 +85,20 @@ const char* const GameAssets::SOUND_NAMES[NUM_SOUNDS] = {
     "sharkhurt",  "diverenters", "piranhadies1", "underwaterloop", "bad",
 };
 
+namespace {
+constexpr SoundPurpose CLICK = SoundPurpose::Click, HIT = SoundPurpose::Hit, REWARD = SoundPurpose::Reward,
+                       ALARM = SoundPurpose::Alarm;
+} // namespace
+
+// The two ambiences never play as one-shots; they rank lowest.
+const SoundPurpose GameAssets::SOUND_PURPOSES[NUM_SOUNDS] = {
+    CLICK,   CLICK,   ALARM,   HIT,     CLICK,   HIT,     REWARD,  REWARD, // eerie1 .. wingem
+    REWARD,  REWARD,  REWARD,  REWARD,  HIT,     ALARM,   REWARD,  REWARD, // wave_bonus .. tone1
+    REWARD,  REWARD,  REWARD,  REWARD,  REWARD,  REWARD,  REWARD,  REWARD, // tone2 .. tone9
+    REWARD,  REWARD,  REWARD,  REWARD,  ALARM,   ALARM,   HIT,     ALARM, // tone10 .. explosion
+    CLICK,   CLICK,   CLICK,   HIT,     HIT,     HIT,     CLICK,   HIT, // type .. bad
+};
+
 // ---- Image table.
 
 Image* GameAssets::GetImage(int index) const
@@ -174,12 +188,14 @@ void GameAssets::FreeFonts()
     }
 }
 
-void DeclareSoundTakes(SoundManager* sounds)
+void DeclareSounds(SoundManager* sounds)
 {
     if (sounds == nullptr)
         return;
     for (int take : {SOUND_TYPE2, SOUND_TYPE3})
         sounds->SetTakeOf(static_cast<unsigned>(take), SOUND_TYPE);
+    for (int id = 0; id < GameAssets::NUM_SOUNDS; ++id)
+        sounds->SetPurpose(static_cast<unsigned>(id), GameAssets::SOUND_PURPOSES[id]);
 }
 
 void GameAssets::PlaySound(int id)

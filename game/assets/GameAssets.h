@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/ImageBatchLoader.h"
+#include "framework/sound/SoundManager.h"
 
 namespace Zant {
 
@@ -121,9 +122,9 @@ enum SpriteVariant {
 class SoundManager;
 
 // Tells the sound manager which loaded sounds are takes of one sound (the typing
-// click, recorded three times and played at random), as start-up does once the
-// sounds are loaded.
-void DeclareSoundTakes(SoundManager* sounds);
+// click, recorded three times and played at random) and what each sound is for, as
+// start-up does once the sounds are loaded.
+void DeclareSounds(SoundManager* sounds);
 
 class GameAssets {
 public:
@@ -134,6 +135,9 @@ public:
     static constexpr int NUM_FISH_TINTS = 3;
     static const char* const IMAGE_NAMES[NUM_IMAGES];
     static const char* const SOUND_NAMES[NUM_SOUNDS];
+    // What each sound tells the player, in the order of SOUND_NAMES: the ones that rank
+    // lower make room when sounds pile up.
+    static const SoundPurpose SOUND_PURPOSES[NUM_SOUNDS];
     // Named in the message about a missing or damaged file.
     static const char* const SUPPORT_ADDRESS;
 

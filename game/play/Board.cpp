@@ -1,6 +1,7 @@
 #include "game/play/Board.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <cstdlib>
 
@@ -184,9 +185,9 @@ private:
 };
 
 // Where a floating text's box goes: as near as it can to where it is, wholly inside
-// the field and clear of the obstacles (beside or above or below one of them).
-// Where nothing is clear it keeps its own place.
-Rect FreeSpot(const Rect& box, const Rect& field, const Obstacles& obstacles, int gap)
+// the field and clear of the obstacles (beside or above or below one of them); none
+// when nothing is clear.
+std::optional<Rect> FreeSpot(const Rect& box, const Rect& field, const Obstacles& obstacles, int gap)
 {
     const auto inside = [&](int x, int y) {
         return Rect(std::clamp(x, field.x, std::max(field.x, int(field.Right()) - box.width)),
@@ -218,6 +219,8 @@ Rect FreeSpot(const Rect& box, const Rect& field, const Obstacles& obstacles, in
         tryColumn(other.x - gap - box.width);
         tryColumn(int(other.Right()) + gap);
     });
+    if (bestCost < 0)
+        return std::nullopt;
     return best;
 }
 
@@ -243,10 +246,25 @@ void Board::PlaceBonusText(BonusText* text, const std::vector<Rect>& overlays)
     if (text->mFont == nullptr)
         return;
     const Rect box = text->DrawnBox();
-    const Rect spot = FreeSpot(box, Rect(0, HEADER_HEIGHT, mWidth, mPlayAreaBottom - HEADER_HEIGHT),
-                               Obstacles(overlays, mBonusTexts, text), BONUS_TEXT_GAP);
-    text->SetX(text->mX + (spot.x - box.x));
-    text->SetY(text->mY + (spot.y - box.y));
+    const Rect field(0, HEADER_HEIGHT, mWidth, mPlayAreaBottom - HEADER_HEIGHT);
+    std::optional<Rect> spot = FreeSpot(box, field, Obstacles(overlays, mBonusTexts, text), BONUS_TEXT_GAP);
+    // No room left (a burst of words faster than the points fade): the oldest figure,
+    // read the longest, gives way, rather than the new one being drawn over it.
+    while (!spot) {
+        const auto oldest = std::find_if(mBonusTexts.begin(), mBonusTexts.end(), [text](const BonusText* other) {
+            return other != text && other->mState != BonusText::DONE;
+        });
+        if (oldest == mBonusTexts.end())
+            break;
+        (*oldest)->mState = BonusText::DONE;
+        spot = FreeSpot(box, field, Obstacles(overlays, mBonusTexts, text), BONUS_TEXT_GAP);
+    }
+    // Where the board's own panels leave no room at all, it keeps its place.
+    const Rect place = spot.value_or(Rect(std::clamp(box.x, field.x, std::max(field.x, int(field.Right()) - box.width)),
+                                          std::clamp(box.y, field.y, std::max(field.y, int(field.Bottom()) - box.height)),
+                                          box.width, box.height));
+    text->SetX(text->mX + (place.x - box.x));
+    text->SetY(text->mY + (place.y - box.y));
 }
 
 void Board::StackBonusTexts()

@@ -10,6 +10,7 @@
 #include "framework/widgets/Widget.h"
 #include "game/play/BoardRecords.h"
 #include "game/common/Config.h"
+#include "game/common/KeyGate.h"
 #include "game/creatures/CreatureHost.h"
 
 namespace Zant {
@@ -155,6 +156,8 @@ public:
 
     // ---- Drawing (BoardDraw.cpp).
     void Draw(Graphics* g) override;
+    // The treasure screen's line that names the find: "the <gem name> <treasure>!".
+    static std::string TreasureFoundLine(const std::string& gemName, const std::string& treasureName);
     // The image drawn row by row, each row shifted by the water's wave.
     void DrawWavyImage(Graphics* g, Image* image, int x, int y);
     // The same waves through the 3D renderer, when g draws onto the 3D screen.
@@ -181,6 +184,10 @@ public:
     // ---- Typed letters (BoardTyping.cpp).
     void KeyChar(char key) override { HandleKeyChar(key); }
     void HandleKeyChar(char key);
+    // The level's end waits for the space bar (the level-complete panel, or a pearl
+    // game's tally); the keys it takes are gated from the moment it shows.
+    bool WaitsForSpace() const;
+    void WatchLevelEndKeys();
     void SpawnPenaltyCreature();
 
     // ---- Creature events (BoardEvents.cpp): each pops its creature's events and
@@ -271,40 +278,61 @@ private:
     void SpawnBonusCreature(const ConfigEnemy& entry, bool& speedDrawn, double& speed);
     void SpawnBoss();
     // Steps of the drawing.
+    // A step drawn over the floating texts both draws (a pen with a Graphics) and
+    // gives the boxes they keep clear of (a pen with a list): one code for both, so
+    // the boxes are those of what is drawn.
+    struct OverlayPen {
+        Graphics* g = nullptr;
+        std::vector<Rect>* boxes = nullptr;
+        void Box(const Rect& box) const
+        {
+            if (boxes != nullptr && box.width > 0 && box.height > 0)
+                boxes->push_back(box);
+        }
+    };
     Image* AppImage(int index) const;
     static void SmoothValue(SmoothedValue& value, double truth);
     void DrawSea(Graphics* g);
     void DrawSurface(Graphics* g, bool special);
     void DrawRuler(Graphics* g);
-    void DrawIntroHint(Graphics* g);
+    void DrawIntroHint(const OverlayPen& pen);
     void DrawScenery(Graphics* g);
-    void DrawBadge(Graphics* g);
-    // Where the shown overlays stand, for their drawing and for keeping the floating
-    // texts clear of them.
-    Rect BadgeBox();
-    // The first line of the badge, "Accuracy: N%", over the medal.
-    Rect BadgeTopLine(Font* font);
+    void DrawBadge(const OverlayPen& pen);
+    // What is drawn over the floating texts: the badge, the phase's screen, the
+    // continue link's glass, the boss's meter and the message line.
+    void DrawOverlays(const OverlayPen& pen, bool special);
+    // The badge's places: "Accuracy: N%" over the medal, the bonus line under it
+    // (no font: nothing shown).
+    struct BadgeLayout {
+        Font* font = nullptr;
+        Rect top;
+        int topBaseline = 0;
+        Rect medal;
+        Rect bottom;
+        int bottomBaseline = 0;
+    };
+    BadgeLayout LayOutBadge();
     void BadgeLines(std::string& top, std::string& bottom) const;
     Rect AirTankRect();
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
     Rect SecretTitleBand(int y);
-    Rect TallyBand(bool special);
     // A pause freezes every fade: a text caught half faded would stay under the
     // veil unread for as long as the pause lasts. The field's fading texts are
     // left out while paused, as the words on the creatures are.
     bool FadingTextsShown() const;
     // The air tank fills at the floor (until the badge of the last wave is gone).
     bool AirTankFilling() const;
-    void DrawPhaseScreen(Graphics* g, bool special);
-    void DrawAirTank(Graphics* g, bool filling);
-    void DrawTreasureWord(Graphics* g);
-    void DrawTally(Graphics* g, bool special);
+    void DrawPhaseScreen(const OverlayPen& pen, bool special);
+    void DrawClams(const OverlayPen& pen);
+    void DrawAirTank(const OverlayPen& pen, bool filling);
+    void DrawTreasureWord(const OverlayPen& pen);
+    void DrawTally(const OverlayPen& pen, bool special);
     void DrawLevelComplete(Graphics* g);
-    void DrawBossHealth(Graphics* g);
-    void DrawMessageLine(Graphics* g);
+    void DrawBossHealth(const OverlayPen& pen);
+    void DrawMessageLine(const OverlayPen& pen);
     void DrawPauseOverlay(Graphics* g);
-    void DrawBanner(Graphics* g, bool special);
+    void DrawBanner(const OverlayPen& pen, bool special);
     // "SECRET BONUS LEVEL!" in its orange, centred on the baseline y.
     void DrawSecretTitle(Graphics* g, int y, int alpha);
     // The continue link centred, its bottom gap pixels above the play area's.
@@ -432,6 +460,7 @@ public:
     int mTallyFrame = 0;
     std::vector<DepthMark*> mDepthMarks;
     AccuracyBadge* mAccuracyBadge = nullptr;
+    KeyGate mLevelEndKeys;
     int mLettersHit = 0;
     int mTypos = 0;
     int mAccuracyHits = 0;

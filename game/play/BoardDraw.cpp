@@ -131,12 +131,13 @@ void Board::Draw(Graphics* g)
     SmoothValue(mSmoothed[0], mAccuracyBadge->mY);
 
     const bool special = mConfig != nullptr && mConfig->IsSpecialLevel();
+    const OverlayPen pen{g, nullptr};
     DrawSea(g);
     DrawSurface(g, special);
     for (BackgroundFish* fish : mBackgroundFish)
         fish->Draw(g);
     DrawRuler(g);
-    DrawIntroHint(g);
+    DrawIntroHint(pen);
 
     for (Piranha* piranha : mPiranhas)
         piranha->Draw(g);
@@ -156,15 +157,7 @@ void Board::Draw(Graphics* g)
     // where they rise); the panels drawn after them they keep clear of.
     for (BonusText* text : mBonusTexts)
         text->Draw(g);
-    DrawBadge(g);
-    DrawPhaseScreen(g, special);
-    // The continue link writes green on whatever is under it: over the clam bed's
-    // pale coral and rock that would not read.
-    if (mLevelDonePanel != nullptr && mLevelDonePanel->mVisible)
-        DrawGlassPlate(g, Rect(mLevelDonePanel->mX, mLevelDonePanel->mY, mLevelDonePanel->mWidth,
-                               mLevelDonePanel->mHeight));
-    DrawBossHealth(g);
-    DrawMessageLine(g);
+    DrawOverlays(pen, special);
     DrawPauseOverlay(g);
     mHeader->Draw(g);
 
@@ -176,7 +169,23 @@ void Board::Draw(Graphics* g)
         g->SetColor(Color(0, 0, 0, mFadeAlpha));
         g->FillRect(0, 0, mWidth, mHeight);
     }
-    DrawBanner(g, special);
+    DrawBanner(pen, special);
+}
+
+void Board::DrawOverlays(const OverlayPen& pen, bool special)
+{
+    DrawBadge(pen);
+    DrawPhaseScreen(pen, special);
+    // The continue link writes green on whatever is under it: over the clam bed's
+    // pale coral and rock that would not read.
+    if (mLevelDonePanel != nullptr && mLevelDonePanel->mVisible) {
+        const Rect link = mLevelDonePanel->GetRect();
+        pen.Box(link);
+        if (pen.g)
+            DrawGlassPlate(pen.g, link);
+    }
+    DrawBossHealth(pen);
+    DrawMessageLine(pen);
 }
 
 void Board::SmoothValue(SmoothedValue& value, double truth)
@@ -279,12 +288,17 @@ void Board::DrawRuler(Graphics* g)
     }
 }
 
-void Board::DrawIntroHint(Graphics* g)
+void Board::DrawIntroHint(const OverlayPen& pen)
 {
     const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
     Font* font = mAssets.mFontMyriad14Bold;
-    if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr || !FadingTextsShown())
+    if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr)
         return;
+    // Drawn under the points, which would hide it: they keep clear of its rows.
+    pen.Box(Rect(0, INTRO_HINT_Y - font->GetAscent(), mWidth, 2 * font->GetHeight()));
+    if (pen.g == nullptr || !FadingTextsShown())
+        return;
+    Graphics* g = pen.g;
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mHintAlpha));
     DrawCenteredLine(g, INTRO_HINT_Y, "Type the words on the sharks before they eat you!");
@@ -338,71 +352,89 @@ void Board::BadgeLines(std::string& top, std::string& bottom) const
     bottom.assign(line);
 }
 
-Rect Board::BadgeTopLine(Font* font)
+Board::BadgeLayout Board::LayOutBadge()
 {
-    const int width = font->StringWidth(mBadgeTop);
-    return Rect(mApp->ScreenWidth() / 2 - width / 2, BADGE_Y - font->GetAscent(), width, font->GetHeight());
-}
-
-Rect Board::BadgeBox()
-{
+    BadgeLayout layout;
     const AccuracyBadge& badge = *mAccuracyBadge;
     Font* font = mAssets.mFontMyriad14Bold;
     if (!badge.mActive || font == nullptr)
-        return Rect();
+        return layout;
     BadgeLines(mBadgeTop, mBadgeBottom);
-    if (badge.mImage == nullptr)
-        return Rect(int(badge.mX), int(badge.mY) - font->GetAscent(), font->StringWidth(mBadgeTop), font->GetHeight());
-    const Rect top = BadgeTopLine(font);
-    const Rect medal(top.x + top.width / 2 - badge.mImage->GetWidth() / 2, BADGE_Y, badge.mImage->GetWidth(),
-                     badge.mImage->GetHeight());
-    const Rect bottom = CentredLineBox(font, mBadgeBottom, mWidth, badge.mImage->GetHeight() + BADGE_Y + 10);
-    return Union(Union(top, medal), bottom);
-}
-
-void Board::DrawBadge(Graphics* g)
-{
-    const AccuracyBadge& badge = *mAccuracyBadge;
-    Font* font = mAssets.mFontMyriad14Bold;
-    if (!badge.mActive || font == nullptr)
-        return;
-    BadgeLines(mBadgeTop, mBadgeBottom);
-    const bool lines = FadingTextsShown();
-    g->SetFont(font);
-    g->SetColor(Color(255, 255, 255, badge.mAlpha));
+    layout.font = font;
     if (badge.mImage == nullptr) {
-        if (lines)
-            g->DrawString(mBadgeTop, int(badge.mX), int(badge.mY));
-        return;
+        layout.top = Rect(int(badge.mX), int(badge.mY) - font->GetAscent(), font->StringWidth(mBadgeTop),
+                          font->GetHeight());
+        layout.topBaseline = int(badge.mY);
+        return layout;
     }
-    const Rect top = BadgeTopLine(font);
-    if (lines)
-        g->DrawString(mBadgeTop, top.x, BADGE_Y);
-    DrawTinted(g, badge.mImage, top.x + top.width / 2 - badge.mImage->GetWidth() / 2, BADGE_Y, badge.mAlpha);
-    g->SetColor(Color(255, 255, 255, badge.mAlpha));
-    if (lines)
-        DrawCenteredLine(g, badge.mImage->GetHeight() + BADGE_Y + 10, mBadgeBottom);
+    const int width = font->StringWidth(mBadgeTop);
+    layout.top = Rect(mApp->ScreenWidth() / 2 - width / 2, BADGE_Y - font->GetAscent(), width, font->GetHeight());
+    layout.topBaseline = BADGE_Y;
+    // The medal hangs under the whole line: its ribbon would take the descent of
+    // "Accuracy".
+    Image* medal = badge.mImage;
+    layout.medal = Rect(layout.top.x + layout.top.width / 2 - medal->GetWidth() / 2, BADGE_Y + font->GetDescent(),
+                        medal->GetWidth(), medal->GetHeight());
+    layout.bottomBaseline = int(layout.medal.Bottom()) + 10;
+    layout.bottom = CentredLineBox(font, mBadgeBottom, mWidth, layout.bottomBaseline);
+    return layout;
 }
 
-void Board::DrawPhaseScreen(Graphics* g, bool special)
+
+
+void Board::DrawBadge(const OverlayPen& pen)
+{
+    const AccuracyBadge& badge = *mAccuracyBadge;
+    const BadgeLayout layout = LayOutBadge();
+    if (layout.font == nullptr)
+        return;
+    pen.Box(Union(Union(layout.top, layout.medal), layout.bottom));
+    Graphics* g = pen.g;
+    if (g == nullptr)
+        return;
+    const bool lines = FadingTextsShown();
+    g->SetFont(layout.font);
+    g->SetColor(Color(255, 255, 255, badge.mAlpha));
+    if (lines)
+        g->DrawString(mBadgeTop, layout.top.x, layout.topBaseline);
+    if (badge.mImage == nullptr)
+        return;
+    DrawTinted(g, badge.mImage, layout.medal.x, layout.medal.y, badge.mAlpha);
+    g->SetColor(Color(255, 255, 255, badge.mAlpha));
+    if (lines)
+        DrawCenteredLine(g, layout.bottomBaseline, mBadgeBottom);
+}
+
+void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
 {
     const int phase = mPlayer->mState;
+    Graphics* g = pen.g;
     Font* message = mAssets.mFontMyriad14Bold;
+    const int lineHeight = message ? message->GetHeight() : 0;
     // While paused, the lines are left out as the words on the creatures are: the
     // veil over the field dims them past reading, and only the pause's own lines
     // are to be read.
-    const bool lines = !mPaused;
-    auto secretHeading = [&] {
+    const bool lines = g != nullptr && !mPaused;
+    auto secretHeading = [&](bool pairsLine) {
+        // The heading and its lines over the clam bed.
+        const Rect title = SecretTitleBand(SECRET_TITLE_Y);
+        pen.Box(Rect(0, title.y, mWidth, SECRET_LINE_Y + 2 * lineHeight - title.y));
         if (!lines)
             return;
         DrawSecretTitle(g, SECRET_TITLE_Y, 255);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, SECRET_LINE_Y, "Type the letter on a clam to open it before time runs out.");
+        if (pairsLine)
+            DrawCenteredLine(g, SECRET_LINE_Y + lineHeight, "Match pairs of same colored pearls to win!");
     };
     auto treasureHeading = [&] {
+        // The wreck's banner and the line under it.
+        pen.Box(Rect(0, SHIPWRECK_BANNER_Y, mWidth, TreasureLineBaseline() + TREASURE_LINE_ROOM - SHIPWRECK_BANNER_Y));
+        if (g == nullptr)
+            return;
         if (Image* banner = AppImage(Images().shipwreckbonus))
-            g->DrawImage(banner, mWidth / 2 - banner->GetWidth() / 2, 50);
+            g->DrawImage(banner, mWidth / 2 - banner->GetWidth() / 2, SHIPWRECK_BANNER_Y);
         if (!lines)
             return;
         // The line crosses the diver's bubbles, white on white in its middle: it
@@ -414,35 +446,38 @@ void Board::DrawPhaseScreen(Graphics* g, bool special)
         g->SetColor(WHITE);
         DrawCenteredLine(g, y, LINE);
     };
-    auto clams = [&] {
-        for (Clam* clam : mClams)
-            clam->Draw(g);
-    };
 
     if (phase == Player::TREASURE_WORD) {
         if (special) {
-            secretHeading();
-            if (lines)
-                DrawCenteredLine(g, SECRET_LINE_Y + (message ? message->GetHeight() : 0),
-                                 "Match pairs of same colored pearls to win!");
-            clams();
+            secretHeading(true);
+            DrawClams(pen);
         } else {
             treasureHeading();
-            DrawTreasureWord(g);
+            DrawTreasureWord(pen);
         }
-        DrawAirTank(g, false);
+        DrawAirTank(pen, false);
     } else if (phase == Player::FLOOR_REACHED && AirTankFilling()) {
         if (special) {
-            secretHeading();
-            clams();
+            secretHeading(false);
+            DrawClams(pen);
         } else {
             treasureHeading();
         }
-        DrawAirTank(g, lines);
+        DrawAirTank(pen, !mPaused);
     } else if (phase == Player::TALLY || phase == Player::BOSS_TALLY) {
-        DrawTally(g, special);
-    } else if (phase == Player::LEVEL_COMPLETE) {
+        DrawTally(pen, special);
+    } else if (phase == Player::LEVEL_COMPLETE && g != nullptr) {
         DrawLevelComplete(g);
+    }
+}
+
+void Board::DrawClams(const OverlayPen& pen)
+{
+    // The clams with their letters.
+    for (Clam* clam : mClams) {
+        pen.Box(Rect(int(clam->mX), int(clam->mY), clam->GetWidth(), clam->GetHeight()));
+        if (pen.g)
+            clam->Draw(pen.g);
     }
 }
 
@@ -452,53 +487,13 @@ bool Board::AirTankFilling() const { return !mAccuracyBadge->mActive && mEndTime
 
 const std::vector<Rect>& Board::OverlayBoxes()
 {
+    // The very code that draws them, drawing nothing.
     mOverlayBoxes.clear();
-    const auto add = [this](const Rect& box) {
-        if (box.width > 0 && box.height > 0)
-            mOverlayBoxes.push_back(box);
-    };
-    Font* message = mAssets.mFontMyriad14Bold;
-    const int lineHeight = message ? message->GetHeight() : 0;
+    const OverlayPen pen{nullptr, &mOverlayBoxes};
     const bool special = mConfig != nullptr && mConfig->IsSpecialLevel();
-    // The opening hint is drawn under the points: they would hide it.
-    const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
-    if (!hideHints && mPlayer->mState == Player::PLAYING && mHintAlpha > 0 && message != nullptr)
-        add(Rect(0, INTRO_HINT_Y - message->GetAscent(), mWidth, 2 * lineHeight));
-    add(BadgeBox());
-    const int phase = mPlayer->mState;
-    if (phase == Player::TREASURE_WORD || (phase == Player::FLOOR_REACHED && AirTankFilling())) {
-        if (special) {
-            // The heading and its lines over the clam bed, and the clams with their letters.
-            const Rect title = SecretTitleBand(SECRET_TITLE_Y);
-            add(Rect(0, title.y, mWidth, SECRET_LINE_Y + 2 * lineHeight - title.y));
-            for (Clam* clam : mClams)
-                add(Rect(int(clam->mX), int(clam->mY), clam->GetWidth(), clam->GetHeight()));
-        } else {
-            // The wreck's banner and the line under it.
-            const int top = SHIPWRECK_BANNER_Y;
-            add(Rect(0, top, mWidth, TreasureLineBaseline() + TREASURE_LINE_ROOM - top));
-            if (phase == Player::TREASURE_WORD)
-                add(TreasurePanelBox());
-        }
-        // The gauge and the line under it while it fills.
-        const Rect tank = AirTankRect();
-        add(Rect(tank.x, tank.y, tank.width, tank.height + AIR_TANK_LINE_GAP + lineHeight));
-    }
-    if (phase == Player::TALLY || phase == Player::BOSS_TALLY) {
-        add(TallyBand(special));
-        if (special)
-            for (Clam* clam : mClams)
-                add(Rect(int(clam->mX), int(clam->mY), clam->GetWidth(), clam->GetHeight()));
-    }
-    if (mLevelDonePanel != nullptr && mLevelDonePanel->mVisible)
-        add(mLevelDonePanel->GetRect());
-    if (mBoss != nullptr && mBoss->GetHealth() > 0)
-        if (Image* frame = AppImage(Images().bossMeter))
-            add(Rect(BOSS_METER_X, BOSS_METER_Y, frame->GetWidth(), frame->GetHeight()));
-    if (!mMessageText.empty() && mMessageAlpha > 0 && message != nullptr)
-        add(CentredLineBox(message, mMessageText, mWidth, mPlayAreaBottom - lineHeight));
-    if (mIntroAlpha > 0 && !mPaused)
-        add(IntroBannerBox(special));
+    DrawIntroHint(pen);
+    DrawOverlays(pen, special);
+    DrawBanner(pen, special);
     return mOverlayBoxes;
 }
 
@@ -530,7 +525,7 @@ Rect Board::AirTankRect()
     return Rect(x, y, tank->GetWidth(), tank->GetHeight());
 }
 
-void Board::DrawAirTank(Graphics* g, bool filling)
+void Board::DrawAirTank(const OverlayPen& pen, bool filling)
 {
     Image* tank = AppImage(Images().airgauge);
     Font* message = mAssets.mFontMyriad14Bold;
@@ -539,6 +534,11 @@ void Board::DrawAirTank(Graphics* g, bool filling)
     const Rect place = AirTankRect();
     const int x = place.x;
     const int y = place.y;
+    // The gauge and the room of the line under it while it fills.
+    pen.Box(Rect(x, y, place.width, place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0)));
+    Graphics* g = pen.g;
+    if (g == nullptr)
+        return;
     g->DrawImage(tank, x, y);
     g->SetColor(Color(0, 255, 0, mPulseAlpha));
     g->FillRect(x + 19, y + 7, static_cast<int>(mEndTimer), 15);
@@ -559,20 +559,28 @@ Rect Board::TreasurePanelBox()
     Font* word = mAssets.GetTypedFont();
     if (word == nullptr)
         return Rect();
+    // A measure first: a font readies its layers (the rim among them) as it first
+    // measures or draws, and its height counts them only from then on.
+    word->StringWidth("W");
     const int lineHeight = word->GetHeight();
     const int top = mPlayAreaBottom - 4 * lineHeight - word->GetAscent() - PLATE_PAD_Y;
     return Rect(0, top, mWidth, mPlayAreaBottom - 2 * lineHeight + word->GetDescent() + PLATE_PAD_Y - top);
 }
 
-void Board::DrawTreasureWord(Graphics* g)
+void Board::DrawTreasureWord(const OverlayPen& pen)
 {
     // The word font in its dark rim: the word and its value are white, green and
     // gold letters over the sea bed, which a light rim would swallow.
     Font* word = mAssets.GetTypedFont();
-    if (mTreasureWord.empty() || mPaused || word == nullptr)
+    if (word == nullptr)
         return;
-    // A width first: a font readies its layers (the rim among them) as it first
-    // measures or draws, and its height counts them only from then on.
+    // Its width follows the word; the floating points keep clear of its whole row,
+    // whichever word comes next.
+    const Rect band = TreasurePanelBox();
+    pen.Box(band);
+    Graphics* g = pen.g;
+    if (mTreasureWord.empty() || mPaused || g == nullptr)
+        return;
     const int wordWidth = word->StringWidth(mTreasureWord);
     const int lineHeight = word->GetHeight();
     const std::string value = "Word value: " + std::to_string(GetTreasureWordValue()) + " pts";
@@ -580,7 +588,6 @@ void Board::DrawTreasureWord(Graphics* g)
     const int y = mPlayAreaBottom - 2 * lineHeight;
     // The two lines stand over the rocks and the sea bed, as light as the gold in
     // places: they share a glass plate, like a label on the find.
-    const Rect band = TreasurePanelBox();
     const int plateWidth = std::max(wordWidth, word->StringWidth(value)) + 2 * PLATE_PAD_X;
     DrawGlassPlate(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
     g->SetFont(word);
@@ -596,57 +603,57 @@ void Board::DrawTreasureWord(Graphics* g)
     g->DrawString(rest, x, y);
 }
 
-Rect Board::TallyBand(bool special)
+
+
+std::string Board::TreasureFoundLine(const std::string& gemName, const std::string& treasureName)
 {
-    // Centred down the field, the lines' widths follow the find's name: the floating
-    // points keep clear of their whole rows.
+    return "the " + gemName + " " + treasureName + "!";
+}
+
+void Board::DrawTally(const OverlayPen& pen, bool special)
+{
     Font* panel = mAssets.mFontMyriad28Bold;
     if (panel == nullptr)
-        return Rect();
+        return;
+    Graphics* g = pen.g;
+    // Centred down the field, the lines' widths follow the find's name: the floating
+    // points keep clear of their whole rows.
     if (special) {
         const int top = TALLY_SECRET_Y - panel->GetAscent();
         int bottom = TALLY_SECRET_Y + panel->GetDescent();
         if (mPearlMatches > 0 && mSecretItemImage != nullptr)
             bottom = std::max(bottom, TALLY_SECRET_ITEM_Y + mSecretItemImage->GetHeight());
-        return Rect(0, top, mWidth, bottom - top);
+        pen.Box(Rect(0, top, mWidth, bottom - top));
+        if (g != nullptr) {
+            g->SetFont(panel);
+            g->SetColor(WHITE);
+            if (mPearlMatches <= 0) {
+                DrawCenteredLine(g, TALLY_SECRET_Y, "Time's up! Try again next time to uncover secret items.");
+            } else {
+                DrawCenteredLine(g, TALLY_SECRET_Y, "You found a secret item!");
+                if (mSecretItemImage)
+                    g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
+            }
+        }
+        DrawClams(pen);
+        return;
     }
-    Font* title = mAssets.OutlinedFont(panel);
+    // The lines stand over the sea bed's rocks and water: each in a dark outline.
+    Font* outlined = mAssets.OutlinedFont(panel);
     const int a = panel->GetAscent();
     Image* treasure = mAssets.GetImage(mApp->TreasureImage());
     const int th = treasure ? treasure->GetHeight() : 0;
-    const int top = TALLY_TITLE_Y - (title ? title->GetAscent() : a);
+    const int top = TALLY_TITLE_Y - (outlined ? outlined->GetAscent() : a);
     const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + TALLY_LINES_Y;
-    return Rect(0, top, mWidth, last + panel->GetDescent() + PLATE_PAD_Y - top);
-}
-
-void Board::DrawTally(Graphics* g, bool special)
-{
-    Font* panel = mAssets.mFontMyriad28Bold;
-    if (panel == nullptr)
+    const int bottom = last + panel->GetDescent() + PLATE_PAD_Y;
+    pen.Box(Rect(0, top, mWidth, bottom - top));
+    if (g == nullptr)
         return;
-    g->SetFont(panel);
-    if (special) {
-        g->SetColor(WHITE);
-        if (mPearlMatches <= 0) {
-            DrawCenteredLine(g, TALLY_SECRET_Y, "Time's up! Try again next time to uncover secret items.");
-        } else {
-            DrawCenteredLine(g, TALLY_SECRET_Y, "You found a secret item!");
-            if (mSecretItemImage)
-                g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
-        }
-        for (Clam* clam : mClams)
-            clam->Draw(g);
-        return;
-    }
     const int alpha = mTallyCountdown;
-    const int a = panel->GetAscent();
     const Color white(255, 255, 255, alpha);
-    // The lines stand over the sea bed's rocks and water: each in a dark outline.
-    g->SetFont(mAssets.OutlinedFont(panel));
+    g->SetFont(outlined);
     g->SetColor(white);
     DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
-    Image* treasure = mAssets.GetImage(mApp->TreasureImage());
-    const int th = treasure ? treasure->GetHeight() : 0;
     const int tx = treasure ? mWidth / 2 - treasure->GetWidth() / 2 : mWidth / 2;
     const int ty = a + TALLY_TITLE_Y;
     if (treasure && mTreasureGlow)
@@ -663,16 +670,12 @@ void Board::DrawTally(Graphics* g, bool special)
     }
     // The lines under the treasure cross the pale water by the wreck, where its
     // green would fade: they stand on glass that comes and goes with them.
-    {
-        const std::string name = "the " + mApp->GemName() + " " + mApp->GetTreasureName() + "!";
-        const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + TALLY_LINES_Y;
-        const int width = panel->StringWidth(name) + 2 * PLATE_PAD_X;
-        const int top = th + TALLY_LINES_Y - PLATE_PAD_Y;
-        DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, last + panel->GetDescent() + PLATE_PAD_Y - top),
-                       alpha);
-    }
+    const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
+    const int width = panel->StringWidth(name) + 2 * PLATE_PAD_X;
+    const int plateTop = th + TALLY_LINES_Y - PLATE_PAD_Y;
+    DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
     g->SetColor(white);
-    DrawCenteredLine(g, th + a + TALLY_LINES_Y, "the " + mApp->GemName() + " " + mApp->GetTreasureName() + "!");
+    DrawCenteredLine(g, th + a + TALLY_LINES_Y, name);
     g->SetColor(Color(0, 255, 0, alpha));
     DrawCenteredLine(g, th + 2 * a + TALLY_LINES_Y, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
     g->SetColor(white);
@@ -758,28 +761,40 @@ void Board::DrawLevelComplete(Graphics* g)
     g->DrawString(rankLine, centre - panel->StringWidth(rankLine) / 2, y);
 }
 
-void Board::DrawBossHealth(Graphics* g)
+void Board::DrawBossHealth(const OverlayPen& pen)
 {
     if (mBoss == nullptr || mBoss->GetHealth() <= 0)
         return;
-    if (Image* frame = AppImage(Images().bossMeter))
-        g->DrawImage(frame, BOSS_METER_X, BOSS_METER_Y);
+    Graphics* g = pen.g;
+    if (Image* frame = AppImage(Images().bossMeter)) {
+        pen.Box(Rect(BOSS_METER_X, BOSS_METER_Y, frame->GetWidth(), frame->GetHeight()));
+        if (g != nullptr)
+            g->DrawImage(frame, BOSS_METER_X, BOSS_METER_Y);
+    }
     Image* fill = AppImage(Images().bossMeterFill);
     const int full = mBoss->GetMaxHealth();
-    if (fill == nullptr || full <= 0)
+    if (g == nullptr || fill == nullptr || full <= 0)
         return;
     const int width = static_cast<int>(double(mBoss->GetHealth()) / full * 294.0);
     g->DrawImage(fill, 160, 48, Rect(0, 0, std::min({width, 294, fill->GetWidth()}), 20));
 }
 
-void Board::DrawMessageLine(Graphics* g)
+void Board::DrawMessageLine(const OverlayPen& pen)
 {
     Font* font = mAssets.mFontMyriad14Bold;
-    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr || !FadingTextsShown())
+    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr)
         return;
-    // Low over the sea bed, whose sand is nearly as light as the white letters.
+    // Low over the sea bed, whose sand is nearly as light as the white letters: on
+    // a band of the field's own design.
     const int y = mPlayAreaBottom - font->GetHeight();
-    GlassUnderLine(g, font, mWidth, y, mMessageText, mMessageAlpha);
+    const int width = font->StringWidth(mMessageText) + 2 * PLATE_PAD_X;
+    const int top = y - font->GetAscent() - PLATE_PAD_Y;
+    const Rect band(mWidth / 2 - width / 2, top, width, y + font->GetDescent() + PLATE_PAD_Y - top);
+    pen.Box(band);
+    Graphics* g = pen.g;
+    if (g == nullptr || !FadingTextsShown())
+        return;
+    DrawFramedBand(g, band, mMessageAlpha);
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mMessageAlpha));
     DrawCenteredLine(g, y, mMessageText);
@@ -831,17 +846,20 @@ Rect Board::SecretTitleBand(int y)
     return Rect(0, top, mWidth, y + font->GetDescent() + PLATE_PAD_Y - top);
 }
 
-void Board::DrawBanner(Graphics* g, bool special)
+void Board::DrawBanner(const OverlayPen& pen, bool special)
 {
     if (mIntroAlpha <= 0 || mPaused)
         return;
+    const Rect place = IntroBannerBox(special);
+    pen.Box(place);
+    if (pen.g == nullptr)
+        return;
     if (!special) {
-        const Rect place = IntroBannerBox(false);
         const Rect cel(0, 0, place.width, place.height);
-        DrawTinted(g, AppImage(Images().textovers), place.x, place.y, mIntroAlpha, &cel);
+        DrawTinted(pen.g, AppImage(Images().textovers), place.x, place.y, mIntroAlpha, &cel);
         return;
     }
-    DrawSecretTitle(g, mHeight / 2, mIntroAlpha);
+    DrawSecretTitle(pen.g, mHeight / 2, mIntroAlpha);
 }
 
 void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
@@ -855,29 +873,18 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
     DrawCenteredLine(g, y, "SECRET BONUS LEVEL!");
 }
 
-namespace {
-// The room either side of a header text on its glass.
-constexpr int HEADER_PAD = 3;
-} // namespace
-
 void BoardHeader::Draw(Graphics* g)
 {
     Board* board = mApp->GetBoard();
-    g->SetColor(Color(0, 0, 0, 128));
-    g->FillRect(0, 0, mApp->ScreenWidth(), Board::HEADER_HEIGHT);
+    // One band across the field, whatever it carries: no plate that grows and
+    // shrinks with the score.
+    DrawHeaderBand(g, Rect(0, 0, mApp->ScreenWidth(), Board::HEADER_HEIGHT));
     if (mFont == nullptr || board == nullptr)
         return;
-    // Pale texts on a strip that only half darkens the sky: outlined, and each on
-    // dark glass of its own, for the sky at the surface is as light as their grey.
-    Font* font = mApp->Assets().OutlinedFont(mFont);
-    g->SetFont(font);
+    g->SetFont(mFont);
     const int baseline = mFont->GetAscent() + 2;
     const std::string lives = mPlayer->mLives < 0 ? "Game Over!" : "Lives left: " + std::to_string(mPlayer->mLives);
     const int livesX = mApp->ScreenWidth() - 5 - mFont->StringWidth(lives);
-    const auto glass = [&](int left, int width) {
-        DrawGlassPlate(g, Rect(left - HEADER_PAD, 1, width + 2 * HEADER_PAD, Board::HEADER_HEIGHT - 2));
-    };
-    glass(livesX, mFont->StringWidth(lives));
     g->SetColor(Color(200, 200, 200));
     board->WriteString(g, lives, livesX, baseline);
     g->SetColor(Color(255, 255, 255));
@@ -893,7 +900,6 @@ void BoardHeader::Draw(Graphics* g)
                " ^C8C8C8^Points";
         plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
     }
-    glass(2, board->WriteString(g, text, 2, baseline, -1, -1, false));
     board->WriteString(g, text, 2, baseline);
     if (mPlayer->mExtraLifeEarned) {
         g->SetColor(Color(0, 255, 0, mAlpha));

@@ -13,6 +13,7 @@
 #include "game/play/Player.h"
 #include "game/common/Simulation.h"
 #include "framework/app/ZantApp.h"
+#include "framework/widgets/WidgetManager.h"
 #include "framework/util/MersenneTwister.h"
 #include "game/assets/GameAssets.h"
 #include "game/play/BoardHost.h"
@@ -42,6 +43,23 @@ bool Board::CountsForAccuracy() const
     return true;
 }
 
+bool Board::WaitsForSpace() const
+{
+    const int phase = mPlayer->mState;
+    const bool special = mConfig != nullptr && mConfig->IsSpecialLevel();
+    return phase == Player::LEVEL_COMPLETE || (phase == Player::TALLY && special);
+}
+
+void Board::WatchLevelEndKeys()
+{
+    // The level ends under the typist's hands: the space that leaves it counts only
+    // once the end has been seen.
+    if (!WaitsForSpace())
+        mLevelEndKeys.Close();
+    else if (!mLevelEndKeys.IsOpen() && mWidgetManager != nullptr)
+        mLevelEndKeys.Open(*mWidgetManager);
+}
+
 void Board::HandleKeyChar(char key)
 {
     mApp->SelectGameCursor(HIDDEN_CURSOR);
@@ -50,8 +68,9 @@ void Board::HandleKeyChar(char key)
     const int phase = mPlayer->mState;
     const bool special = mConfig != nullptr && mConfig->IsSpecialLevel();
 
-    if (!mPaused && (phase == Player::LEVEL_COMPLETE || (phase == Player::TALLY && special))) {
-        if (key == ' ')
+    if (!mPaused && WaitsForSpace()) {
+        WatchLevelEndKeys();
+        if (key == ' ' && (mWidgetManager == nullptr || mLevelEndKeys.Lets(*mWidgetManager)))
             ShowMapScreen();
         return;
     }

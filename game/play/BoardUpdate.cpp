@@ -47,6 +47,7 @@ void DeleteWhere(std::vector<T*>& list, Pred pred)
 void Board::Update()
 {
     ++mCallCount;
+    WatchLevelEndKeys();
     if (mDisabled || mPaused)
         return;
     Widget::Update();

@@ -435,21 +435,27 @@ std::string WordLists::GetThemeWord(int minLen, int maxLen, int themeMin, int th
         mUsedThemes.push_back(mCurrentTheme);
     }
 
-    std::vector<std::string> candidates = mThemes[mCurrentTheme];
+    // The candidates are the theme's words not yet rejected, in theme order; a draw
+    // names the k-th of them. The index finds it without copying the theme or
+    // closing the gap a rejected word leaves, so a long damaged theme whose words
+    // are all refused costs n log n, not n squared.
+    const std::vector<std::string>& theme = mThemes[mCurrentTheme];
+    mThemeCandidates.Fill(theme.size());
     MersenneTwister& random = mHost.GetGameRandom();
-    while (!candidates.empty()) {
-        const size_t pick = random.Next() % candidates.size();
+    while (mThemeCandidates.Count() > 0) {
+        const size_t pick = random.Next() % mThemeCandidates.Count();
         if (mUsedLetters.size() >= 26) {
             mHost.WordListDebugLine("############ERROR: mUsedLetters.size() is 26 in getthemeword#################");
             mUsedLetters.clear();
         }
-        const std::string word = candidates[pick];
+        const size_t position = mThemeCandidates.Select(pick);
+        const std::string& word = theme[position];
         if (!mRecentWords[word] && !StartsWithUsedLetter(word)) {
             mRecentWords[word] = true;
             mUsedLetters += word[0];
             return word;
         }
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+        mThemeCandidates.Remove(position);
     }
     return GetUniqueWord(minLen, maxLen);
 }

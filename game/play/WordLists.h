@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/util/OrderStatisticSet.h"
+
 namespace Zant {
 
 class MersenneTwister;
@@ -73,6 +75,8 @@ public:
     void ClearCurrentNames();
     int GetLastTreasureDiff() const { return mLastTreasureDiff; }
     int GetCurrentTheme() const { return mCurrentTheme; }
+    // The steps the theme picks took through their candidates so far.
+    uint64_t ThemePickSteps() const { return mThemeCandidates.Steps(); }
 
     // The lists as loaded.
     const std::vector<std::string>& GetLengthList(int length) const;
@@ -120,6 +124,7 @@ private:
     int mLastTreasureDiff = -1;
     int mCurrentTheme = -1;
     std::vector<int> mUsedThemes;
+    OrderStatisticSet mThemeCandidates; // what is left of the current theme during a pick
 };
 
 } // namespace Zant

@@ -411,8 +411,9 @@ constexpr size_t STRINGS_BEFORE_SITES =
 constexpr size_t STRINGS_AFTER_SITES = 1 + UserProfile::NUM_BOSS_KINDS;
 
 // Whether a file whose strings fit holds every group up to the boss kills, the two
-// lists as long as their counts say.
-bool HoldsEveryGroup(const Buffer& buffer)
+// lists as long as their counts say; owner (when given) takes the two strings after
+// them, the owner's figures, when the file has them.
+bool HoldsEveryGroup(const Buffer& buffer, std::vector<std::string>* owner = nullptr)
 {
     const std::vector<uint8_t>& data = buffer.GetData();
     size_t pos = 0;
@@ -441,8 +442,13 @@ bool HoldsEveryGroup(const Buffer& buffer)
     };
     size_t pairs = 0;
     size_t numbers = 0;
-    return skip(STRINGS_BEFORE_SITES) && count(pairs) && skip(2 * pairs) && count(numbers) && skip(numbers) &&
-           skip(STRINGS_AFTER_SITES);
+    if (!(skip(STRINGS_BEFORE_SITES) && count(pairs) && skip(2 * pairs) && count(numbers) && skip(numbers) &&
+          skip(STRINGS_AFTER_SITES)))
+        return false;
+    std::string name, tag;
+    if (owner != nullptr && next(&name) && next(&tag))
+        *owner = {name, tag};
+    return true;
 }
 
 } // namespace
@@ -493,23 +499,50 @@ void UserProfile::WriteData(Buffer& buffer, bool running)
     WriteInt(buffer, mSavedTotal2);
     for (int n : mBossKills)
         WriteInt(buffer, n);
+    // Whose file this is, as the store holds it beside his name: a damaged number in
+    // the store can then never hand it to another player. Readers of the layout
+    // before these two strings stop at the boss kills.
+    buffer.WriteString(mName);
+    WriteInt(buffer, mOwnerTag);
 }
 
-StoredFileState UserProfile::ReadData(Buffer& buffer)
+bool UserProfile::ReadOwner(const Buffer& buffer, std::string& name, int& tag)
 {
-    // A damaged file is refused before anything of the profile changes.
+    // Zeros read as strings of nothing: only a file whose version reads names anyone.
+    std::vector<std::string> owner;
+    if (CheckData(buffer, "") == StoredFileState::Damaged || !HoldsEveryGroup(buffer, &owner) ||
+        owner.size() != 2 || owner[0].empty())
+        return false;
+    name = owner[0];
+    tag = ParseStoredInt(owner[1]);
+    return true;
+}
+
+StoredFileState UserProfile::CheckData(const Buffer& buffer, const std::string& productVersion)
+{
     if (!StringsFit(buffer))
         return StoredFileState::Damaged;
-    const std::string version = buffer.ReadString();
+    Buffer copy = buffer;
+    const std::string version = copy.ReadString();
     const StoredFileState state = CheckStoredVersion(version, OLDEST_DATA_VERSION);
     if (state == StoredFileState::Damaged)
         return state;
     // This version writes every group, so a file of it that ends early was cut (a
     // power cut, a full disk) and its missing values would be written back as zeros.
     // Earlier versions wrote fewer groups: their files keep what they hold.
-    if (state == StoredFileState::Read && ParseStoredDouble(version) >= ParseStoredDouble(mApp->mProductVersion) &&
+    if (state == StoredFileState::Read && ParseStoredDouble(version) >= ParseStoredDouble(productVersion) &&
         !HoldsEveryGroup(buffer))
         return StoredFileState::Damaged;
+    return state;
+}
+
+StoredFileState UserProfile::ReadData(Buffer& buffer)
+{
+    // A damaged file is refused before anything of the profile changes.
+    const StoredFileState state = CheckData(buffer, mApp->mProductVersion);
+    if (state == StoredFileState::Damaged)
+        return state;
+    const std::string version = buffer.ReadString();
 
     mBestTreasurePoints = 0;
     mBestTreasureStreak = 0;
@@ -596,6 +629,13 @@ StoredFileState UserProfile::ReadData(Buffer& buffer)
     if (!buffer.AtEnd())
         for (int& n : mBossKills)
             n = ReadInt(buffer);
+    // A tag lost from the store is taken back from his own file.
+    if (!buffer.AtEnd()) {
+        buffer.ReadString();
+        const int tag = ReadInt(buffer);
+        if (mOwnerTag == 0)
+            mOwnerTag = tag;
+    }
     return StoredFileState::Read;
 }
 

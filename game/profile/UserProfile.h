@@ -154,6 +154,11 @@ public:
     // one of this version (or a later one) is written whole, so a short one is damage.
     void WriteData(Buffer& buffer, bool running);
     StoredFileState ReadData(Buffer& buffer);
+    // The owner's figures a data file ends with (his name and tag); false for a file
+    // written before they were, or one that is damaged.
+    static bool ReadOwner(const Buffer& buffer, std::string& name, int& tag);
+    // What ReadData would find the contents to be, without reading them into a profile.
+    static StoredFileState CheckData(const Buffer& buffer, const std::string& productVersion);
 
     // The store key prefix of this player: "Users\<name>\".
     std::string KeyPrefix() const;
@@ -214,6 +219,10 @@ public:
     std::string mVersion;
     std::vector<std::pair<int, int>> mSavedSites;
     std::vector<int> mSavedSiteNumbers;
+    // A figure drawn at the player's first save, written at every save to the store
+    // ("FileTag") and with his name to his data file: a claim of a file is confirmed
+    // by it. 0 until drawn.
+    int mOwnerTag = 0;
     // The last recorded game was offered to the high-score tables already (each game
     // is offered once); recording a game clears it. Not stored: a restarted program
     // has no recorded game to offer.

@@ -655,13 +655,7 @@ void WinBTApp::AnswerYes()
     RemoveDialog(MESSAGE_ID);
     mMessageDialog = nullptr;
     --mOpenDialogCount;
-    // The player has read of the refused settings file: later starts keep quiet.
-    if (mSettingsRefusalOpen) {
-        mSettingsRefusalOpen = false;
-        Platform::GetSettingsStore().MarkRefusedFileTold();
-    }
-    if (mKeptFilesOpen != 0 && mProfileMgr != nullptr)
-        mProfileMgr->MarkKeptFilesTold(std::exchange(mKeptFilesOpen, 0));
+    NoteMessageRead();
     if (mEndGamePending) {
         if (mDifficulty != -1) {
             SaveGameProgress(true, false);
@@ -747,10 +741,23 @@ void WinBTApp::ResumeAfterMessage()
         mWidgetManager->SetFocus(newUser->mEditWidget);
 }
 
+void WinBTApp::NoteMessageRead()
+{
+    // The player has read of the refused settings file: later starts keep quiet.
+    if (mSettingsRefusalOpen) {
+        mSettingsRefusalOpen = false;
+        Platform::GetSettingsStore().MarkRefusedFileTold();
+    }
+    if (mKeptFilesOpen != 0 && mProfileMgr != nullptr)
+        mProfileMgr->MarkKeptFilesTold(std::exchange(mKeptFilesOpen, 0));
+}
+
 void WinBTApp::AnswerNo()
 {
     RemoveDialog(MESSAGE_ID);
     mMessageDialog = nullptr;
+    // Escape closes a message as its button does; only a question's No is an answer.
+    NoteMessageRead();
     if (mWpmTestPending && mCurProfile != nullptr)
         mCurProfile->mLastLesson = 1;
     mAnswerNo = true;

@@ -103,8 +103,10 @@ bool WinBTApp::CheckAdminAccess()
         return true;
     Platform::MessageBoxRequest box;
     box.title = "APPLICATION ERROR";
-    box.text = "Plindor Ombrex cannot write its settings store and users folder (" + Platform::UserDataFolder() +
-               "). The disk may be full or read-only, or the folder may belong to another account.";
+    const std::string folder = Platform::UserDataFolder();
+    const std::string fault = Platform::FolderFault(folder);
+    box.text = "Plindor Ombrex cannot write its settings store and users folder in\n" + folder + "\n" +
+               (fault.empty() ? "The disk may be full or read-only." : "because " + fault + ".");
     box.icon = Platform::BoxIcon::Error;
     Platform::ShowMessageBox(box);
     return false;
@@ -230,12 +232,17 @@ int64_t WinBTApp::EstimateCpuMHz() { return EstimateCpuClock(); }
 // once every asset has loaded. Shutting down waits for this thread to stop.
 void WinBTApp::LoadingProc()
 {
+    // A quit during the start (before the title's first frame, when this thread
+    // begins) leaves nothing to load: the first song alone is a tenth of a second's
+    // work on a busy machine, which nothing can interrupt.
+    if (mShutdown)
+        return;
     // The images are decoded beside the music, fonts and lists; they are counted in
     // their own step below.
     StartImageDecoding();
     for (int song : {0, 1}) {
         // A missing or unplayable module only leaves the game silent.
-        if (mMusicInterface != nullptr)
+        if (mMusicInterface != nullptr && !mShutdown)
             mMusicInterface->LoadMusic(song, MUSIC_FILE);
         if (!LoadingStep(1))
             return;
@@ -338,7 +345,7 @@ void WinBTApp::LoadingProc()
 void WinBTApp::LoadingCompleted()
 {
     // On the main thread, which alone plays sounds: the loader only loads them.
-    DeclareSoundTakes(mSoundManager);
+    DeclareSounds(mSoundManager);
     ShowQueuedMessages();
     if (mLoadFailed) {
         StopStartup();

@@ -238,9 +238,8 @@ void WinBTApp::FindCharInTypedText(char c)
 
 std::string WinBTApp::GetTreasureName()
 {
-    static const char* const NAMES[] = {"Emerald", "Gem", "Crystal", "Ruby", "Diamond", "Sapphire"};
     const int i = GetTreasureIndex() - IMAGE_GEM_GREEN;
-    return (i >= 0 && i < 6) ? NAMES[i] : "";
+    return (i >= 0 && i < 6) ? TREASURE_NAMES[i] : "";
 }
 
 // ---- Two-part text.

@@ -11,7 +11,7 @@ namespace {
 
 // The track in the list's glass, deeper on the page a held track jumps
 // towards; the thumb's glass lit a little, and lit further while the mouse is
-// over the bar or holds it.
+// over the thumb or holds it.
 const Color TRACK_PAGING(10, 46, 68);
 const Color THUMB(70, 150, 190);
 const Color THUMB_LIT(120, 200, 230);
@@ -81,11 +81,31 @@ void DialogScrollbar::Draw(Graphics* g)
 
 void DialogScrollbar::DrawThumb(Graphics* g, int x, int y, int w, int h)
 {
-    g->SetColor(mIsOver || mPressedOnThumb ? THUMB_LIT : THUMB);
+    g->SetColor((mOverThumb && !mDisabled) || mPressedOnThumb ? THUMB_LIT : THUMB);
     g->FillRect(x + 1, y + 1, w - 2, h - 2);
     g->SetColor(THUMB_SHINE);
     g->FillRect(x + FRAME + 1, y + FRAME + 1, w / 3, h - 2 * FRAME - 2);
     Frame(g, x, y, w, h);
+}
+
+void DialogScrollbar::MouseMove(int x, int y)
+{
+    ScrollbarWidget::MouseMove(x, y);
+    SetOverThumb(GetThumbSize() > 0 && ThumbCompare(x, y) == 0);
+}
+
+void DialogScrollbar::MouseLeave()
+{
+    ScrollbarWidget::MouseLeave();
+    SetOverThumb(false);
+}
+
+void DialogScrollbar::SetOverThumb(bool over)
+{
+    if (over == mOverThumb)
+        return;
+    mOverThumb = over;
+    MarkDirty();
 }
 
 } // namespace Zant

@@ -12,6 +12,13 @@ public:
 
     void Draw(Graphics* g) override;
     void DrawThumb(Graphics* g, int x, int y, int w, int h) override;
+    void MouseMove(int x, int y) override;
+    void MouseLeave() override;
+
+private:
+    // The thumb lights under the mouse, not while the mouse is over the empty track.
+    void SetOverThumb(bool over);
+    bool mOverThumb = false;
 };
 
 } // namespace Zant

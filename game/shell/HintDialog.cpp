@@ -31,7 +31,7 @@ void HintDialog::AddedToManager(WidgetManager* manager)
 {
     Dialog::AddedToManager(manager);
     manager->AddWidget(mCheckbox);
-    mHeldKeys.Note(*manager);
+    mKeyGate.Open(*manager);
 }
 
 void HintDialog::RemovedFromManager(WidgetManager* manager)
@@ -62,7 +62,7 @@ void HintDialog::Draw(Graphics* g)
 
 void HintDialog::KeyChar(char c)
 {
-    if (mWidgetManager != nullptr && mHeldKeys.FromEarlierPress(*mWidgetManager, c))
+    if (mWidgetManager != nullptr && !mKeyGate.Lets(*mWidgetManager))
         return;
     if (c == 13 || c == 10 || c == ' ' || c == 27)
         mApp->ButtonDepress(mId + ID_YES);

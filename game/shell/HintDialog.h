@@ -3,7 +3,7 @@
 // off. Its button and the keys Enter, Space and Escape all answer the same way.
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Dialog.h"
-#include "game/shell/HeldKeys.h"
+#include "game/common/KeyGate.h"
 
 namespace Zant {
 
@@ -35,7 +35,7 @@ public:
 public:
     WinBTApp* mApp;
     int mSoundId = 0;
-    HeldKeys mHeldKeys;
+    KeyGate mKeyGate;
     Checkbox* mCheckbox;
 };
 

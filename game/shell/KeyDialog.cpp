@@ -33,12 +33,12 @@ void KeyDialog::RemoveKey(char key)
 void KeyDialog::AddedToManager(WidgetManager* manager)
 {
     Dialog::AddedToManager(manager);
-    mHeldKeys.Note(*manager);
+    mKeyGate.Open(*manager);
 }
 
 void KeyDialog::KeyChar(char c)
 {
-    if (mWidgetManager != nullptr && mHeldKeys.FromEarlierPress(*mWidgetManager, c))
+    if (mWidgetManager != nullptr && !mKeyGate.Lets(*mWidgetManager))
         return;
     if (!mUseKeys) {
         mListener->RemoveDialog(mId);

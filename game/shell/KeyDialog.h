@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/widgets/Dialog.h"
-#include "game/shell/HeldKeys.h"
+#include "game/common/KeyGate.h"
 
 namespace Zant {
 
@@ -30,7 +30,7 @@ public:
     bool mUseKeys = false;
 
 private:
-    HeldKeys mHeldKeys;
+    KeyGate mKeyGate;
 };
 
 } // namespace Zant

@@ -17,6 +17,7 @@ TitleScreen::~TitleScreen()
 {
     delete mContinueButton->mButtonImage;
     delete mContinueButton->mOverImage;
+    delete mContinueButton->mDownImage;
     delete mContinueButton;
     delete mTitleImage;
     delete mBarAndLogoImage;
@@ -45,6 +46,8 @@ bool TitleScreen::LoadImages()
     needed(FONT_FILE, mFont->IsLoaded());
     mContinueButton->mButtonImage = mApp->LoadImageFile("images\\title_continue");
     mContinueButton->mOverImage = mApp->LoadImageFile("images\\title_continue_over");
+    // Pressed, it goes down and darker, as every button of the game does.
+    mContinueButton->mDownImage = mApp->LoadImageFile("images\\title_continue_down");
     if (missing != nullptr) {
         mApp->ShowMessage(std::string("Could not load title images. ") + missing);
         mApp->mCloseRequest = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -516,16 +517,24 @@ void TypingTutor::RecordResults(bool passed)
 
 void TypingTutor::RefreshTexts()
 {
+    // The tutor draws these texts itself: one that changes (the clock's, every
+    // second) is drawn at once, not at the caret's next blink.
+    const auto set = [this](std::string& text, std::string value) {
+        if (text != value) {
+            text = std::move(value);
+            MarkDirty();
+        }
+    };
     const int index = GetLessonIndex();
-    mTitleText = index == 0 ? std::string("TYPING TEST") : FormatString("LESSON %d", index);
-    mTimeText = mTimeLeft % 60 < 10 ? FormatString("TIME %d:0%d", mTimeLeft / 60, mTimeLeft % 60)
-                                    : FormatString("TIME %d:%d", mTimeLeft / 60, mTimeLeft % 60);
+    set(mTitleText, index == 0 ? std::string("TYPING TEST") : FormatString("LESSON %d", index));
+    set(mTimeText, mTimeLeft % 60 < 10 ? FormatString("TIME %d:0%d", mTimeLeft / 60, mTimeLeft % 60)
+                                       : FormatString("TIME %d:%d", mTimeLeft / 60, mTimeLeft % 60));
     const size_t tasks = mLesson != nullptr ? mLesson->mTasks.size() : 0;
-    mProgressText = FormatString("%d%% COMPLETE", tasks > 0 ? int(mCurTask * 100 / int(tasks)) : 0);
-    mErrorsText = FormatString("%d ERRORS", mErrors);
-    mRawWpmText = FormatString("%d WPM", mRawWpm);
-    mAdjWpmText = FormatString("%d WPM Adjusted", mAdjWpm);
-    mAccuracyText = FormatString("%d%% Accuracy", mAccuracy);
+    set(mProgressText, FormatString("%d%% COMPLETE", tasks > 0 ? int(mCurTask * 100 / int(tasks)) : 0));
+    set(mErrorsText, FormatString("%d ERRORS", mErrors));
+    set(mRawWpmText, FormatString("%d WPM", mRawWpm));
+    set(mAdjWpmText, FormatString("%d WPM Adjusted", mAdjWpm));
+    set(mAccuracyText, FormatString("%d%% Accuracy", mAccuracy));
 }
 
 int TypingTutor::TypedWidth(Font* font, const std::string& line, int count) const

@@ -1,6 +1,8 @@
 #include "game/shell/UserProfileMgr.h"
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <utility>
 
 #include "framework/util/Buffer.h"
@@ -30,7 +32,10 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
         if (mApp->ListRegistrySubKeys("Users", names))
             for (const std::string& name : names) {
                 bool numberLost = false;
-                mProfiles.push_back(ReadStoredProfile(name, numberLost));
+                UserProfile* profile = ReadStoredProfile(name, numberLost, true);
+                if (profile == nullptr)
+                    continue;
+                mProfiles.push_back(profile);
                 // No number at all is not 0, which names the first player's file.
                 if (numberLost)
                     mProfiles.back()->mUserNumber = -1;
@@ -78,17 +83,24 @@ UserProfile* UserProfileMgr::LoadUserProfileFromRegistry(const std::string& name
     return ReadStoredProfile(name, numberLost);
 }
 
-UserProfile* UserProfileMgr::ReadStoredProfile(const std::string& name, bool& numberLost)
+UserProfile* UserProfileMgr::ReadStoredProfile(const std::string& name, bool& numberLost, bool listing)
 {
     ProfileLog(mApp, "UserProfileMgr::LoadUserProfileFromRegistry: " + name);
     const std::string prefix = "Users\\" + name + "\\";
+    int found = 0;
     auto number = [&](const char* value, int def) {
         std::string text;
-        return mApp->ReadRegistryString(prefix + value, text) ? ParseStoredInt(text) : def;
+        if (!mApp->ReadRegistryString(prefix + value, text))
+            return def;
+        ++found;
+        return ParseStoredInt(text);
     };
     auto flag = [&](const std::string& value, bool def) {
         bool b = def;
-        return mApp->ReadRegistryBool(prefix + value, b) ? b : def;
+        if (!mApp->ReadRegistryBool(prefix + value, b))
+            return def;
+        ++found;
+        return b;
     };
 
     // A store cut inside this line leaves no number, or no digit of it: that is no
@@ -113,11 +125,20 @@ UserProfile* UserProfileMgr::ReadStoredProfile(const std::string& name, bool& nu
     const bool expeditionOpen = flag("RNGC", true);
     number("SeenTutorial", 0); // read for the demo's sake; reading a profile always sets the flag
     const int abyssBoss = number("AbyssBoss", -1);
+    const int ownerTag = number("FileTag", 0);
+    // A flipped byte in a key path puts one line under a key of its own: a key without
+    // a number holding a handful of a player's values is damage, not a player. Its
+    // lines stay; nothing is written under it.
+    if (listing && numberLost && found < MIN_UNNUMBERED_VALUES) {
+        ProfileLog(mApp, FormatString("Users\\%s holds %d values and no number: not a player", name.c_str(), found));
+        return nullptr;
+    }
 
     ProfileLog(mApp, "UserProfileMgr::WriteUserProfileToRegistry:new profile made for " + name);
     auto* profile = new UserProfile(mApp, name, userNumber, bestDepth, seed, sharks, piranhas, abyssSharks,
                                     abyssPiranhas);
     profile->SetAbyssBoss(abyssBoss);
+    profile->mOwnerTag = ownerTag;
     profile->mLastLesson = lastLesson;
     profile->SetLastLevel(lastLevel);
     profile->SetSpaceToPause(spacePauses);
@@ -179,6 +200,7 @@ bool UserProfileMgr::WriteProfileValues(UserProfile* profile)
 {
     // One write of the store for all of them: a process killed part way must not
     // leave a profile half old and half new.
+    EnsureOwnerTag(profile);
     mApp->BeginRegistryBatch();
     const std::string prefix = profile->KeyPrefix();
     auto number = [&](const std::string& value, int n) { mApp->WriteRegistryString(prefix + value, std::to_string(n)); };
@@ -215,6 +237,7 @@ bool UserProfileMgr::WriteProfileValues(UserProfile* profile)
         flag(FormatString("vl%d", site), profile->mSiteFlags[size_t(site)]);
     number("vd", profile->mLastDifficulty);
     flag("svm", profile->mMapHintShown);
+    number("FileTag", profile->mOwnerTag);
     // A store that cannot write its file (a full disk) undoes the batch; the data
     // file then stays as it is too, so that the two still hold the same save. A demo
     // played back takes the outcome the recorded run met.
@@ -230,10 +253,60 @@ bool UserProfileMgr::WriteDataToDisk(UserProfile* profile, bool running)
     // Such a number would name another player's file, or none of ours.
     if (!HasUsableNumber(profile))
         return true;
+    // A file that names another player is his, whatever number the store gives.
+    if (FileOwnedByOther(profile, profile->mUserNumber)) {
+        ProfileLog(mApp, FormatString("User number %d of %s names another player's file", profile->mUserNumber,
+                                      profile->mName.c_str()));
+        return false;
+    }
+    EnsureOwnerTag(profile);
     Buffer buffer;
     profile->WriteData(buffer, running);
     const std::string path = UserDataFilePath(profile->mUserNumber);
     return ClearWayFor(path) && mApp->SaveBufferToFile(path, buffer);
+}
+
+void UserProfileMgr::EnsureOwnerTag(UserProfile* profile)
+{
+    if (profile->mOwnerTag != 0)
+        return;
+    // Not the game's generator: its draws are the game's own. A demo played back
+    // takes the tag drawn when it was recorded.
+    std::random_device device;
+    int tag = 0;
+    while (tag == 0)
+        tag = static_cast<int>(device() & 0x7FFFFFFF);
+    std::string text = std::to_string(tag);
+    mApp->DemoSyncText(text);
+    profile->mOwnerTag = ParseStoredInt(text);
+}
+
+bool UserProfileMgr::FileOwner(int number, std::string& name, int& tag) const
+{
+    Buffer buffer;
+    return number >= 0 && mApp->LoadFileToBuffer(UserDataFilePath(number), buffer) &&
+           UserProfile::ReadOwner(buffer, name, tag);
+}
+
+bool UserProfileMgr::IsOwner(const UserProfile* profile, const std::string& name, int tag)
+{
+    // A tag lost on either side leaves the name to say it.
+    return ToUpperCopy(name) == ToUpperCopy(profile->mName) &&
+           (profile->mOwnerTag == 0 || tag == 0 || tag == profile->mOwnerTag);
+}
+
+bool UserProfileMgr::FileOwnedByOther(const UserProfile* profile, int number) const
+{
+    std::string name;
+    int tag = 0;
+    return FileOwner(number, name, tag) && !IsOwner(profile, name, tag);
+}
+
+bool UserProfileMgr::FileNamesOwner(const UserProfile* profile, int number) const
+{
+    std::string name;
+    int tag = 0;
+    return FileOwner(number, name, tag) && IsOwner(profile, name, tag);
 }
 
 const char* const UserProfileMgr::PROFILE_NOT_SAVED_TEXT =
@@ -281,6 +354,14 @@ UserProfile* UserProfileMgr::GetUserProfile(const std::string& name)
         ProfileLog(mApp, FormatString("Refused user number %d of %s", profile->mUserNumber, profile->mName.c_str()));
         return nullptr;
     }
+    // The file under his number names another player (it came there since the start):
+    // he starts afresh under a number of his own, and the file stays its owner's.
+    if (FileOwnedByOther(profile, profile->mUserNumber)) {
+        ProfileLog(mApp, FormatString("User number %d of %s names another player's file", profile->mUserNumber,
+                                      profile->mName.c_str()));
+        profile->mUserNumber = -1;
+        return nullptr;
+    }
     const std::string path = UserDataFilePath(profile->mUserNumber);
     switch (profile->LoadDataFromDisk()) {
     case StoredFileState::Read:
@@ -316,10 +397,18 @@ UserProfile* UserProfileMgr::RenewLostProfile(const std::string& name)
         // it (its path is among the refused files). A number with no file gives way to
         // one under which nothing stands.
         // His own file: a damaged one (refused), or the fresh one a start wrote him.
-        const bool ownFile = HasUsableNumber(listed) && (mRefusedFiles.count(UserDataFilePath(listed->mUserNumber)) != 0 ||
-                                                         FileStandsFor(listed->mUserNumber));
+        const bool ownFile = HasUsableNumber(listed) &&
+                             (mRefusedFiles.count(UserDataFilePath(listed->mUserNumber)) != 0 ||
+                              FileStandsFor(listed->mUserNumber)) &&
+                             !FileOwnedByOther(listed, listed->mUserNumber);
         if (ownFile) {
             profile->mUserNumber = listed->mUserNumber;
+            // Whatever stands under his own number and did not load (a folder, a file
+            // his account cannot read) is his refused file: kept aside by the write
+            // that replaces it, never written over.
+            const std::string path = UserDataFilePath(profile->mUserNumber);
+            if (FileStandsFor(profile->mUserNumber) && !FileLoads(profile->mUserNumber))
+                mRefusedFiles.insert(path);
         } else {
             listed->mUserNumber = -1;
             profile->mUserNumber = GetFreeUserNumber();
@@ -512,6 +601,15 @@ int UserProfileMgr::GetFreeUserNumber()
     return number;
 }
 
+bool UserProfileMgr::FileLoads(int number) const
+{
+    Buffer buffer;
+    if (!mApp->LoadFileToBuffer(UserDataFilePath(number), buffer))
+        return false;
+    const StoredFileState state = UserProfile::CheckData(buffer, mApp->mProductVersion);
+    return state == StoredFileState::Read || state == StoredFileState::Old;
+}
+
 bool UserProfileMgr::FileStandsFor(int number) const
 {
     // Anything at all standing there counts: a file the writer could not replace would
@@ -532,6 +630,20 @@ void UserProfileMgr::NoteNumbersOnDisk()
 
 void UserProfileMgr::NumberAgain()
 {
+    // The first listed player whose stored number names each file.
+    std::map<int, const UserProfile*> storedClaims;
+    for (const UserProfile* profile : mProfiles)
+        if (profile->mUserNumber >= 0)
+            storedClaims.emplace(profile->mUserNumber, profile);
+    // A file that names another player is not this one's, whoever is listed first:
+    // a damaged number never hands one player's file to another.
+    for (UserProfile* profile : mProfiles) {
+        if (profile->mUserNumber < 0 || !FileOwnedByOther(profile, profile->mUserNumber))
+            continue;
+        ProfileLog(mApp, FormatString("User number %d of %s names another player's file", profile->mUserNumber,
+                                      profile->mName.c_str()));
+        profile->mUserNumber = -1;
+    }
     // Players whose number names no file of their own: none at all, a negative one,
     // one beyond the roster's range without its file, one an earlier listed player
     // holds, or one with no file standing under it. Each is handled as a number lost.
@@ -556,25 +668,41 @@ void UserProfileMgr::NumberAgain()
         ++end;
         unheld.push_back(n);
     }
-    // A player's data file does not hold his name: only one file left for one player
-    // is known to be his, and only when it reads as a player's file. A default user
+    auto takeBack = [&](UserProfile* profile, int number) {
+        profile->mUserNumber = number;
+        if (number >= NumberRange())
+            mNumbersBeyondRange.insert(number);
+        ProfileLog(mApp, FormatString("User number %d found again for %s", number, profile->mName.c_str()));
+        StoreNumber(profile);
+        unheld.erase(std::find(unheld.begin(), unheld.end(), number));
+    };
+    // Each takes back the one file nobody holds that names him, unless another
+    // player's stored number names it (files swapped on disk): no claim is confirmed
+    // then, and both files stay as they are for their owners.
+    for (auto it = unnumbered.begin(); it != unnumbered.end();) {
+        std::vector<int> his;
+        for (int n : unheld) {
+            const auto claim = storedClaims.find(n);
+            if ((claim == storedClaims.end() || claim->second == *it) && FileNamesOwner(*it, n))
+                his.push_back(n);
+        }
+        if (his.size() != 1) {
+            ++it;
+            continue;
+        }
+        takeBack(*it, his[0]);
+        it = unnumbered.erase(it);
+    }
+    // A file written before files named their owner is known to be his only when it
+    // is the one file left for one player and reads as a player's file. A default user
     // the roster lost (his name kept, his key gone) may own it as well.
     const bool lostDefault = !mDefaultUserName.empty() && FindUserProfile(mDefaultUserName) == nullptr;
-    if (unnumbered.size() == 1 && unheld.size() == 1 && !lostDefault) {
-        UserProfile* profile = unnumbered[0];
-        Buffer buffer;
-        UserProfile probe(mApp);
-        const StoredFileState state = mApp->LoadFileToBuffer(UserDataFilePath(unheld[0]), buffer)
-                                          ? probe.ReadData(buffer)
-                                          : StoredFileState::Missing;
-        if (state == StoredFileState::Read || state == StoredFileState::Old) {
-            profile->mUserNumber = unheld[0];
-            if (unheld[0] >= NumberRange())
-                mNumbersBeyondRange.insert(unheld[0]);
-            ProfileLog(mApp, FormatString("User number %d found again for %s", unheld[0], profile->mName.c_str()));
-            StoreNumber(profile);
-            return;
-        }
+    std::string ownerName;
+    int ownerTag = 0;
+    if (unnumbered.size() == 1 && unheld.size() == 1 && !lostDefault && !FileOwner(unheld[0], ownerName, ownerTag) &&
+        FileLoads(unheld[0])) {
+        takeBack(unnumbered[0], unheld[0]);
+        return;
     }
     // Otherwise nobody's file is taken for theirs: each starts afresh under a number
     // with no file, and the files stay as they are. His fresh file is written at once,
@@ -607,7 +735,7 @@ void UserProfileMgr::DeregisterUserProfile(const std::string& name)
             ++it;
             continue;
         }
-        if (HasUsableNumber(profile)) {
+        if (HasUsableNumber(profile) && !FileOwnedByOther(profile, profile->mUserNumber)) {
             mApp->DeleteFileUnlessReplaying(UserDataFilePath(profile->mUserNumber));
             mApp->DeleteFileUnlessReplaying(UserDataFilePath(profile->mUserNumber, ".idx"));
         }

@@ -34,8 +34,9 @@ public:
     static const char* const PROFILE_NOT_SAVED_TEXT;
 
     // The listed profile of that name (any letter case) with its data file read;
-    // none when it is missing, its file is missing or damaged, or its user number
-    // cannot name its file. A file of an older layout is kept aside and written
+    // none when it is missing, its file is missing or damaged, its user number
+    // cannot name its file, or the file there names another player (he then holds no
+    // number, and the file stays its owner's). A file of an older layout is kept aside and written
     // afresh. A file read and refused is never written over: it is moved aside (as
     // ".bad") by the write that replaces it.
     UserProfile* GetUserProfile(const std::string& name);
@@ -104,12 +105,27 @@ private:
     // Numbers tried in search of the files of players whose numbers were lost.
     static constexpr int MAX_NUMBER_SEARCH = 10000;
     // As LoadUserProfileFromRegistry; numberLost: the store held no number for the user.
-    UserProfile* ReadStoredProfile(const std::string& name, bool& numberLost);
+    // listing: the roster is being read, and a key that is no player's gives none.
+    UserProfile* ReadStoredProfile(const std::string& name, bool& numberLost, bool listing = false);
+    // Fewest of the values read before a profile is made (the counters and flags, of
+    // 17) that a key without a number must hold to be a player's.
+    static constexpr int MIN_UNNUMBERED_VALUES = 4;
     // Numbers below it need no file of their own to be usable.
     int NumberRange() const;
     bool IsClaimed(int number) const;
     // Whether something stands at the data file of that number (demo-aware).
     bool FileStandsFor(int number) const;
+    // Whether the data file of that number reads as a player's file (demo-aware).
+    bool FileLoads(int number) const;
+    // The owner's figures of the data file of that number; false when it has none
+    // (missing, damaged, or written before files named their owner).
+    bool FileOwner(int number, std::string& name, int& tag) const;
+    static bool IsOwner(const UserProfile* profile, const std::string& name, int tag);
+    // The file of that number names another player than profile / names profile.
+    bool FileOwnedByOther(const UserProfile* profile, int number) const;
+    bool FileNamesOwner(const UserProfile* profile, int number) const;
+    // Draws the profile's owner tag when it has none yet.
+    void EnsureOwnerTag(UserProfile* profile);
     // Listed numbers beyond the range whose files are there stay usable.
     void NoteNumbersOnDisk();
     // Players whose number names no file of their own (lost, negative, out of range,

@@ -40,6 +40,7 @@ WinBTApp::WinBTApp() : GameAssets(this), mWordLists(*this)
     mProductVersion = "1.01";
     mTitle = "Plindor Ombrex " + mProductVersion;
     mRegKey = "Vorlix\\Plindor";
+    mCarriedRegKey = "Users";
     mIsWindowed = true;
     mCustomCursorsEnabled = false;
     mAutoEnable3D = true;
@@ -183,23 +184,34 @@ const char* const WinBTApp::HIGH_SCORES_LOST_TEXT =
 
 namespace {
 
+// Earlier kept files named one by one; the rest are counted with their folder, so
+// that the box stays inside the window however many there are.
+constexpr size_t MAX_EARLIER_KEPT_NAMED = 3;
+
 // Told once when the settings store's file was refused at start-up and kept aside.
 std::string SettingsRefusedText(const Platform::SettingsStore::RefusedFile& refused)
 {
     using State = Platform::SettingsStore::FileState;
     const bool unreadable = refused.state == State::Unreadable;
-    const std::string cause = unreadable ? "could not be read."
-                              : refused.state == State::TooLarge
-                                  ? "was larger than the game can keep (" +
-                                        std::to_string(Platform::SettingsStore::MAX_FILE_BYTES) + " bytes)."
-                                  : "was damaged.";
+    const bool full = refused.state == State::Full;
+    const std::string bound = std::to_string(Platform::SettingsStore::MAX_FILE_BYTES) + " bytes";
+    const std::string cause = unreadable                         ? "could not be read."
+                              : refused.state == State::TooLarge ? "was larger than the game can keep (" + bound + ")."
+                              : full ? "had grown to the most the game can keep (" + bound + ")."
+                                     : "was damaged.";
+    // The newest are named: the last of the list.
+    const std::vector<std::string>& also = refused.alsoKept;
+    const size_t named = std::min(also.size(), MAX_EARLIER_KEPT_NAMED);
     std::string earlier;
-    for (const std::string& path : refused.alsoKept)
-        earlier += "and an earlier one as\n" + PathFilePart(path) + "\n";
+    for (size_t i = also.size() - named; i < also.size(); ++i)
+        earlier += "and an earlier one as\n" + PathFilePart(also[i]) + "\n";
+    if (const size_t rest = also.size() - named; rest > 0)
+        earlier += "and " + std::to_string(rest) + " more kept earlier in\n" + PathDirPart(refused.path) + "\n";
+    const std::string outcome = full ? "and new settings have been begun with the players' data.\n"
+                                : unreadable || !refused.anythingRead ? "and new settings have been created.\n"
+                                                                      : "and what could be read is used.\n";
     return "The settings file\n" + refused.path + "\n" + cause + " It has been kept as\n" +
-           PathFilePart(refused.asidePath) + "\n" + earlier +
-           (unreadable || !refused.anythingRead ? "and new settings have been created.\n"
-                                                : "and what could be read is used.\n");
+           PathFilePart(refused.asidePath) + "\n" + earlier + outcome;
 }
 
 } // namespace

@@ -200,6 +200,8 @@ public:
     std::string MakeRandomLetters(bool lettersOnly) override;
     // Releases a label; the counts of labels handed out stay.
     void FindCharInTypedText(char c) override;
+    // The treasures' names, in the order of their images from gem_green on.
+    static constexpr const char* TREASURE_NAMES[6] = {"Emerald", "Gem", "Crystal", "Ruby", "Diamond", "Sapphire"};
     // The name of the run's gem.
     std::string GetTreasureName() override;
     // In place of the menu: the statistics (on a tab) or the high scores, each with
@@ -361,6 +363,8 @@ private:
     void StartChosenAbyssDepth();
     void AnswerYes();
     void AnswerNo();
+    // The message box closed, by its button or a key: what it told has been read.
+    void NoteMessageRead();
     // An OK message answered: the dive it preceded starts, or what it covered resumes.
     void ResumeAfterMessage();
     void ContinueSavedGame();

@@ -50,6 +50,7 @@ AudioResult AudioDevice::DuplicateSoundBuffer(const SoundBuffer& source, std::un
     }
     out->SetVolume(source.GetVolume());
     out->SetPan(source.GetPan());
+    out->SetPurpose(source.GetPurpose());
     uint32_t hz = 0;
     source.GetFrequency(&hz);
     out->SetFrequency(hz);

@@ -48,6 +48,13 @@ constexpr uint32_t kStatusLooping = 0x4;
 // Largest buffer the layer creates; sizes read from files are checked against it.
 constexpr uint32_t kMaxBufferBytes = 0x0FFFFFFF;
 
+// What an effect tells the player, which decides who gives way when effects pile up:
+// a reward or an alarm never for a hit or a click, a hit never for a click. Rewards
+// and alarms rank alike.
+enum class SoundPurpose : uint8_t { Click, Hit, Reward, Alarm };
+constexpr int kSoundPurposes = 4;
+constexpr int RankOf(SoundPurpose purpose) { return purpose == SoundPurpose::Alarm ? 2 : static_cast<int>(purpose); }
+
 // The output every mixer renders: 16-bit signed stereo at this rate.
 constexpr uint32_t kOutputRate = 44100;
 

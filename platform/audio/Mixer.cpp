@@ -96,12 +96,19 @@ void SetWaveOutVolume(double volume)
     gWaveOutVolume = static_cast<uint32_t>(std::clamp(volume, 0.0, 1.0) * 65535.0);
 }
 
-Mixer::Mixer(uint32_t rate) : mRate(rate ? rate : 44100), mLimiter(mRate)
+Mixer::Mixer(uint32_t rate)
+    : mRate(rate ? rate : 44100), mGlideFrames(std::max<uint32_t>(1, mRate / 200)), // 5 ms
+      mGlideMove(1.0f / static_cast<float>(mGlideFrames)), mPileFrames(std::max<uint32_t>(1, mRate / 5)), // 200 ms
+      mLimiter(mRate)
 {
     mVoices.reserve(64);
     mSources.reserve(4);
+    mGivingWay.reserve(64);
     mAccum.resize(kChunk * 2);
     mScratch.resize(kChunk * 2);
+    mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
+    mAheadGiving.resize(2 * static_cast<size_t>(mPileFrames));
+    mBed.resize(2 * static_cast<size_t>(mPileFrames));
 }
 
 void Mixer::Attach(SoundBuffer* b, uint32_t status)
@@ -112,8 +119,10 @@ void Mixer::Attach(SoundBuffer* b, uint32_t status)
         mVoices.push_back(b);
         b->mAttached = true;
         b->mHeardLeft = b->mHeardRight = 0.0f;
+        b->mHeardKnown = false;
         b->mOnset = !(status & kStatusLooping);
         b->mPileGain = 1.0f;
+        b->mPileHold = 0;
     }
 }
 
@@ -180,28 +189,128 @@ double Mixer::HeardStrike(const SoundBuffer& voice)
     return voice.mData->strike * gain * gain;
 }
 
-void Mixer::SettleOnsets()
+bool Mixer::IsOneShot(const SoundBuffer& voice) { return !(voice.mStatus.load() & kStatusLooping); }
+
+void Mixer::TargetGains(const SoundBuffer& voice, bool withPile, float& left, float& right)
 {
-    // Most blocks start nothing.
-    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
-        return;
-    const SoundBuffer* hardest = nullptr; // of those joining
-    double hardestStrike = -1.0;
-    double strikingNow = -1.0; // the hardest of the one-shots playing on before their loudest stretch ends
+    const double gain = AttenuationToGain(voice.mVolume.load()) * (withPile ? voice.mPileGain : 1.0f);
+    const long pan = voice.mPan.load();
+    double l = gain, r = gain;
+    if (pan > 0)
+        l *= AttenuationToGain(-pan);
+    else if (pan < 0)
+        r *= AttenuationToGain(pan);
+    left = static_cast<float>(l);
+    right = static_cast<float>(r);
+}
+
+void Mixer::ChooseGivingWay()
+{
+    mGivingWay.clear();
+    int top = -1, joiningTop = -1;
     for (const SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice))
+            continue;
+        const int rank = RankOf(voice->GetPurpose());
+        top = std::max(top, rank);
+        if (voice->mOnset)
+            joiningTop = std::max(joiningTop, rank);
+    }
+    // A newcomer gives way to any sound that outranks it; one already playing only to
+    // a newcomer that does.
+    for (SoundBuffer* voice : mVoices)
+        if (IsOneShot(*voice) && RankOf(voice->GetPurpose()) < (voice->mOnset ? top : joiningTop))
+            mGivingWay.push_back(voice);
+    if (!mGivingWay.empty())
+        return;
+    // All of one rank: the hardest-striking stays on top.
+    SoundBuffer* hardest = nullptr; // of those joining
+    double hardestStrike = -1.0;
+    double strikingNow = -1.0; // the hardest of those playing on before their loudest stretch ends
+    for (SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice))
+            continue;
         if (voice->mOnset) {
             const double strike = HeardStrike(*voice);
             if (strike > hardestStrike) {
                 hardest = voice;
                 hardestStrike = strike;
             }
-        } else if (!(voice->mStatus.load() & kStatusLooping) && (voice->mCursor >> 32) < voice->mData->strikeEnd) {
+        } else if ((voice->mCursor >> 32) < voice->mData->strikeEnd) {
             strikingNow = std::max(strikingNow, HeardStrike(*voice));
         }
     }
-    for (SoundBuffer* voice : mVoices) {
+    for (SoundBuffer* voice : mVoices)
         if (voice->mOnset && (voice != hardest || strikingNow >= hardestStrike))
-            voice->mPileGain = kPileGain;
+            mGivingWay.push_back(voice);
+}
+
+float Mixer::RoomNeeded()
+{
+    std::fill(mAheadKept.begin(), mAheadKept.end(), 0);
+    std::fill(mAheadGiving.begin(), mAheadGiving.end(), 0);
+    for (SoundBuffer* voice : mVoices) {
+        const uint32_t status = voice->mStatus.load();
+        if (!(status & kStatusPlaying))
+            continue;
+        const bool giving = std::find(mGivingWay.begin(), mGivingWay.end(), voice) != mGivingWay.end();
+        // What gives way is weighed at its own level; the rest as it will sound.
+        float left, right;
+        TargetGains(*voice, !giving, left, right);
+        uint64_t cursor = voice->mCursor;
+        Walk({voice->mData.get(), cursor, StepOf(*voice), (status & kStatusLooping) != 0},
+             (giving ? mAheadGiving : mAheadKept).data(), mPileFrames, ToQ15(left), ToQ15(right));
+    }
+    const size_t samples = mAheadKept.size();
+    for (size_t i = 0, b = 2 * mBedAt; i < samples; ++i, b = b + 1 == samples ? 0 : b + 1)
+        mAheadKept[i] += mBed[b];
+    const double scale = gWaveOutVolume.load() / 65535.0;
+    const auto peakAt = [&](float gain) {
+        const int64_t g = ToQ15(gain);
+        int64_t peak = 0;
+        for (size_t i = 0; i < samples; ++i)
+            peak = std::max<int64_t>(peak, std::abs(mAheadKept[i] + ((mAheadGiving[i] * g) >> 15)));
+        return static_cast<double>(peak) * scale;
+    };
+    // Where what stays reaches the ceiling by itself, the limiter turns the sum down
+    // whatever gives way: then it gives way only so far as it would take the limiter
+    // more than half a dB deeper.
+    const double ceiling = std::max<double>(PeakLimiter::kCeiling, peakAt(0.0f) * kWorthGivingWay);
+    float gain = 1.0f;
+    for (int db = 0; db <= 6; ++db) {
+        gain = db == 6 ? kLowestPileGain : static_cast<float>(std::pow(10.0, -db / 20.0));
+        if (peakAt(gain) < ceiling)
+            break;
+    }
+    return gain;
+}
+
+void Mixer::SettleOnsets()
+{
+    // Most blocks start nothing.
+    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
+        return;
+    ChooseGivingWay();
+    const float gain = mGivingWay.empty() ? 1.0f : RoomNeeded();
+    if (gain < 1.0f) {
+        // The highest rank of what keeps its level.
+        int kept = -1;
+        for (const SoundBuffer* voice : mVoices)
+            if (IsOneShot(*voice) && std::find(mGivingWay.begin(), mGivingWay.end(), voice) == mGivingWay.end())
+                kept = std::max(kept, RankOf(voice->GetPurpose()));
+        for (SoundBuffer* voice : mGivingWay) {
+            voice->mPileGain = voice->mOnset ? gain : std::min(voice->mPileGain, gain);
+            voice->mPileHold = mPileFrames;
+            PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+            ++counts.lowered;
+            if (kept < RankOf(voice->GetPurpose()))
+                ++counts.loweredForLess;
+            counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+        }
+    }
+    for (SoundBuffer* voice : mVoices) {
+        if (voice->mOnset)
+            ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
         voice->mOnset = false;
     }
 }
@@ -221,6 +330,12 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
             mVoices.erase(mVoices.begin() + static_cast<long>(v));
             continue;
         }
+        // The room made for a pile-up ends; the voice glides back to its level.
+        if (voice->mPileHold > 0) {
+            voice->mPileHold -= std::min(voice->mPileHold, frames);
+            if (voice->mPileHold == 0)
+                voice->mPileGain = 1.0f;
+        }
         ++v;
     }
 
@@ -236,12 +351,18 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
             ++t;
     }
 
+    // The sources' frames go into the bed's ring, over its oldest.
+    for (uint32_t i = 0; i < frames; ++i)
+        mBed[2 * ((mBedAt + i) % mPileFrames)] = mBed[2 * ((mBedAt + i) % mPileFrames) + 1] = 0;
     for (const Source& s : mSources) {
         int got = s.fn(mScratch.data(), static_cast<int>(frames), s.user);
         got = std::clamp(got, 0, static_cast<int>(frames));
-        for (int i = 0; i < 2 * got; ++i)
+        for (int i = 0; i < 2 * got; ++i) {
             accum[i] += mScratch[static_cast<size_t>(i)];
+            mBed[(2 * mBedAt + static_cast<size_t>(i)) % mBed.size()] += mScratch[static_cast<size_t>(i)];
+        }
     }
+    mBedAt = (mBedAt + frames) % mPileFrames;
 
     const uint32_t master = gWaveOutVolume.load(); // 0..65535
     const float scale = master == 65535 ? 1.0f : static_cast<float>(master / 65535.0);
@@ -258,6 +379,18 @@ Mixer::LimiterActivity Mixer::GetLimiterActivity()
     return mLimiterActivity;
 }
 
+float Mixer::PileGainOf(const SoundBuffer& buffer)
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return buffer.mAttached ? buffer.mPileGain : 1.0f;
+}
+
+Mixer::PileActivity Mixer::GetPileActivity()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mPileActivity;
+}
+
 uint64_t Mixer::StepOf(const SoundBuffer& voice) const
 {
     return (static_cast<uint64_t>(voice.mFrequency.load()) << 32) / mRate;
@@ -268,22 +401,18 @@ bool Mixer::MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames)
     uint32_t status = voice.mStatus.load();
     if (!(status & kStatusPlaying))
         return false;
-    double gain = AttenuationToGain(voice.mVolume.load()) * voice.mPileGain;
-    long pan = voice.mPan.load();
-    double left = gain, right = gain;
-    if (pan > 0)
-        left *= AttenuationToGain(-pan);
-    else if (pan < 0)
-        right *= AttenuationToGain(pan);
+    float left, right;
+    TargetGains(voice, true, left, right);
     const Playhead head{voice.mData.get(), voice.mCursor, StepOf(voice), (status & kStatusLooping) != 0};
     const uint32_t fade = voice.mFade.load();
-    if (fade == 0) {
-        voice.mHeardLeft = static_cast<float>(left);
-        voice.mHeardRight = static_cast<float>(right);
-        return Walk(head, accum, frames, ToQ15(left), ToQ15(right));
+    // Without a fade a sound starts at its level: it has nothing before it to step from.
+    if (fade == 0 && !voice.mHeardKnown) {
+        voice.mHeardLeft = left;
+        voice.mHeardRight = right;
     }
-    return Glide(head, accum, frames, voice.mHeardLeft, voice.mHeardRight, static_cast<float>(left),
-                 static_cast<float>(right), 1.0f / static_cast<float>(fade));
+    voice.mHeardKnown = true;
+    return Glide(head, accum, frames, voice.mHeardLeft, voice.mHeardRight, left, right,
+                 fade > 0 ? 1.0f / static_cast<float>(fade) : mGlideMove);
 }
 
 bool Mixer::Glide(Playhead head, int32_t* accum, uint32_t frames, float& left, float& right, float targetLeft,

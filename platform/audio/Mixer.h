@@ -3,18 +3,22 @@
 // attached sources (the music library's renderer) into 16-bit stereo at one rate,
 // applies the process-wide wave-out volume and limits the sum below -1 dBFS, so
 // effects that pile up never clip. The limiter delays the output by Latency()
-// frames (1.5 ms): a sound started now is heard that much later. One-shots that
-// start in the same block begin at the same sample, so their attacks add up at once:
-// all but the one that strikes hardest start a few dB lower, and so does one that
-// starts while a one-shot that strikes harder is still short of the end of its loudest
-// stretch. A sound alone, and a loop, keep their level. Render runs on
-// the audio thread; buffers and sources come and go on other threads under the
-// same lock.
+// frames (1.5 ms): a sound started now is heard that much later.
+// When one-shots start, the mixer looks at the sum they join over the next 200 ms:
+// only when it would reach the limiter's ceiling does it make room, by the least whole
+// dB that keeps it under (6 at most, and none where that spares the limiter less than
+// half a dB), and only from sounds that rank lower (SoundPurpose): the newcomers start
+// lower, sounds already playing duck for a moment; among sounds of one rank the one
+// that strikes hardest keeps its level. A sound alone, and a loop, keep their level.
+// Every change of a playing buffer's gains glides over a few milliseconds.
+// Render runs on the audio thread; buffers and sources come and go on other threads
+// under the same lock.
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/AudioTypes.h"
 #include "platform/audio/PeakLimiter.h"
 #include "platform/audio/VolumeLaw.h"
 
@@ -54,6 +58,30 @@ public:
     };
     LimiterActivity GetLimiterActivity();
 
+    // Of each purpose: the one-shots started, those made room for others by starting
+    // lower or ducking while they play, those of them that made room with nothing of
+    // their rank or above keeping its level (for sounds that rank lower), and the
+    // lowest gain any of them got so.
+    struct PileActivity {
+        struct Purpose {
+            uint64_t started = 0;
+            uint64_t lowered = 0;
+            uint64_t loweredForLess = 0;
+            float lowestGain = 1.0f;
+        };
+        Purpose purposes[kSoundPurposes];
+        const Purpose& Of(SoundPurpose purpose) const { return purposes[static_cast<int>(purpose)]; }
+    };
+    PileActivity GetPileActivity();
+
+    // The gain a pile-up gives the buffer now: 1 when it gives no way or plays no more.
+    float PileGainOf(const SoundBuffer& buffer);
+
+    // Output frames over which a playing buffer's gains move from silence to full.
+    uint32_t GlideFrames() const { return mGlideFrames; }
+    // How long after a pile-up starts the room made for it lasts.
+    uint32_t PileFrames() const { return mPileFrames; }
+
 private:
     friend class SoundBuffer;
     // Sets the status and joins the voices in one step, so a voice that is just
@@ -84,12 +112,24 @@ private:
     };
 
     void RenderChunk(int16_t* out, uint32_t frames);
-    // Turns down the one-shots that joined since the last block, but for the one that
-    // strikes hardest, when another one-shot strikes harder: one joining with them, or
-    // one still before the end of its loudest stretch.
+    // Makes room in the sum for the one-shots that joined since the last block, when it
+    // needs it (see the top of this file).
     void SettleOnsets();
+    // The one-shots that give way to this block's newcomers: those that rank lower; of
+    // one rank only, the newcomers but the hardest-striking, or a newcomer that strikes
+    // less hard than one of its rank still in its loudest stretch.
+    void ChooseGivingWay();
+    // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
+    // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
+    // (or within kWorthGivingWay of what the rest reaches alone, when that is over it),
+    // with the music of the last mPileFrames standing for what it will play: its peaks
+    // fall against the effects' as they really do, neither always on them nor never.
+    float RoomNeeded();
+    static bool IsOneShot(const SoundBuffer& voice);
     // How hard a voice strikes as heard: its strike at its volume and pile-up gain.
     static double HeardStrike(const SoundBuffer& voice);
+    // The gains a voice is mixed at now: volume, pan and, unless not asked, its pile gain.
+    static void TargetGains(const SoundBuffer& voice, bool withPile, float& left, float& right);
     // Adds one voice into the accumulator; false when it reached its end.
     bool MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames);
     uint64_t StepOf(const SoundBuffer& voice) const;
@@ -108,10 +148,14 @@ private:
     };
 
     static constexpr uint32_t kChunk = 1024;
-    // What a one-shot loses when a harder one starts in its block or strikes as it
-    // starts (-4 dB).
-    static constexpr float kPileGain = 0.631f;
+    // The most a one-shot gives way (-6 dB); what the sum still needs, the limiter takes.
+    static constexpr float kLowestPileGain = 0.501f;
+    // What giving way must spare the limiter at least (0.5 dB), or it is not worth it.
+    static constexpr double kWorthGivingWay = 1.0593;
     uint32_t mRate;
+    uint32_t mGlideFrames;
+    float mGlideMove; // per frame
+    uint32_t mPileFrames;
     std::mutex mLock;
     std::vector<SoundBuffer*> mVoices;
     std::vector<Tail> mTails;
@@ -121,6 +165,11 @@ private:
     std::vector<int16_t> mScratch;
     PeakLimiter mLimiter;
     LimiterActivity mLimiterActivity;
+    PileActivity mPileActivity;
+    std::vector<SoundBuffer*> mGivingWay;
+    std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
+    std::vector<int32_t> mBed; // the sources' last mPileFrames, a ring of stereo frames
+    size_t mBedAt = 0;         // its oldest frame
 };
 
 // The process-wide wave-out volume, 0..1 (default 1.0): the last gain on every

@@ -54,9 +54,14 @@ public:
 
     // Output frames over which Play rises from silence, Stop falls to it (the buffer
     // stops at once; what it was playing fades out in the mixer) and volume and pan
-    // changes glide. 0, the default, changes everything at once.
+    // changes glide. 0, the default, starts and stops at once; its volume and pan
+    // changes still glide, over the mixer's few milliseconds.
     AudioResult SetFade(uint32_t frames);
     uint32_t GetFade() const { return mFade.load(); }
+
+    // Who gives way in a pile-up (a hit unless told); duplicates take it over.
+    void SetPurpose(SoundPurpose purpose) { mPurpose = purpose; }
+    SoundPurpose GetPurpose() const { return mPurpose.load(); }
 
     // Plays from the current cursor; a looping buffer wraps, another stops at its end.
     AudioResult Play(bool looping);
@@ -79,15 +84,19 @@ private:
     std::atomic<uint32_t> mFrequency;
     std::atomic<uint32_t> mStatus{0};
     std::atomic<uint32_t> mFade{0};
+    std::atomic<SoundPurpose> mPurpose{SoundPurpose::Hit};
     // Play cursor in frames, 32.32 fixed point; only touched under the mixer's lock.
     uint64_t mCursor = 0;
     bool mAttached = false; // in the mixer's voice list; under the mixer's lock
-    // The gains the mixer applied last, which a fade moves; under the mixer's lock.
+    // The gains the mixer applied last, which glide to a new volume; unknown until
+    // the first block it plays in. Under the mixer's lock.
     float mHeardLeft = 0.0f, mHeardRight = 0.0f;
-    // A one-shot that joined since the last block, and the gain a pile-up left it;
-    // under the mixer's lock.
+    bool mHeardKnown = false;
+    // A one-shot that joined since the last block; the gain a pile-up gives it, and the
+    // output frames until that gain goes back to 1. Under the mixer's lock.
     bool mOnset = false;
     float mPileGain = 1.0f;
+    uint32_t mPileHold = 0;
 };
 
 } // namespace Platform

@@ -21,7 +21,8 @@ using Zant::Art::Layout;
 namespace {
 
 // The title screen's images and the window icon, which the image table does not name.
-const char* const kOtherImages[] = {"title", "title_bar", "title_goldbar", "title_continue", "title_continue_over", "icon"};
+const char* const kOtherImages[] = {"title", "title_bar", "title_goldbar", "title_continue", "title_continue_over",
+                                    "title_continue_down", "icon"};
 
 // The PNG header's bit depth, colour type and interlace method; false when the
 // file is not a PNG.
@@ -565,7 +566,8 @@ TEST_F(ArtImages, NoPictureTouchesItsFrame)
     std::set<std::string> filling = {"upper_hose", "sharkfont1", "sharkfont1reversed", "mapfont1", "tab_top",
                                      "tab_top_shadow", "editbox", "slider", "checked", "airgauge", "boss_meter",
                                      "sonar_bg", "statusbarX", "statusbarX_ready", "title_continue",
-                                     "title_continue_over", "tab_panel", "tab_panel_white", "tab_radiobtn_active",
+                                     "title_continue_over", "title_continue_down", "tab_panel", "tab_panel_white",
+                                     "tab_radiobtn_active",
                                      "tab_radiobtn_inactive", "tab_panel_treasure", "tutor_bg", "slideranchor",
                                      "abyss_boss"};
     for (const ImageSpec& entry : TheManifest().images)

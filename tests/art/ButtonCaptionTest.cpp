@@ -38,6 +38,8 @@ const CaptionInPicture CAPTIONS[] = {
     {"statusbarX", 466 + 4, 4 + 4, 73, 22},
     {"statusbarX", 553 + 4, 4 + 4, 73, 22},
     {"title_continue", 4, 3, 227, 22},
+    // The word painted into the boss's meter, right of its window.
+    {"boss_meter", 333, 11, 36, 18},
     // Lit under the mouse.
     {"button_adventure_over", 76, 24, 226, 34},
     {"button_abyss_over", 76, 60, 226, 22},
@@ -52,6 +54,7 @@ const CaptionInPicture CAPTIONS[] = {
     {"button_quit_down", 6, 6, 86, 71},
     {"statusbarX_options_down", 4, 4, 73, 22},
     {"statusbarX_quit_down", 4, 4, 73, 22},
+    {"title_continue_down", 4, 3, 227, 22},
 };
 
 } // namespace

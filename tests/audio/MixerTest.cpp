@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
@@ -27,6 +28,16 @@ std::unique_ptr<SoundBuffer> MakeBuffer(AudioDevice& device, uint16_t channels, 
 }
 
 std::string Constant16(uint32_t frames, int16_t value) { return AudioFixtures::Le16Bytes(std::vector<int16_t>(frames, value)); }
+
+// A level reached over `rise` frames: a jump would ring between the samples, and the
+// limiter would hold a sum near its ceiling lower.
+std::string Rising16(uint32_t frames, int16_t value, uint32_t rise)
+{
+    std::vector<int16_t> samples(frames, value);
+    for (uint32_t i = 0; i < rise && i < frames; ++i)
+        samples[i] = static_cast<int16_t>(value * static_cast<double>(i) / rise);
+    return AudioFixtures::Le16Bytes(samples);
+}
 
 // The next `frames` frames of the mix as they reach the output: the limiter's delay
 // line first sends out what it held.
@@ -237,78 +248,162 @@ TEST(MixerTest, DuplicatesShareDataButPlayIndependently)
     EXPECT_NEAR(out[0], 400, 1);
 }
 
-// One-shots that start in one block begin at the same sample: the one that strikes
-// hardest as heard (its level times its volume) keeps its level, the others come in
-// 4 dB lower for their whole length.
-TEST(MixerTest, OneShotsStartedInOneBlockLeaveTheHardestOnTop)
+// A playing buffer's volume and pan changes glide over the mixer's few milliseconds
+// (muted as the window loses the focus, and back), so the output never steps; a
+// sound that starts keeps its attack.
+TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 {
     OfflineAudioDevice device;
-    constexpr double kPile = 0.631; // -4 dB
-    auto loud = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 2000));
-    auto soft = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 1000));
-    auto turned = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 4000));
-    turned->SetVolume(-1204); // 4000 heard as 1000
-    soft->Play(false);
-    loud->Play(false); // started second, strikes harder
-    turned->Play(false);
-    auto out = Heard(device, 2000);
-    EXPECT_NEAR(out[0], 2000 + 2 * 1000 * kPile, 2);
-    EXPECT_NEAR(out[2 * 1999], 2000 + 2 * 1000 * kPile, 2) << "the trim lasts as long as the sound";
+    const uint32_t glide = device.GetMixer()->GlideFrames();
+    ASSERT_GT(glide, 100u); // a few milliseconds
+    ASSERT_LT(glide, 441u);
+    auto buffer = MakeBuffer(device, 1, 44100, 16, Constant16(20000, 16000));
+    std::vector<int16_t> all;
+    const auto play = [&](uint32_t frames) {
+        auto out = Heard(device, frames);
+        all.insert(all.end(), out.begin(), out.end());
+    };
+    buffer->Play(true);
+    play(1000);
+    buffer->SetVolume(kVolumeMin); // muted
+    play(1000);
+    buffer->SetVolume(0);
+    play(1000);
+    buffer->SetVolume(-600); // a slider step
+    play(1000);
+    buffer->SetPan(10000);
+    play(1000);
+    const auto left = [&](uint32_t frame) { return all[2 * frame]; };
+    const auto right = [&](uint32_t frame) { return all[2 * frame + 1]; };
+    EXPECT_EQ(left(0), 16000) << "a sound starts at its level";
+    const struct {
+        uint32_t frame;
+        int left, right;
+    } heard[] = {{999, 16000, 16000}, {1000 + glide, 0, 0}, {2000 + glide, 16000, 16000},
+                 {3000 + glide, 8019, 8019}, {4000 + glide, 0, 8019}};
+    for (const auto& h : heard) {
+        EXPECT_NEAR(left(h.frame), h.left, 2) << "frame " << h.frame;
+        EXPECT_NEAR(right(h.frame), h.right, 2) << "frame " << h.frame;
+    }
+    int worst = 0;
+    for (size_t i = 2; i < all.size(); ++i)
+        worst = std::max(worst, std::abs(all[i] - all[i - 2]));
+    EXPECT_LE(worst, 16000 / static_cast<int>(glide) + 2) << "a step";
 }
 
-// A one-shot that starts while one that strikes harder is still in its loudest stretch
-// (up to its last 50 ms within 3 dB of its loudest) adds its attack to that one's and
-// comes in 4 dB lower; after that stretch, or over a loop, or striking harder itself,
-// it keeps its level.
-TEST(MixerTest, OneShotsStartedOnAHarderStrikeComeInLower)
+// Pile-ups: one-shots started in one block, or over one that still plays. A sound
+// gives way only when the sum it joins (the music's recent peak included) would reach
+// the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
+// none where what stays reaches the ceiling alone and giving way spares it little),
+// and only to a sound that ranks higher: a click to a hit, both to a reward or an alarm;
+// of one rank, the one that strikes less hard. What already plays ducks only for a
+// newcomer that outranks it.
+struct Shot {
+    SoundPurpose purpose;
+    int16_t level;
+    uint32_t before; // frames it started before the pile, 0 with it
+    int keptDb;      // what it plays at once the pile settled, against its own level
+};
+
+struct PileCase {
+    const char* what;
+    int16_t music; // a steady bed under the effects, 0 for none
+    std::vector<Shot> shots;
+};
+
+void PrintTo(const PileCase& pile, std::ostream* os) { *os << pile.what; }
+
+class MixerPileTest : public testing::TestWithParam<PileCase> {};
+
+TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
 {
+    const PileCase& pile = GetParam();
     OfflineAudioDevice device;
-    constexpr double kPile = 0.631; // -4 dB
-    // Loud for 2000 frames, then 18 dB down: its loudest stretch ends about 3200 frames in.
-    auto loud = MakeBuffer(device, 1, 44100, 16, Constant16(2000, 8000) + Constant16(20000, 1000));
-    const auto shot = [&] { return MakeBuffer(device, 1, 44100, 16, Constant16(600, 2000)); };
-    loud->Play(false);
-    device.Render(500);
-    auto onTheStrike = shot();
-    onTheStrike->Play(false);
-    auto out = Heard(device, 100);
-    EXPECT_NEAR(out[0], 8000 + 2000 * kPile, 2) << "started on the loud one's strike";
+    Mixer& mixer = *device.GetMixer();
+    static int16_t bed;
+    bed = pile.music;
+    const auto music = [](int16_t* out, int frames, void*) {
+        std::fill(out, out + 2 * frames, bed);
+        return frames;
+    };
+    if (pile.music != 0) {
+        mixer.AddSource(music, nullptr);
+        device.Render(mixer.PileFrames());
+    }
+    std::vector<std::unique_ptr<SoundBuffer>> buffers;
+    uint32_t before = 0;
+    for (const Shot& shot : pile.shots) {
+        buffers.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(30000, shot.level, 400)));
+        buffers.back()->SetPurpose(shot.purpose);
+        before = std::max(before, shot.before);
+    }
+    for (size_t i = 0; i < pile.shots.size(); ++i)
+        if (pile.shots[i].before > 0)
+            buffers[i]->Play(false);
+    device.Render(before);
+    for (size_t i = 0; i < pile.shots.size(); ++i)
+        if (pile.shots[i].before == 0)
+            buffers[i]->Play(false);
+    // Heard once the newcomers have risen and a duck has glided down.
+    const uint32_t settled = 400 + 2 * mixer.GlideFrames();
+    auto out = Heard(device, settled + 1);
+    double sum = pile.music;
+    float lowest[kSoundPurposes] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (const Shot& shot : pile.shots) {
+        const double gain = std::pow(10.0, shot.keptDb / 20.0);
+        sum += shot.level * (shot.keptDb <= -6 ? 0.501 : gain);
+        float& low = lowest[static_cast<int>(shot.purpose)];
+        low = std::min(low, static_cast<float>(gain));
+    }
+    if (sum < PeakLimiter::kCeiling) {
+        EXPECT_NEAR(out[2 * settled], sum, 4);
+    }
+    const Mixer::PileActivity activity = mixer.GetPileActivity();
+    for (int p = 0; p < kSoundPurposes; ++p)
+        EXPECT_NEAR(activity.purposes[p].lowestGain, lowest[p] < 0.51f ? 0.501f : lowest[p], 0.002)
+            << "purpose " << p;
 
-    device.Render(4000);
-    auto afterIt = shot();
-    afterIt->Play(false);
-    out = Heard(device, 100);
-    EXPECT_NEAR(out[0], 1000 + 2000, 2) << "started after the loud one's loudest stretch";
-    device.Render(20000);
-    ASSERT_EQ(device.GetMixer()->PlayingVoices(), 0u);
-
-    // Striking harder than the one that sounds, it goes on top; neither is turned down.
-    auto quiet = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 1000));
-    quiet->Play(false);
-    device.Render(500);
-    auto harder = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 3000));
-    harder->Play(false);
-    out = Heard(device, 100);
-    EXPECT_NEAR(out[0], 1000 + 3000, 2);
-    device.Render(3000);
-
-    // A loop, loud as it is, neither counts against a one-shot nor is turned down.
-    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 8000));
-    loop->Play(true);
-    device.Render(500);
-    auto overLoop = shot();
-    overLoop->Play(false);
-    out = Heard(device, 100);
-    EXPECT_NEAR(out[0], 8000 + 2000, 2);
-    device.Render(600);
-    auto withLoop = MakeBuffer(device, 1, 44100, 16, Constant16(3000, 3000));
-    loop->Stop();
-    loop->SetCurrentPosition(0);
-    loop->Play(true);
-    withLoop->Play(false);
-    out = Heard(device, 100);
-    EXPECT_NEAR(out[0], 8000 + 3000, 2) << "started with a loop";
+    // The room lasts a moment; then everything glides back to its level.
+    out = Heard(device, mixer.PileFrames() + mixer.GlideFrames());
+    int worst = 0;
+    for (size_t i = 2; i < out.size(); ++i)
+        worst = std::max(worst, std::abs(out[i] - out[i - 2]));
+    EXPECT_LE(worst, 32768 / static_cast<int>(mixer.GlideFrames()) + 2) << "a step";
+    double whole = pile.music;
+    for (const Shot& shot : pile.shots)
+        whole += shot.level;
+    if (whole < PeakLimiter::kCeiling) {
+        EXPECT_NEAR(out[out.size() - 2], whole, 4);
+    }
 }
+
+constexpr SoundPurpose kClick = SoundPurpose::Click, kHit = SoundPurpose::Hit, kReward = SoundPurpose::Reward,
+                       kAlarm = SoundPurpose::Alarm;
+
+INSTANTIATE_TEST_SUITE_P(
+    Piles, MixerPileTest,
+    testing::Values(
+        PileCase{"a hit and a reward that fit under the ceiling keep their levels", 0,
+                 {{kReward, 9000, 0, 0}, {kHit, 12000, 0, 0}}},
+        PileCase{"a hit striking harder than the reward it starts with makes room for it", 0,
+                 {{kReward, 12000, 0, 0}, {kHit, 20000, 0, -2}}},
+        PileCase{"a click makes room for a kill", 0, {{kHit, 22000, 0, 0}, {kClick, 9000, 0, -3}}},
+        PileCase{"an alarm and a reward rank alike: the one striking less hard gives way", 0,
+                 {{kReward, 14000, 0, -3}, {kAlarm, 18000, 0, 0}}},
+        PileCase{"of two kills the one striking less hard gives way", 0, {{kHit, 14000, 0, -3}, {kHit, 18000, 0, 0}}},
+        PileCase{"the music counts in the sum", 12000, {{kReward, 10000, 0, 0}, {kHit, 9000, 0, -3}}},
+        PileCase{"no sound gives way by more than 6 dB", 0, {{kReward, 26000, 0, 0}, {kHit, 20000, 0, -6}}},
+        PileCase{"a click that would spare the limiter less than half a dB keeps its level", 0,
+                 {{kHit, 28000, 0, 0}, {kClick, 1500, 0, 0}}},
+        PileCase{"a reward over a playing hit: the hit ducks", 0, {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0}}},
+        PileCase{"a click over a playing hit gives way, the hit plays on", 0,
+                 {{kHit, 22000, 3000, 0}, {kClick, 9000, 0, -3}}},
+        PileCase{"a hit over a playing reward gives way, the reward plays on", 0,
+                 {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
+        PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
+                 {{kHit, 12000, 500, 0}, {kHit, 9000, 0, 0}}},
+        PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}}),
+    [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
 // jumps the limiter holds it lower: the waveform rebuilt around a jump overshoots.)

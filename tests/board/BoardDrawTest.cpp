@@ -12,9 +12,11 @@
 
 #include "game/creatures/Clam.h"
 #include "game/common/BTTimer.h"
+#include "game/assets/GameAssets.h"
 #include "game/play/BoardRecords.h"
 #include "game/play/Player.h"
 #include "tests/board/BoardFixture.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/TestSupport.h"
 
 using namespace Zant;
@@ -409,5 +411,101 @@ TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
         EXPECT_FALSE(Shows(c.text)) << "paused half faded";
         board->Pause(false);
         EXPECT_TRUE(Shows(c.text)) << "in play again";
+    }
+}
+
+// The medal hangs under the whole "Accuracy: N%" line: its ribbon does not take the
+// line's descent (the tail of its "y").
+TEST_F(BoardDraw, TheBadgeLineStandsClearOfTheMedal)
+{
+    auto* message = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
+    ASSERT_TRUE(message->IsLoaded());
+    delete app->mFontMyriad14Bold;
+    app->mFontMyriad14Bold = message;
+    board->mHeader->mFont = message;
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        for (const char* name : {"medal_gold", "medal_silver", "medal_bronze"})
+            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    ShowAccuracyBadge();
+    ASSERT_NE(board->mAccuracyBadge->mImage, nullptr);
+    board->mAccuracyBadge->mAlpha = 255;
+    Blank();
+    Texts();
+    const auto line = std::find_if(draws.begin(), draws.end(),
+                                   [](const CreatureTests::DrawCall& call) { return call.text == "Accuracy: 98%"; });
+    ASSERT_NE(line, draws.end());
+    const auto bonus = std::find_if(draws.begin(), draws.end(), [](const CreatureTests::DrawCall& call) {
+        return call.text.rfind("Accuracy Bonus: ", 0) == 0;
+    });
+    ASSERT_NE(bonus, draws.end());
+    int medal = -1;
+    for (int index = 0; index < GameAssets::NUM_IMAGES; ++index)
+        if (app->GetImage(index) == board->mAccuracyBadge->mImage)
+            medal = index;
+    ASSERT_GE(medal, 0);
+    int medalTop = -1, medalBottom = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (ScreenPixel(x, y) != CreatureTests::BACKGROUND && CreatureTests::PixelImage(ScreenPixel(x, y)) == medal) {
+                medalTop = medalTop < 0 ? y : medalTop;
+                medalBottom = y;
+            }
+    ASSERT_GE(medalTop, 0) << "no medal drawn";
+    EXPECT_LE(line->y + message->GetDescent(), medalTop) << "the line's descent reaches the medal";
+    EXPECT_GT(bonus->y, medalBottom) << "the bonus line stands under the medal";
+}
+
+// The header is one band across the field, the same whatever it carries (no plate
+// that grows and shrinks with the score), and every text of it reads at 9:1 or more
+// on it, over the white sky at the surface as over the dark sea.
+TEST_F(BoardDraw, TheHeaderIsOneBandWhateverItCarries)
+{
+    auto* font = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
+    ASSERT_TRUE(font->IsLoaded());
+    delete app->mFontMyriad14Bold;
+    app->mFontMyriad14Bold = font;
+    board->mHeader->mFont = font;
+    struct Case {
+        const char* what;
+        int lives;
+        int score;
+    };
+    const Case cases[] = {{"three lives, no points", 3, 0}, {"a long score", 2, 123456789}, {"game over", -1, 5000}};
+    for (const uint32_t sky : {0xFFFFFFFFu, 0xFF000000u}) {
+        std::vector<uint32_t> firstBand;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (sky == 0xFFFFFFFFu ? " over white" : " over black"));
+            std::fill_n(screen.GetBits(), 640 * 480, sky);
+            screen.BitsChanged();
+            board->mPlayer->mLives = c.lives;
+            board->mPlayer->mScore = c.score;
+            draws.clear();
+            board->mHeader->Draw(&graphics);
+            std::vector<uint32_t> band;
+            for (int y = 0; y < Board::HEADER_HEIGHT; ++y)
+                for (int x = 0; x < 640; ++x)
+                    band.push_back(ScreenPixel(x, y));
+            if (firstBand.empty())
+                firstBand = band;
+            EXPECT_TRUE(band == firstBand) << "the band changes with what it carries";
+            ASSERT_FALSE(draws.empty());
+            for (const CreatureTests::DrawCall& call : draws) {
+                if (call.color.alpha != 255 || call.text.empty())
+                    continue;
+                const int width = font->StringWidth(call.text);
+                const int top = call.y - font->GetAscent();
+                const int bottom = call.y + font->GetDescent();
+                EXPECT_GE(top, 0) << call.text;
+                EXPECT_LE(bottom, Board::HEADER_HEIGHT) << call.text;
+                double worst = 100.0;
+                const uint32_t ink = 0xFF000000u | uint32_t(call.color.red) << 16 | uint32_t(call.color.green) << 8 |
+                                     uint32_t(call.color.blue);
+                for (int y = std::max(0, top); y < std::min(bottom, Board::HEADER_HEIGHT); ++y)
+                    for (int x = std::max(0, call.x); x < std::min(640, call.x + width); ++x)
+                        worst = std::min(worst, TestSupport::ContrastRatio(ink, ScreenPixel(x, y)));
+                EXPECT_GE(worst, 9.0) << "\"" << call.text << "\" on the band";
+            }
+        }
     }
 }

@@ -301,3 +301,56 @@ INSTANTIATE_TEST_SUITE_P(Kills, ScorePopUps, ::testing::ValuesIn(CASES),
                          });
 
 } // namespace
+
+namespace {
+
+// Treasure words typed through a long spell on the wreck's floor at a typist's pace:
+// a word of three letters and its space take 4 keys.
+struct TreasurePace {
+    const char* name;
+    int updatesPerWord;
+    int words;
+};
+
+class TreasurePopUps : public ScorePopUps {};
+
+} // namespace
+
+// However fast the words come, no pop-up is drawn over another: each figure the
+// player is shown, he can read (a fading one included, as long as it shows).
+TEST_F(TreasurePopUps, TreasureWordsAtAnyPaceNeverCoverOneAnother)
+{
+    // 200 and 60 words a minute of four keys each, and a burst faster than the field
+    // can hold the points of.
+    const TreasurePace paces[] = {
+        {"a machine's 200 wpm", 24, 60}, {"a typist's 60 wpm", 80, 25}, {"a burst of a word an update", 0, 40}};
+    for (const TreasurePace& pace : paces) {
+        SCOPED_TRACE(pace.name);
+        StartField(true);
+        if (HasFatalFailure())
+            return;
+        const int updatesPerWord = pace.updatesPerWord;
+        int shown = 0;
+        for (int word = 0; word < pace.words; ++word) {
+            board->mEndTimer = 240.0;
+            TreasureWord(0);
+            for (int u = 0; u <= updatesPerWord; ++u) {
+                const std::vector<BonusText*>& texts = board->mBonusTexts;
+                for (size_t i = 0; i < texts.size(); ++i)
+                    for (size_t j = i + 1; j < texts.size(); ++j) {
+                        const BonusText* a = texts[i];
+                        const BonusText* b = texts[j];
+                        if (a->mState == BonusText::DONE || b->mState == BonusText::DONE || a->mAlpha == 0 ||
+                            b->mAlpha == 0)
+                            continue;
+                        ASSERT_FALSE(a->DrawnBox().Intersects(b->DrawnBox()))
+                            << a->mText << " and " << b->mText << " after word " << word << ", update " << u;
+                    }
+                shown = std::max(shown, int(texts.size()));
+                if (u < updatesPerWord)
+                    Run(1);
+            }
+        }
+        EXPECT_GE(shown, 2) << "the points of one word gone before the next";
+    }
+}

@@ -332,3 +332,23 @@ TEST(DialogScrollbar, EachPartLightsUnderTheMouseAndGoesOutAsItLeaves)
         EXPECT_EQ(f.Pixel(part.x, part.y), rest) << "still lit after the mouse left";
     }
 }
+
+// The thumb lights only with the mouse over it: over the empty track beside it
+// (above or below), it keeps its rest look.
+TEST(DialogScrollbar, TheThumbLightsOnlyUnderTheMouse)
+{
+    ListBarFixture f;
+    const int thumbX = 312, thumbY = 130;
+    const uint32_t rest = f.Pixel(thumbX, thumbY);
+    for (const int trackY : {200, 225}) {
+        f.Manager().MouseMove(thumbX, trackY);
+        f.Manager().DrawScreen();
+        EXPECT_EQ(f.Pixel(thumbX, thumbY), rest) << "lit with the mouse on the track at y " << trackY;
+    }
+    f.Manager().MouseMove(thumbX, thumbY);
+    f.Manager().DrawScreen();
+    EXPECT_NE(f.Pixel(thumbX, thumbY), rest) << "not lit under the mouse";
+    f.Manager().MouseMove(thumbX, 210);
+    f.Manager().DrawScreen();
+    EXPECT_EQ(f.Pixel(thumbX, thumbY), rest) << "still lit after the mouse moved on to the track";
+}

@@ -25,8 +25,10 @@ using TestSupport::StartProgram;
 using TestSupport::WaitOrKill;
 
 // Records a run of about 1.5 s of updates into demo, counted from the program's
-// first update; ends it as the desktop session does.
-int RecordRun(const std::string& demo, const std::string& home, const std::string& errPath)
+// first update, or from the moment the file awaited stands (what the run must
+// reach, however slowly a busy machine loads); ends it as the desktop session does.
+int RecordRun(const std::string& demo, const std::string& home, const std::string& errPath,
+              const std::string& awaited = "")
 {
     TestSupport::ProgramOptions options;
     const std::string probe = home + "/record.probe";
@@ -35,6 +37,8 @@ int RecordRun(const std::string& demo, const std::string& home, const std::strin
     if (recorder <= 0)
         return -1;
     TestSupport::WaitForFirstUpdate(probe, 60000);
+    for (int waited = 0; !awaited.empty() && !std::filesystem::exists(awaited) && waited < 60000; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     kill(recorder, SIGTERM);
     return WaitOrKill(recorder, 10000);
@@ -226,7 +230,7 @@ TEST(DemoProgram, ARunThatKeptAPlayersFileAsidePlaysBackInStep)
     const std::string zeros(300, '\0');
     TestSupport::WriteFile(dir.File("users/user0.dat"), zeros);
     const std::string demo = dir.File("run.dmo");
-    ASSERT_EQ(RecordRun(demo, dir.Path(), dir.File("record.err")), 0);
+    ASSERT_EQ(RecordRun(demo, dir.Path(), dir.File("record.err"), dir.File("users/user0.dat.bad")), 0);
     ASSERT_EQ(TestSupport::ReadFile(dir.File("users/user0.dat.bad")), zeros);
     const std::string renewed = TestSupport::ReadFile(dir.File("users/user0.dat"));
     const int recorded = UpdateCount(TestSupport::ReadFile(dir.File("record.err")));

@@ -1,6 +1,6 @@
 // The built program started on a per-user folder it cannot write: a disk with no
 // room left, a folder standing under a file, a read-only folder. The player is told
-// that the folder cannot be written and why that may be, the program ends with code
+// that the folder cannot be written and why, the program ends with code
 // 1, and what the folder holds stays as it was.
 #include <gtest/gtest.h>
 
@@ -61,11 +61,13 @@ TEST(DataFolder, AFolderThatCannotBeWrittenIsSaidSoAtStart)
         std::string home;
         bool full;
         bool refusesRoot;
+        std::string cause; // the last line of the box
     };
     const Case cases[] = {
-        {"full disk", dir.File("full"), true, true},
-        {"under a file", dir.File("file/plindor"), false, true},
-        {"read-only", dir.File("readonly"), false, false},
+        {"full disk", dir.File("full"), true, true, "The disk may be full or read-only."},
+        {"under a file", dir.File("file/plindor"), false, true, "because " + dir.File("file") + " is not a folder."},
+        {"read-only", dir.File("readonly"), false, false,
+         "because " + dir.File("readonly") + " cannot be written by your account (permission denied)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,8 +82,8 @@ TEST(DataFolder, AFolderThatCannotBeWrittenIsSaidSoAtStart)
         const int code = TestSupport::WaitOrKill(pid, 30000);
         const std::string err = TestSupport::ReadFile(errPath);
         EXPECT_EQ(code, 1) << err;
-        EXPECT_NE(err.find("Plindor Ombrex cannot write its settings store and users folder (" + c.home +
-                           "). The disk may be full or read-only, or the folder may belong to another account."),
+        EXPECT_NE(err.find("Plindor Ombrex cannot write its settings store and users folder in\n" + c.home + "\n" +
+                           c.cause),
                   std::string::npos)
             << err;
         EXPECT_EQ(err.find("must be run using an account"), std::string::npos) << err;

@@ -1,5 +1,7 @@
 #include "tests/flow/FlowFixture.h"
 
+#include "game/common/KeyGate.h"
+
 #include <fstream>
 
 #include "framework/widgets/WidgetManager.h"
@@ -80,6 +82,7 @@ void FlowFixture::CreatePlayer(const std::string& name)
     ASSERT_NE(app->FindDialog(Zant::NewUserDialog::DIALOG_ID), nullptr);
     Type(name);
     app->mWidgetManager->KeyDown(13); // Enter
+    app->mWidgetManager->KeyUp(13);
 }
 
 void FlowFixture::Answer(bool yes)
@@ -95,6 +98,11 @@ void FlowFixture::FinishLevel()
     app->mBoard->Pause(false);
     app->mBoard->mPlayer->SetState(Zant::Player::LEVEL_COMPLETE);
     app->mWidgetManager->SetFocus(app->mBoard);
+    // The finished level stands long enough to be read before a space leaves it
+    // (the board sees its end at its next update); no hint of the level comes up
+    // meanwhile.
+    app->mBoard->mIntroAlpha = 0;
+    Run(Zant::KeyGate::READING_UPDATES + 1);
     Type(" ");
 }
 

@@ -320,6 +320,10 @@ TEST_F(FlowTest, ASimulatedGameHoldsNoMoreMemoryLevelAfterLevel)
         FinishLevel();
         Run(2);
         app->FlushWidgetDeletions();
+        // The fixture's own record of the sounds played (the sonar pings while a
+        // finished level stands) is not the game's memory.
+        app->sounds.clear();
+        app->sounds.shrink_to_fit();
         if (level == 5)
             atFifth = __sanitizer_get_current_allocated_bytes();
     }

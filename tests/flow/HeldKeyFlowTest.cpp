@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/widgets/WidgetManager.h"
+#include "game/common/KeyGate.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/shell/HintDialog.h"
@@ -33,6 +34,9 @@ TEST_F(FlowFixture, AHeldKeyDoesNotAnswerTheDialogItOpened)
     app->mBoard->mPlayer->SetState(Player::LEVEL_COMPLETE);
     app->mWidgetManager->SetFocus(app->mBoard);
     WidgetManager& keys = *app->mWidgetManager;
+    // The finished level stands long enough to be read (the board sees its end at
+    // its next update).
+    Run(KeyGate::READING_UPDATES + 1);
 
     struct Step {
         const char* opened;
@@ -55,7 +59,8 @@ TEST_F(FlowFixture, AHeldKeyDoesNotAnswerTheDialogItOpened)
         Run(1);
         EXPECT_NE(app->FindDialog(step.dialog), nullptr);
         keys.KeyUp(SPACE);
-        // A new press answers it.
+        // Once it has stood to be read, a new press answers it.
+        Run(KeyGate::READING_UPDATES);
         keys.KeyDown(SPACE);
         keys.KeyChar(' ');
         keys.KeyUp(SPACE);
@@ -68,6 +73,47 @@ TEST_F(FlowFixture, AHeldKeyDoesNotAnswerTheDialogItOpened)
         }
     }
     EXPECT_TRUE(app->mBoard->mVisible);
+}
+
+// The level ends under the typist's hands (the air runs out as he types a treasure
+// word): the space he types then does not skip the level's end before he has read it.
+TEST_F(FlowFixture, TheLevelEndTakesNoSpaceTypedAsItShows)
+{
+    StartProfiles();
+    app->LeaveTitleScreen();
+    CreatePlayer("Ann");
+    Answer(false);
+    Press(100);
+    Press(600);
+    ASSERT_NE(app->mBoard, nullptr);
+    app->mBoard->Pause(false);
+    // No level hint comes between.
+    app->mBoard->mIntroAlpha = 0;
+    app->mWidgetManager->SetFocus(app->mBoard);
+    WidgetManager& keys = *app->mWidgetManager;
+    // Typing the treasure word: "k" is down as the level completes.
+    keys.KeyDown('K');
+    keys.KeyChar('k');
+    app->mBoard->mPlayer->SetState(Player::LEVEL_COMPLETE);
+    Run(1);
+    const auto space = [&] {
+        keys.KeyDown(SPACE);
+        keys.KeyChar(' ');
+        keys.KeyUp(SPACE);
+    };
+    Run(40);
+    space();
+    Run(1);
+    EXPECT_TRUE(Map() == nullptr || !Map()->mVisible) << "a space 0.4 s after the end left it";
+    Run(KeyGate::READING_UPDATES);
+    space();
+    Run(1);
+    EXPECT_TRUE(Map() == nullptr || !Map()->mVisible) << "a space with a key held since the end left it";
+    keys.KeyUp('K');
+    space();
+    Run(1);
+    ASSERT_NE(Map(), nullptr);
+    EXPECT_TRUE(Map()->mVisible) << "read and the keys let go, a space leaves the level";
 }
 
 } // namespace FlowTests

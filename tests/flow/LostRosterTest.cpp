@@ -238,10 +238,7 @@ TEST_F(LostRosterTest, ANewPlayerAfterTheRosterWasLostLeavesEveryFileAsItStood)
 
         // Cy's file goes missing (deleted, or never on disk before a power cut): he is
         // told and starts afresh under a number with no file; the lost roster's files
-        // stay as they stood, none set aside. (With a single file nobody holds, that
-        // file would be taken for his, as for any player whose file is gone.)
-        if (c.more.empty())
-            continue;
+        // stay as they stood, none set aside: each names its owner, who is not Cy.
         Files withoutCy = withCy;
         withoutCy.erase(DataFileName(c.newNumber));
         PutUsersFiles(withoutCy);
@@ -259,9 +256,9 @@ TEST_F(LostRosterTest, ANewPlayerAfterTheRosterWasLostLeavesEveryFileAsItStood)
 }
 
 // The store cut or damaged where a player's number stood: the number is gone, not 0.
-// The one file no listed player holds is his when it reads as a player's file; when
-// it cannot be told which file is his he starts afresh under a number with no file.
-// Either way every file stays as it stood and Ann keeps hers.
+// The one file no listed player holds that names him is his; when none does he
+// starts afresh under a number with no file. Either way every file stays as it stood
+// and Ann keeps hers.
 TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
 {
     MakeAnn();
@@ -289,6 +286,17 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
     };
     // Cut inside the value of Bob's number: his later lines and the file's end are gone.
     const std::string cutInBobsNumber = whole.substr(0, lineOf("Bob", "UserNumber").second - 2);
+    // One flipped bit in the key path of one of Bob's lines: "Bob" read as "Bo`".
+    const size_t siteFlag = whole.find("\\Users\\Bob\tvl16\t");
+    ASSERT_NE(siteFlag, std::string::npos);
+    const size_t siteFlagStart = whole.rfind('\n', siteFlag) + 1;
+    std::string phantomLine = whole.substr(siteFlagStart, whole.find('\n', siteFlag) + 1 - siteFlagStart);
+    phantomLine.replace(phantomLine.find("\\Bob\t"), 5, "\\Bo`\t");
+    const std::string withPhantom = whole.substr(0, siteFlagStart) + phantomLine + whole.substr(siteFlagStart);
+    auto withoutAnnsNumber = [&]() {
+        const auto [start, end] = lineOf("Ann", "UserNumber");
+        return whole.substr(0, start) + whole.substr(end);
+    };
 
     struct Case {
         const char* what;
@@ -303,6 +311,9 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
     bobsFileZeroed[DataFileName(1)] = std::string(bobsFile.size(), '\0');
     Files bobsFileGone = files;
     bobsFileGone.erase(DataFileName(1));
+    // Bob's file gone and a copy of Ann's, whose roster line went, beside.
+    Files bobsFileGoneAnOrphanBeside = bobsFileGone;
+    bobsFileGoneAnOrphanBeside[DataFileName(3)] = files.at(DataFileName(0));
     const Case cases[] = {
         {"cut inside Bob's number", cutInBobsNumber, files, 1, true},
         // A number damaged yet still digits is as good as lost: his file is found again.
@@ -318,6 +329,13 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         {"two files nobody holds", without("Bob"), twoOrphans, 2, false},
         {"Bob's file zeroed", without("Bob"), bobsFileZeroed, 2, false},
         {"Bob's file gone", without("Bob"), bobsFileGone, 1, false},
+        // Each file names its owner: a number moved onto another player's file, or
+        // a file no listed player holds, is never handed to anyone else.
+        {"Ann's number Bob's", withNumberText("Ann", "1"), files, 1, true},
+        {"Ann's number line gone and Bob's file gone", withoutAnnsNumber(), bobsFileGone, 1, false},
+        {"Bob's file gone, another's file beside", whole, bobsFileGoneAnOrphanBeside, 1, false},
+        // A key made by one flipped byte is no player.
+        {"a flipped byte in a key path of Bob's", withPhantom, files, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -328,6 +346,7 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
 
         UserProfile* bob = app->mCurProfile;
         ASSERT_NE(bob, nullptr);
+        EXPECT_EQ(app->mProfileMgr->GetProfiles().size(), 2u);
         EXPECT_EQ(bob->mName, "Bob");
         EXPECT_EQ(bob->mUserNumber, c.bobsNumber);
         if (c.bobsFileIsHis) {

@@ -12,6 +12,7 @@
 #include "game/play/Board.h"
 #include "game/shell/MapScreen.h"
 #include "game/shell/XWidget.h"
+#include "game/common/KeyGate.h"
 #include "tests/flow/FlowFixture.h"
 
 using namespace Zant;
@@ -208,7 +209,7 @@ TEST_F(MapScreenTest, TheUnchartedPanelLiesOverTheChartsOrnament)
 class MapFlowTest : public FlowFixture {};
 
 // The warning for uncharted waters opens with the map, so that a space typed at once
-// answers it instead of starting the next level unseen; it opens once.
+// does not start the next level unseen; once read, a space answers it; it opens once.
 TEST_F(MapFlowTest, TheLostAtSeaWarningOpensWithTheMap)
 {
     PlayToSiteSixOnHard();
@@ -220,6 +221,10 @@ TEST_F(MapFlowTest, TheLostAtSeaWarningOpensWithTheMap)
     EXPECT_EQ(MessageHeader(), "WARNING!");
 
     Run(1);
+    Type(" ");
+    EXPECT_NE(Message(), nullptr) << "a space typed as it opens answers it unread";
+    EXPECT_EQ(app->mBoard, lastCharted) << "a space typed as it opens starts the next level";
+    Run(Zant::KeyGate::READING_UPDATES);
     Type(" ");
     EXPECT_EQ(Message(), nullptr);
     EXPECT_TRUE(Map()->mVisible);

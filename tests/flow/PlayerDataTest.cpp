@@ -24,6 +24,7 @@
 #include "game/shell/SelectUserDialog.h"
 #include "game/shell/HighScoreTables.h"
 #include "platform/Paths.h"
+#include "game/common/KeyGate.h"
 #include "tests/flow/FlowFixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -265,6 +266,51 @@ TEST_F(PlayerDataTest, ARefusedDataFileIsKeptAsBadAndToldOnce)
         EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
         ExpectAnnsStoreFiguresKept();
         EXPECT_EQ(TestSupport::ReadFile(path + ".bad"), c.bytes);
+    }
+}
+
+// What stands under the player's own number and cannot be read as a file at all is
+// his too: it goes aside, is named, and a fresh file takes its place.
+TEST_F(PlayerDataTest, WhatStandsInThePlayersFilesPlaceIsKeptAsideAndAFreshFileSaved)
+{
+    MakeAnn();
+    const std::string path = DataFile(0);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"an empty folder", [&] { std::filesystem::create_directory(path); }},
+        {"a folder holding a file",
+         [&] {
+             std::filesystem::create_directory(path);
+             TestSupport::WriteFile(path + "/inside", "kept");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        for (const std::string& copy : CopiesBeside(path))
+            std::filesystem::remove_all(std::filesystem::path(path).parent_path() / copy);
+        c.make();
+        Restart();
+        ASSERT_EQ(MessageHeader(), "Error");
+        EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+        ExpectAnnsStoreFiguresKept();
+        EXPECT_EQ(app->mCurProfile->mUserNumber, 0);
+        EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+        ExpectKeptNamedNext({{"users/user0.dat", "users/user0.dat.bad"}});
+        // Saved in the fresh file, and read back by the next start without a word.
+        app->mCurProfile->mNumSharksKilled = 13;
+        app->mCurProfile->SetCurrentMode(2, 777, 3);
+        app->mProfileMgr->WriteUserProfileToRegistry(app->mCurProfile, false, false);
+        EXPECT_TRUE(boxes.shown.empty());
+        Restart();
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+        ASSERT_NE(app->mCurProfile, nullptr);
+        EXPECT_EQ(app->mCurProfile->mModes[2].mBestScore, 777);
+        app->mCurProfile->mNumSharksKilled = 12;
+        app->mProfileMgr->WriteUserProfileToRegistry(app->mCurProfile, false, false);
     }
 }
 
@@ -577,6 +623,49 @@ TEST_F(PlayerDataTest, AChosenPlayersDamagedFileIsNamedAfterTheLostDataBox)
     // Told: the next start says nothing of it.
     Restart();
     EXPECT_EQ(Message(), nullptr);
+}
+
+// Files kept at earlier starts and never told, under a data folder of any length: all
+// are named in one message, once, whichever key closes it, and the list goes with it.
+TEST_F(PlayerDataTest, EveryKeptFileIsNamedOnceHoweverLongItsPath)
+{
+    MakeAnn();
+    const std::string inFolder = std::string(100, 'k');
+    const std::string folder = Platform::UserDataFolder() + "/" + inFolder;
+    std::filesystem::create_directories(folder);
+    struct Case {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Enter", [&] { Answer(true); }},
+        {"Escape", [&] { Type("\x1b"); }},
+        {"the second answer", [&] { Answer(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::string list, lines;
+        for (int n = 1; n <= 4; ++n) {
+            const std::string path = folder + "/user" + std::to_string(n) + ".dat";
+            TestSupport::WriteFile(path + ".bad", "kept");
+            list += path + "\t" + path + ".bad\n";
+            const std::string shown = inFolder + "/user" + std::to_string(n) + ".dat";
+            lines += (lines.empty() ? "" : "\n") + std::string("The file\n") + shown +
+                     "\ncould not be used. It is kept as\n" + shown + ".bad\n";
+        }
+        ASSERT_GT(list.size(), 400u);
+        ASSERT_TRUE(app->WriteRegistryString("KeptUntold", list));
+        Restart();
+        ASSERT_EQ(MessageHeader(), "Kept File");
+        EXPECT_EQ(Message()->mDialogLines, lines);
+        c.close();
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+        std::string left;
+        EXPECT_FALSE(app->ReadRegistryString("KeptUntold", left)) << left;
+        // Told: the next start says nothing of them.
+        Restart();
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
+    }
 }
 
 // The store in its file, as the program keeps it, rather than in memory.
@@ -948,10 +1037,55 @@ TEST_F(StoreFileTest, EveryKeptStoreNobodyWasToldOfIsNamed)
     }
 }
 
+// Many kept stores beside a store damaged past reading: the box names the newest few
+// and counts the rest with their folder, its length the same whatever their number.
+TEST_F(StoreFileTest, TheSettingsBoxStaysInsideTheWindowWhateverTheKeptCount)
+{
+    MakeAnn();
+    const std::string whole = TestSupport::ReadFile(storePath);
+    const std::string folder = Platform::UserDataFolder();
+    std::map<size_t, long> boxLines;
+    for (size_t kept : {size_t(0), size_t(2), size_t(3), size_t(4), size_t(15)}) {
+        SCOPED_TRACE(kept);
+        for (const std::string& name : CopiesBeside(storePath))
+            std::filesystem::remove_all(folder + "/" + name);
+        for (size_t n = 1; n <= kept; ++n)
+            TestSupport::WriteFile(storePath + ".bad" + (n == 1 ? "" : std::to_string(n)), "earlier");
+        TestSupport::WriteFile(storePath, std::string(whole.size(), '\0'));
+        StartFromFile();
+        ASSERT_EQ(MessageHeader(), "Error");
+        KeyDialog* box = Message();
+        const std::string told = box->mDialogLines;
+        const std::string keptNow = "settings.txt.bad" + (kept == 0 ? std::string() : std::to_string(kept + 1));
+        EXPECT_NE(told.find("It has been kept as\n" + keptNow + "\n"), std::string::npos) << told;
+        size_t named = 0;
+        for (size_t at = told.find("and an earlier one as\n"); at != std::string::npos;
+             at = told.find("and an earlier one as\n", at + 1))
+            ++named;
+        EXPECT_EQ(named, std::min<size_t>(kept, 3)) << told;
+        if (kept > 3) {
+            EXPECT_NE(told.find("and " + std::to_string(kept - 3) + " more kept earlier in\n" + folder + "\n"),
+                      std::string::npos)
+                << told;
+        }
+        if (kept > 0) {
+            EXPECT_NE(told.find("settings.txt.bad" + (kept == 1 ? std::string() : std::to_string(kept)) + "\n"),
+                      std::string::npos)
+                << told;
+        }
+        boxLines[kept] = std::count(told.begin(), told.end(), '\n');
+        Answer(true);
+        // Ann's key is gone with the unreadable store: a newcomer's name is asked.
+        app->RemoveDialog(NewUserDialog::DIALOG_ID);
+    }
+    EXPECT_EQ(boxLines[15], boxLines[4]);
+    EXPECT_EQ(boxLines[4], boxLines[3] + 2);
+}
+
 // A store a little under the size bound is read. When the start's own writes would
 // take it past the bound it is kept as it stood and told (its size named, no word of
-// a full disk), and the start goes on with a fresh store; with room enough it is
-// simply written back, at the start and at a player's save.
+// a full disk), and the start goes on with a fresh store that keeps the players; with
+// room enough it is simply written back, at the start and at a player's save.
 TEST_F(StoreFileTest, AStoreNearTheSizeBoundIsKeptOrWrittenBack)
 {
     MakeAnn();
@@ -990,9 +1124,13 @@ TEST_F(StoreFileTest, AStoreNearTheSizeBoundIsKeptOrWrittenBack)
         if (c.keptAside) {
             ASSERT_EQ(MessageHeader(), "Error");
             const std::string told = Message()->mDialogLines;
-            EXPECT_NE(told.find("was larger than the game can keep"), std::string::npos) << told;
+            EXPECT_NE(told.find("had grown to the most the game can keep"), std::string::npos) << told;
+            EXPECT_EQ(told.find("was larger"), std::string::npos) << told;
             EXPECT_NE(told.find("settings.txt.bad\n"), std::string::npos) << told;
             EXPECT_EQ(told.find("disk"), std::string::npos) << told;
+            // The roster went over into the fresh store: Ann is still the player.
+            ExpectAnnsStoreFiguresKept();
+            EXPECT_EQ(InFile("Ann", "NumSharksKilled"), "12");
             // Kept as the start found it: a whole store holding Ann.
             Platform::SettingsStore kept(storePath + ".bad");
             EXPECT_EQ(kept.GetFileState(), Platform::SettingsStore::FileState::Read);
@@ -1000,7 +1138,7 @@ TEST_F(StoreFileTest, AStoreNearTheSizeBoundIsKeptOrWrittenBack)
             std::string sharks;
             EXPECT_TRUE(kept.GetValue(std::string(PROGRAM_KEY) + "\\Users\\Ann", "NumSharksKilled", type, sharks));
             EXPECT_EQ(sharks, "12");
-            EXPECT_LT(TestSupport::ReadFile(storePath).size(), 4096u);
+            EXPECT_LT(TestSupport::ReadFile(storePath).size(), 65536u);
             continue;
         }
         EXPECT_EQ(fileStore->GetFileState(), Platform::SettingsStore::FileState::Read);
@@ -1031,6 +1169,7 @@ TEST_F(StoreFileTest, TheNameEntryHasTheKeysOnceTheMessageCloses)
         StartFromFile();
         ASSERT_EQ(MessageHeader(), "Error");
         ASSERT_NE(app->FindDialog(NewUserDialog::DIALOG_ID), nullptr);
+        Run(Zant::KeyGate::READING_UPDATES);
         Type(c.key);
         ASSERT_EQ(Message(), nullptr);
         Type("Eve");

@@ -363,3 +363,51 @@ TEST_F(ImageLookup, AlphaBesideAFolder)
 }
 
 } // namespace
+
+// ---- A decode told to stop
+
+// A loading that is told to end must not finish the picture it is in: each reader
+// asks before every row (before every row of every pass when interlaced) and ends,
+// as a failure, at the first answer that says stop.
+TEST(DecodeStop, EachReaderStopsWithinARowOfBeingTold)
+{
+    TempDir dir;
+    const Image picture = Pattern(40, 30, true);
+    ASSERT_TRUE(ImageLib::WritePng(dir.File("a.png"), picture));
+    ASSERT_TRUE(ImageLib::WriteJpeg(dir.File("a.jpg"), picture));
+    PngSpec interlaced;
+    interlaced.width = 9, interlaced.height = 10, interlaced.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    interlaced.interlaced = true;
+    interlaced.rows.assign(10, std::vector<uint8_t>(9 * 4, 0x80));
+    WriteRawPng(dir.File("i.png"), interlaced);
+    const struct {
+        const char* file;
+        int rowsAsked; // a whole decode
+    } cases[] = {{"a.png", 30}, {"a.jpg", 30}, {"i.png", 7 * 10}};
+    for (const auto& c : cases) {
+        int asked = 0;
+        {
+            const ImageLib::DecodeStop never([&asked] { return ++asked < 0; });
+            ASSERT_TRUE(ImageLib::LoadImageFile(dir.File(c.file), false)) << c.file;
+        }
+        EXPECT_EQ(asked, c.rowsAsked) << c.file << ": asked once a row";
+        for (int stopAt : {1, 2, c.rowsAsked / 2, c.rowsAsked}) {
+            asked = 0;
+            const ImageLib::DecodeStop stop([&asked, stopAt] { return ++asked >= stopAt; });
+            EXPECT_FALSE(ImageLib::LoadImageFile(dir.File(c.file), false)) << c.file << " stopped at " << stopAt;
+            EXPECT_EQ(asked, stopAt) << c.file << ": not asked again once told";
+        }
+    }
+    // Outside a stop's life nothing is asked, and scopes nest.
+    EXPECT_FALSE(ImageLib::DecodeStop::Requested());
+    bool outer = false;
+    const ImageLib::DecodeStop outerStop([&outer] { return outer; });
+    {
+        const ImageLib::DecodeStop innerStop([] { return false; });
+        outer = true;
+        EXPECT_TRUE(ImageLib::DecodeStop::Requested()) << "an enclosing stop still counts";
+    }
+    EXPECT_TRUE(ImageLib::DecodeStop::Requested());
+    outer = false;
+    EXPECT_FALSE(ImageLib::DecodeStop::Requested());
+}

@@ -6,9 +6,12 @@
 
 #include "framework/util/MersenneTwister.h"
 #include "game/common/Config.h"
+#include "game/play/Board.h"
+#include "game/shell/WinBTApp.h"
 #include "game/play/WordLists.h"
 #include "tests/levels/LevelFileBuilder.h"
 #include "tests/support/TestSupport.h"
+#include "tools/words/StoneNames.h"
 #include "tools/words/WordFilter.h"
 
 using Zant::Config;
@@ -207,6 +210,31 @@ TEST_F(ShippedData, WordListsAreCleanAndVaried)
         EXPECT_EQ(text.find('\r'), std::string::npos) << file;
         EXPECT_EQ(text.back(), '\n') << file;
     }
+}
+
+TEST_F(ShippedData, EveryGemNameReadsRightBeforeEveryTreasure)
+{
+    ASSERT_TRUE(lists.LoadGemNames());
+    ASSERT_FALSE(lists.GetGemNames().empty());
+    for (const char* treasure : Zant::WinBTApp::TREASURE_NAMES)
+        EXPECT_EQ(WordTools::StoneWords(treasure), 1) << treasure;
+    // The line names one stone, the treasure's: no gem name adds a second.
+    for (const std::string& gem : lists.GetGemNames())
+        for (const char* treasure : Zant::WinBTApp::TREASURE_NAMES) {
+            const std::string line = Zant::Board::TreasureFoundLine(gem, treasure);
+            EXPECT_EQ(WordTools::StoneWords(line.substr(0, line.size() - 1)), 1) << line;
+        }
+}
+
+TEST(StoneNames, AStoneIsNamedByAnyWordOfAName)
+{
+    const struct {
+        const char* name;
+        int stones;
+    } cases[] = {{"the Ebb Sapphire Sapphire", 2}, {"the Pale Tidestone Ruby", 2}, {"the Undertow Gem Gem", 2},
+                 {"Moon-Pearl", 1}, {"the Ebb Tide Sapphire", 1}, {"Gemini Tide", 0}, {"Stone", 1}, {"", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(WordTools::StoneWords(c.name), c.stones) << c.name;
 }
 
 TEST(WordFilter, BlocksWordsTheirFormsAndStemsButNotTheAllowed)

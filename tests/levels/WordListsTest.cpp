@@ -2,6 +2,7 @@
 // with their bounded searches.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -314,4 +315,128 @@ TEST_F(WordListsTest, NamesComeRoundOnlyWhenAllWereGiven)
         ships.insert(lists.GetRandomShipName());
     }
     EXPECT_EQ(ships, (std::set<std::string>{"Gull Wing", "Salt Maiden"}));
+}
+
+// ---- Theme picks against the picker as it first was
+
+namespace {
+
+// The theme picker as it was first written: it copies the theme and erases each
+// refused candidate. Demos and simulations replay its draws, so the picker must
+// give the same word for the same draws. With no length lists loaded, the fallback
+// draws one number and finds no word.
+class CopyAndErasePicker {
+public:
+    CopyAndErasePicker(std::vector<std::string> theme, uint32_t seed) : mTheme(std::move(theme)), mRandom(seed) {}
+
+    std::string Pick()
+    {
+        if (mUsedLetters.size() >= 26)
+            return "";
+        if (!mThemeChosen) {
+            mRandom.Next(); // the one theme there is
+            mThemeChosen = true;
+        }
+        std::vector<std::string> candidates = mTheme;
+        while (!candidates.empty()) {
+            const size_t pick = mRandom.Next() % candidates.size();
+            const std::string word = candidates[pick];
+            if (!mRecentWords[word] && mUsedLetters.find(word[0]) == std::string::npos) {
+                mRecentWords[word] = true;
+                mUsedLetters += word[0];
+                return word;
+            }
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(pick));
+        }
+        mRandom.Next();
+        return "";
+    }
+
+    std::vector<std::string> mTheme;
+    MersenneTwister mRandom;
+    std::map<std::string, bool> mRecentWords;
+    std::string mUsedLetters;
+    bool mThemeChosen = false;
+};
+
+// A theme of words over a few letters, with repeats, so that refusals are common.
+std::vector<std::string> RandomTheme(MersenneTwister& random, size_t size)
+{
+    std::vector<std::string> theme;
+    for (size_t i = 0; i < size; ++i) {
+        std::string word(1 + random.Next() % 7, 'A');
+        for (char& c : word)
+            c = static_cast<char>('A' + random.Next() % 6);
+        theme.push_back(word);
+    }
+    return theme;
+}
+
+std::string ThemeFile(const std::vector<std::string>& theme)
+{
+    std::string text = "#THEME Damaged\n";
+    for (const std::string& word : theme)
+        text += word + "\n";
+    return text + "#END\n";
+}
+
+} // namespace
+
+TEST(WordListsThemePicks, SameWordsForTheSameDrawsAsCopyAndErase)
+{
+    MersenneTwister lists(77);
+    for (uint32_t seed = 1; seed <= 120; ++seed) {
+        const std::vector<std::string> theme = RandomTheme(lists, 1 + lists.Next() % 70);
+        FakeWordHost host;
+        host.random = MersenneTwister(seed);
+        WordLists words(host);
+        ASSERT_TRUE(words.ParseThemes(ThemeFile(theme)));
+        ASSERT_EQ(words.GetThemes().front(), theme);
+        CopyAndErasePicker reference(theme, seed);
+        MersenneTwister play(seed + 1000);
+        for (int step = 0; step < 60; ++step) {
+            const std::string expected = reference.Pick();
+            ASSERT_EQ(words.GetThemeWord(3, 7, -1, -1), expected) << "seed " << seed << " step " << step;
+            ASSERT_EQ(words.UsedLetters(), reference.mUsedLetters) << "seed " << seed << " step " << step;
+            // Creatures leave the screen and letters come free; now and then the
+            // used words are forgotten, as a new level does.
+            const uint32_t event = play.Next() % 10;
+            if (event < 4 && !reference.mUsedLetters.empty()) {
+                const size_t at = play.Next() % reference.mUsedLetters.size();
+                reference.mUsedLetters.erase(at, 1);
+                words.UsedLetters().erase(at, 1);
+            } else if (event == 4) {
+                reference.mRecentWords.clear();
+                words.ClearRecentWords();
+            }
+        }
+        EXPECT_EQ(host.random.Next(), reference.mRandom.Next()) << "seed " << seed << ": as many draws";
+    }
+}
+
+// A damaged themes.txt: one theme of tens of thousands of words that are all the
+// same, so after the first pick every candidate is refused (the input fuzz_wordlists
+// found, made here at its size rather than kept as a file).
+TEST(WordListsThemePicks, RefusingEveryWordOfALongThemeIsNotQuadratic)
+{
+    auto stepsForPicks = [](size_t size, int picks) {
+        FakeWordHost host;
+        WordLists words(host);
+        EXPECT_TRUE(words.ParseThemes(ThemeFile(std::vector<std::string>(size, "SEAWEED"))));
+        EXPECT_EQ(words.GetThemeWord(3, 7, -1, -1), "SEAWEED");
+        const uint64_t before = words.ThemePickSteps();
+        for (int i = 0; i < picks; ++i) {
+            words.UsedLetters().clear();
+            EXPECT_EQ(words.GetThemeWord(3, 7, -1, -1), "") << "no length lists to fall back on";
+        }
+        return words.ThemePickSteps() - before;
+    };
+    // 310 KB of eight-byte lines, 30 picks: n log n steps each, where copying and
+    // erasing moved n * n / 2 words.
+    const size_t damaged = 310 * 1024 / 8;
+    const uint64_t steps = stepsForPicks(damaged, 30);
+    EXPECT_LE(steps, 30u * damaged * 3 * 16) << "about 3 log2(n) steps a refused word";
+    // Eight times the words: a little more than eight times the work, not 64 times.
+    const uint64_t small = stepsForPicks(4096, 10), large = stepsForPicks(8 * 4096, 10);
+    EXPECT_LT(large, 12 * small) << small << " steps against " << large;
 }

@@ -1,6 +1,8 @@
 // Copies of the test program started as helpers (tests/support/FakeHelper.h plays
 // their parts): how each way of ending is told, the answer read whole, and a copy
-// that is still running when its object goes killed and reaped.
+// that is still running when its object goes killed and reaped. Copies that exist
+// only in a fake show that a killed copy which does not end (one in a driver call)
+// is never waited for, and is reaped once it has ended.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <pthread.h>
 #include <sys/wait.h>
 
+#include "platform/FakeChildProcesses.h"
 #include "platform/HelperProcess.h"
 #include "tests/support/FakeHelper.h"
 
@@ -65,6 +68,8 @@ TEST(HelperProcess, ARunningCopyIsKilledAndReapedWhenItsObjectGoes)
         EXPECT_FALSE(helper.Poll(50)) << "still running after a short wait";
         EXPECT_FALSE(helper.Ended());
     }
+    // The kernel ends a killed copy in its own time; the reaping follows it.
+    EXPECT_TRUE(TestSupport::ReapEarlierHelpers());
     errno = 0;
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1) << "reaped already";
     EXPECT_EQ(errno, ECHILD);
@@ -75,4 +80,79 @@ TEST(HelperProcess, ARunningCopyIsKilledAndReapedWhenItsObjectGoes)
     EXPECT_TRUE(killed.Ended());
     EXPECT_EQ(killed.EndSignal(), SIGKILL);
     EXPECT_TRUE(killed.Poll(0));
+    EXPECT_TRUE(TestSupport::ReapEarlierHelpers());
+}
+
+namespace {
+// Installs fake copies for one test.
+struct FakeChildren {
+    FakeChildren()
+    {
+        EXPECT_TRUE(TestSupport::ReapEarlierHelpers());
+        Platform::SetChildProcesses(&children);
+    }
+    ~FakeChildren()
+    {
+        Platform::ReapKilledHelpers();
+        Platform::SetChildProcesses(nullptr);
+    }
+    Platform::FakeChildProcesses children;
+};
+} // namespace
+
+// A copy stuck in a driver call ends only when the call returns, which took 14 s and
+// 75 s on a loaded machine: killing it, by its object going (the game's quit) or by
+// Kill (its time limit, in a frame), looks at it once and goes on.
+TEST(HelperProcess, AKilledCopyThatDoesNotEndIsNeverWaitedFor)
+{
+    FakeChildren fake;
+    Platform::FakeChildProcesses& children = fake.children;
+    children.startStuck = true;
+
+    int gone = -1;
+    {
+        HelperProcess helper;
+        ASSERT_TRUE(helper.Start(FakeHelperArguments("hang")));
+        gone = helper.Pid();
+        EXPECT_FALSE(helper.Poll(0));
+        children.reaps = 0;
+    }
+    EXPECT_TRUE(children.copies.at(gone).killed);
+    EXPECT_FALSE(children.copies.at(gone).ended) << "the copy is still in its call";
+    EXPECT_LE(children.reaps, 1) << "the quit looked at the copy and did not wait";
+
+    HelperProcess timedOut;
+    ASSERT_TRUE(timedOut.Start(FakeHelperArguments("hang")));
+    const int stuck = timedOut.Pid();
+    children.reaps = 0;
+    timedOut.Kill();
+    EXPECT_LE(children.reaps, 1) << "the frame looked at the copy and did not wait";
+    EXPECT_TRUE(timedOut.Ended()) << "the object is done with the copy";
+    EXPECT_EQ(timedOut.EndSignal(), SIGKILL);
+    EXPECT_EQ(timedOut.Pid(), -1);
+    EXPECT_TRUE(timedOut.Poll(0));
+    EXPECT_EQ(Platform::KilledHelpersLeft(), 2u);
+
+    // Each pass of the main loop looks once; a copy is reaped once it has ended.
+    children.reaps = 0;
+    EXPECT_EQ(Platform::ReapKilledHelpers(), 2u);
+    EXPECT_EQ(children.reaps, 2);
+    children.End(stuck, Platform::FakeChildProcesses::SignalStatus(SIGKILL));
+    EXPECT_EQ(Platform::ReapKilledHelpers(), 1u);
+    EXPECT_TRUE(children.copies.at(stuck).reaped);
+    children.End(gone, Platform::FakeChildProcesses::SignalStatus(SIGKILL));
+    EXPECT_EQ(Platform::ReapKilledHelpers(), 0u);
+    EXPECT_TRUE(children.copies.at(gone).reaped);
+    children.reaps = 0;
+    EXPECT_EQ(Platform::ReapKilledHelpers(), 0u);
+    EXPECT_EQ(children.reaps, 0) << "with nothing to reap, a pass costs nothing";
+
+    // A copy that dies of the kill at once is reaped at once.
+    children.startStuck = false;
+    HelperProcess quick;
+    ASSERT_TRUE(quick.Start(FakeHelperArguments("hang")));
+    const int quickPid = quick.Pid();
+    quick.Kill();
+    EXPECT_TRUE(children.copies.at(quickPid).reaped);
+    EXPECT_EQ(Platform::KilledHelpersLeft(), 0u);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -71,7 +72,7 @@ private:
 } // namespace
 
 // Without PLINDOR_HOME the folder follows the XDG rules (a relative XDG_DATA_HOME is
-// ignored) and then the home; with HOME unset the account's home from the password
+// ignored) and then the home; with HOME unset or relative the account's home from the password
 // database, not a folder that goes with the next restart.
 TEST(Paths, UserDataFolderFollowsTheXdgRulesAndTheAccountsHome)
 {
@@ -92,6 +93,7 @@ TEST(Paths, UserDataFolderFollowsTheXdgRulesAndTheAccountsHome)
          dir.Path() + "/home/.local/share/plindor"},
         {"HOME", std::nullopt, dir.Path() + "/home", dir.Path() + "/home/.local/share/plindor"},
         {"HOME empty", std::nullopt, std::string(), accountHome + "/.local/share/plindor"},
+        {"a relative HOME", std::nullopt, std::string("home"), accountHome + "/.local/share/plindor"},
         {"HOME unset", std::nullopt, std::nullopt, accountHome + "/.local/share/plindor"},
     };
     for (const Case& c : cases) {
@@ -111,6 +113,38 @@ TEST(Paths, UserDataFolderFollowsTheXdgRulesAndTheAccountsHome)
 // The fallback for an account without any home: a folder of this user alone. One of
 // the usual name that someone else made, that others may enter, or that is a link or
 // a file, is never used.
+// The start names why the data folder cannot be used: the part of its path in the
+// way, not a guess at the disk.
+TEST(Paths, TheFolderFaultNamesThePartInTheWay)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteFile(dir.Path() + "/file", "x");
+    std::filesystem::create_directory(dir.Path() + "/closed");
+    chmod((dir.Path() + "/closed").c_str(), 0500);
+    struct Case {
+        const char* what;
+        std::string folder, fault;
+        bool asRootToo;
+    };
+    const Case cases[] = {
+        {"a usable folder", dir.Path(), "", true},
+        {"under a file", dir.Path() + "/file/plindor", dir.Path() + "/file is not a folder", true},
+        {"a file itself", dir.Path() + "/file", dir.Path() + "/file is not a folder", true},
+        {"missing", dir.Path() + "/gone/plindor", dir.Path() + "/gone is missing and could not be made", true},
+        {"not writable", dir.Path() + "/closed",
+         dir.Path() + "/closed cannot be written by your account (permission denied)", false},
+        {"relative", "plindor", "no folder could be found or made for it", true},
+        {"none", "", "no folder could be found or made for it", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.asRootToo && geteuid() == 0)
+            continue;
+        EXPECT_EQ(Platform::FolderFault(c.folder), c.fault);
+    }
+    chmod((dir.Path() + "/closed").c_str(), 0700);
+}
+
 TEST(Paths, ThePrivateFallbackFolderIsThisUsersAlone)
 {
     struct Case {

@@ -110,8 +110,9 @@ TEST_F(DataFileTest, FreshPlayerFileHasItsKnownSize)
     fresh.mSavedLevel = 0;
     Buffer file;
     fresh.WriteData(file, true);
-    EXPECT_EQ(Strings(file).size(), 2821u);
-    EXPECT_EQ(file.GetDataLen(), 8496);
+    // The layout's 2821 strings, then the owner's name and tag.
+    EXPECT_EQ(Strings(file).size(), 2823u);
+    EXPECT_EQ(file.GetDataLen(), 8496 + 2 + 2 + 1);
     const std::vector<std::string> strings = Strings(file);
     EXPECT_EQ(strings[0], "1.01");
     EXPECT_EQ(strings[1 + 6 * 424], "-1"); // first lesson result: never finished
@@ -125,7 +126,7 @@ TEST_F(DataFileTest, EveryFieldSurvivesARoundTripAndListsAreNotDoubled)
     Buffer file;
     written.WriteData(file, true);
     const std::vector<std::string> strings = Strings(file);
-    ASSERT_EQ(strings.size(), 2821u + 2 * 2 + 3);
+    ASSERT_EQ(strings.size(), 2821u + 2 * 2 + 3 + 2);
     EXPECT_EQ(strings[SAVED_LIVES + 2], "75");
     EXPECT_EQ(strings[SAVED_LIVES + 10], "2"); // pair count
     EXPECT_EQ(strings[SAVED_LIVES + 15], "3"); // number count
@@ -228,10 +229,10 @@ TEST_F(DataFileTest, AFileOfThisVersionThatEndsEarlyIsRefusedWithoutChangingTheP
         {"ends after the last lesson value", prefix(TREASURE_POINTS)},
         {"cut inside the saved group", prefix(SAVED_LIVES + 1)},
         {"cut inside the site list", prefix(SAVED_LIVES + 12)},
-        {"without the boss kills", prefix(strings.size() - 4)},
-        {"one boss kill short", prefix(strings.size() - 1)},
+        {"without the boss kills", prefix(strings.size() - 2 - 4)},
+        {"one boss kill short", prefix(strings.size() - 2 - 1)},
         {"a site list longer than the file", sitesPromised},
-        {"a later version, cut", withVersion(prefix(strings.size() - 1), "2.5")},
+        {"a later version, cut", withVersion(prefix(strings.size() - 2 - 1), "2.5")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +255,37 @@ TEST_F(DataFileTest, AFileOfThisVersionThatEndsEarlyIsRefusedWithoutChangingTheP
             ExpectSameData(p, full);
         }
     }
+}
+
+// A file ends with its owner's name and tag; one written before it did still reads,
+// and names nobody.
+TEST_F(DataFileTest, TheFileNamesItsOwnerAndOlderFilesWithoutThatStillRead)
+{
+    UserProfile ann(app.get());
+    Fill(ann);
+    ann.mName = "Ann";
+    ann.mOwnerTag = 1234;
+    Buffer file;
+    ann.WriteData(file, true);
+    std::string name;
+    int tag = 0;
+    ASSERT_TRUE(UserProfile::ReadOwner(file, name, tag));
+    EXPECT_EQ(name, "Ann");
+    EXPECT_EQ(tag, 1234);
+    // A tag lost from the store is taken from the file.
+    UserProfile reread(app.get());
+    ASSERT_EQ(reread.ReadData(file), StoredFileState::Read);
+    EXPECT_EQ(reread.mOwnerTag, 1234);
+    ExpectSameData(reread, ann);
+
+    std::vector<std::string> strings = Strings(file);
+    strings.resize(strings.size() - 2);
+    Buffer older = FileOf(strings);
+    EXPECT_FALSE(UserProfile::ReadOwner(older, name, tag));
+    UserProfile fromOlder(app.get());
+    ASSERT_EQ(fromOlder.ReadData(older), StoredFileState::Read);
+    EXPECT_EQ(fromOlder.mOwnerTag, 0);
+    ExpectSameData(fromOlder, ann);
 }
 
 TEST_F(DataFileTest, DamagedFilesAreRefusedWithoutChangingTheProfile)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/graphics/D3DTestProcess.h"
+#include "platform/Clock.h"
+#include "platform/FakeChildProcesses.h"
 #include "tests/support/FakeHelper.h"
 #include "tests/support/XServer.h"
 
@@ -57,6 +59,38 @@ TEST(D3DTestProcess, ARunningHelperIsNotWaitedForUnlessAsked)
     D3DDrawingVerdict verdict;
     EXPECT_FALSE(drawing.Poll(false, verdict));
     EXPECT_FALSE(drawing.Poll(false, verdict));
+}
+
+// A helper killed for its time limit that stays in its driver call (14 s and 75 s
+// on a loaded machine): the frame that finds the time up takes the verdict and goes
+// on; the copy is reaped when it has ended.
+TEST(D3DTestProcess, AHelperThatDoesNotDieOfItsKillHoldsNoFrame)
+{
+    Platform::FakeClock clock(5000);
+    Platform::SetClock(&clock);
+    ASSERT_TRUE(TestSupport::ReapEarlierHelpers());
+    Platform::FakeChildProcesses children;
+    children.startStuck = true;
+    Platform::SetChildProcesses(&children);
+    {
+        D3DTestProcess drawing(FakeHelperArguments("hang"), 300);
+        ASSERT_TRUE(drawing.Start());
+        const int pid = children.copies.begin()->first;
+        D3DDrawingVerdict verdict;
+        EXPECT_FALSE(drawing.Poll(false, verdict));
+        clock.Advance(300);
+        children.reaps = 0;
+        ASSERT_TRUE(drawing.Poll(false, verdict));
+        EXPECT_EQ(verdict.failureReason, "3D test timed out.");
+        EXPECT_TRUE(children.copies.at(pid).killed);
+        EXPECT_LE(children.reaps, 2) << "looked at, not waited for";
+        EXPECT_EQ(clock.TickCount(), 5300u) << "no sleep";
+        EXPECT_EQ(Platform::KilledHelpersLeft(), 1u);
+        children.End(pid, Platform::FakeChildProcesses::SignalStatus(SIGKILL));
+        EXPECT_EQ(Platform::ReapKilledHelpers(), 0u);
+    }
+    Platform::SetChildProcesses(nullptr);
+    Platform::SetClock(nullptr);
 }
 
 TEST(D3DTestProcess, VerdictTextsSurviveTheChannel)

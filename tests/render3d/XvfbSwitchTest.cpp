@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <malloc.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "framework/app/ZantApp.h"
 #include "framework/graphics/DDImage.h"
@@ -15,6 +20,9 @@
 #include "tests/support/GameScreens.h"
 
 using namespace Zant;
+
+// The address sanitizer's count of the heap in use (null without it).
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
@@ -115,5 +123,89 @@ void RunScenario(TestSupport::ScreenSession& session)
 TEST(XvfbSwitch3D, F8SwitchesTo3DAndBackKeepingThePicture)
 {
     if (const std::string why = TestSupport::RunScreenTest(RunScenario); !why.empty())
+        GTEST_SKIP() << why;
+}
+
+namespace {
+
+bool UnderAddressSanitizer() { return __sanitizer_get_current_allocated_bytes != nullptr; }
+
+// Heap blocks in use, whoever asked for them (the GL library too).
+size_t HeapBytesInUse()
+{
+    if (UnderAddressSanitizer())
+        return __sanitizer_get_current_allocated_bytes();
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Memory of the process, read from the kernel's and the allocator's accounts.
+struct MemoryMark {
+    double residentMB = 0;
+    double heapMB = 0;
+    int sharedSegments = 0; // System V shared memory attached (each window's GL frames)
+};
+
+MemoryMark MarkMemory()
+{
+    MemoryMark mark;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            mark.residentMB = std::atof(line.c_str() + 6) / 1024.0;
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find("/SYSV") != std::string::npos)
+            ++mark.sharedSegments;
+    mark.heapMB = double(HeapBytesInUse()) / (1024.0 * 1024.0);
+    return mark;
+}
+
+void SwitchScreenModes(TestSupport::ScreenSession& session)
+{
+    auto app = std::make_unique<ZantApp>();
+    app->mWidgetManager = new WidgetManager(app.get());
+    auto scene = std::make_unique<Scene>(app.get());
+    scene->Resize(0, 0, 640, 480);
+    app->mWidgetManager->AddWidget(scene.get());
+    ASSERT_NE(session.ShowLoadedApp(*app), nullptr);
+    app->Set3DAcceleration(true, true);
+    ASSERT_TRUE(app->Is3D());
+    ASSERT_EQ(RendererName(*app), "opengl");
+    auto switchOnce = [&](const char* name) {
+        app->HandleWindowMessage(Platform::Msg::SysKeyDown, 13, 0);
+        ASSERT_TRUE(app->mDDInterface->mInitialized) << app->mDDInterface->mErrorString;
+        ASSERT_TRUE(app->Is3D());
+        session.DrawFrame(*app, name);
+    };
+    // The first switches make what lasts for the run (the GL library's own tables).
+    for (int i = 0; i < 4; ++i)
+        switchOnce("a switch before the count");
+    const MemoryMark before = MarkMemory();
+    for (int i = 0; i < 10; ++i)
+        switchOnce("one of ten switches");
+    const MemoryMark after = MarkMemory();
+    printf("10 switches in 3D: resident %.1f -> %.1f MB, heap %.1f -> %.1f MB, shared segments %d -> %d\n",
+           before.residentMB, after.residentMB, before.heapMB, after.heapMB, before.sharedSegments,
+           after.sharedSegments);
+    EXPECT_LE(after.sharedSegments, before.sharedSegments) << "a window's shared frames outlived it";
+    // A window's renderer, its GL context and textures come to over 15 MB: what ten of
+    // them leave behind cannot hide in this margin.
+    EXPECT_LT(after.heapMB - before.heapMB, 8.0) << "the heap grew with each switch";
+    // The address sanitizer's quarantine keeps freed blocks resident for a while.
+    if (!UnderAddressSanitizer()) {
+        EXPECT_LT(after.residentMB - before.residentMB, 16.0) << "resident memory grew with each switch";
+    }
+
+    app->mWidgetManager->RemoveWidget(scene.get());
+    scene.reset();
+    app.reset();
+}
+
+} // namespace
+
+TEST(XvfbSwitch3D, ScreenModeSwitchesIn3DLeaveNothingBehind)
+{
+    if (const std::string why = TestSupport::RunScreenTest(SwitchScreenModes); !why.empty())
         GTEST_SKIP() << why;
 }

@@ -92,13 +92,16 @@ TEST_F(Registry, TypedReads)
     EXPECT_TRUE(app->ReadRegistryBool("Flag", b));
     EXPECT_TRUE(b);
 
-    const std::string longest(255, 'x');
-    ASSERT_TRUE(app->WriteRegistryString("Long", longest));
-    EXPECT_TRUE(app->ReadRegistryString("Long", s));
-    EXPECT_EQ(s, longest);
-    ASSERT_TRUE(app->WriteRegistryString("TooLong", longest + "y"));
-    EXPECT_FALSE(app->ReadRegistryString("TooLong", s));
-    EXPECT_EQ(s, longest);
+    // Every text the store keeps reads back whole, however long: lists of paths are
+    // kept in single values.
+    for (size_t length : {size_t(255), size_t(256), size_t(1000), SettingsStore::MAX_DATA_BYTES}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'x');
+        ASSERT_TRUE(app->WriteRegistryString("Long", text));
+        s.clear();
+        EXPECT_TRUE(app->ReadRegistryString("Long", s));
+        EXPECT_EQ(s, text);
+    }
 
     // A value written with its terminator reads back without it.
     ASSERT_TRUE(app->WriteRegistryValue("Terminated", Zant::REG_TYPE_SZ, reinterpret_cast<const uint8_t*>("hi"), 3));

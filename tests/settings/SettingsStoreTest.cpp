@@ -470,8 +470,16 @@ TEST(SettingsStore, TheSizeBoundHoldsForReadingAndWriting)
     const std::string file = dir.File("settings.txt");
     {
         SettingsStore writer(file);
-        // Values of the largest size the store makes, until one does not fit.
+        // The players' keys go over into the fresh store; one grown past half the
+        // bound stays behind in the kept file.
+        writer.SetCarriedKey("Soft\\Users");
+        ASSERT_TRUE(writer.SetString("Soft\\Users", "User", "Ann"));
+        ASSERT_TRUE(writer.SetString("Soft\\Users\\Ann", "Sharks", "12"));
+        ASSERT_TRUE(writer.SetString("Soft\\Users\\Bob", "Sharks", "3"));
         const std::string big(SettingsStore::MAX_DATA_BYTES, 'v');
+        for (int n = 0; n < 9; ++n)
+            ASSERT_TRUE(writer.SetString("Soft\\Users\\Huge", "v" + std::to_string(n), big));
+        // Values of the largest size the store makes, until one does not fit.
         std::string before;
         int made = 0;
         for (; made < 64 && !std::filesystem::exists(file + ".bad"); ++made) {
@@ -484,18 +492,23 @@ TEST(SettingsStore, TheSizeBoundHoldsForReadingAndWriting)
         EXPECT_TRUE(TestSupport::ReadFile(file + ".bad") == before) << "not kept as it stood";
         EXPECT_EQ(Get(writer, "Big", "v0"), "<missing>");
         EXPECT_EQ(Get(writer, "Big", "v" + std::to_string(made - 1)), big);
+        EXPECT_EQ(Get(writer, "Soft\\Users", "User"), "Ann");
+        EXPECT_EQ(Get(writer, "Soft\\Users\\Ann", "Sharks"), "12");
+        EXPECT_EQ(Get(writer, "Soft\\Users\\Bob", "Sharks"), "3");
+        EXPECT_EQ(Get(writer, "Soft\\Users\\Huge", "v0"), "<missing>");
         SettingsStore::RefusedFile refused;
         ASSERT_TRUE(writer.TakeRefusedFile(refused));
-        EXPECT_EQ(refused.state, SettingsStore::FileState::TooLarge);
+        EXPECT_EQ(refused.state, SettingsStore::FileState::Full);
         EXPECT_EQ(refused.asidePath, file + ".bad");
     }
     {
         // The fresh store reads whole, and still names the kept one until told.
         SettingsStore reread(file);
         EXPECT_EQ(reread.GetFileState(), SettingsStore::FileState::Read);
+        EXPECT_EQ(Get(reread, "Soft\\Users\\Ann", "Sharks"), "12");
         SettingsStore::RefusedFile refused;
         ASSERT_TRUE(reread.TakeRefusedFile(refused));
-        EXPECT_EQ(refused.state, SettingsStore::FileState::TooLarge);
+        EXPECT_EQ(refused.state, SettingsStore::FileState::Full);
     }
 
     struct Case {

@@ -11,6 +11,7 @@
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/common/KeyGate.h"
 #include "game/shell/DialogList.h"
 #include "game/shell/HintDialog.h"
 #include "game/shell/KeyDialog.h"
@@ -47,6 +48,12 @@ protected:
         Zant::gGameRandom = nullptr;
     }
     Zant::KeyDialog* Message() { return dynamic_cast<Zant::KeyDialog*>(app.FindDialog(500)); }
+    // A box takes keys once it has stood long enough to be read.
+    void Stand()
+    {
+        for (int i = 0; i < Zant::KeyGate::READING_UPDATES; ++i)
+            app.mWidgetManager->UpdateFrame();
+    }
 
     AnswerApp app;
 };
@@ -94,6 +101,7 @@ TEST_F(GameDialogsTest, KeysThatAnswerMessagesAndQuestions)
         else
             app.DoMessageDialog("Error", "text", "", false);
         ASSERT_NE(Message(), nullptr);
+        Stand();
         Message()->KeyChar(c.key);
         EXPECT_EQ(app.answers, c.answers) << (c.question ? "question, key " : "message, key ") << int(c.key);
     }
@@ -118,6 +126,7 @@ TEST_F(GameDialogsTest, HintBoxAnswersWithItsButtonAndKeysAndCanBeSwitchedOff)
     EXPECT_EQ(hint->mWidth, 320);
     EXPECT_EQ(hint->mHeight, 150 + 25 + 2 * 16 + 35);
     EXPECT_EQ(hint->mCheckbox->mWidth, 24);
+    Stand();
     for (char key : {char(13), char(10), ' ', char(27)})
         hint->KeyChar(key);
     hint->KeyChar('a');

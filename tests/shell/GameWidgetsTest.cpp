@@ -2,6 +2,7 @@
 // fade button's fade, the title's gold bar and continue button, the menu's welcome.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "platform/SettingsStore.h"
 #include "game/shell/WinBTApp.h"
+#include "tests/support/Contrast.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -209,6 +212,45 @@ TEST(TitleScreen, GoldBarFollowsTheProgressAndTheButtonWaitsForTheEnd)
     EXPECT_EQ(title.mContinueButton->mX, 200);
     EXPECT_EQ(title.mContinueButton->mY, 432);
     app.mWidgetManager->RemoveWidget(&title);
+    delete Zant::gGameRandom;
+    Zant::gGameRandom = nullptr;
+}
+
+// Held down, the title's continue button goes down and darker, as every button of
+// the game does: not merely its lit look moved by a pixel.
+TEST(TitleScreen, TheContinueButtonHasAPressedLook)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    if (!std::filesystem::exists(TestSupport::GameDir() + "/images/title_continue.png"))
+        GTEST_SKIP() << "no program folder";
+    std::filesystem::current_path(TestSupport::GameDir());
+    {
+        Zant::WinBTApp app;
+        app.mWidgetManager = new Zant::WidgetManager(&app);
+        Zant::TitleScreen title(&app);
+        ASSERT_TRUE(title.LoadImages());
+        Zant::ButtonWidget& button = *title.mContinueButton;
+        button.Resize(0, 0, 235, 28);
+        const auto meanLuminance = [&](bool down) {
+            Zant::MemoryImage image;
+            image.Create(235, 28);
+            Zant::Graphics g(&image);
+            g.SetColor(Zant::Color(0, 0, 0));
+            g.FillRect(0, 0, 235, 28);
+            button.mIsOver = true;
+            button.mIsDown = down;
+            button.Draw(&g);
+            double sum = 0;
+            for (int i = 0; i < 235 * 28; ++i)
+                sum += TestSupport::RelativeLuminance(image.GetBits()[i]);
+            return sum / (235 * 28);
+        };
+        const double over = meanLuminance(false);
+        const double down = meanLuminance(true);
+        EXPECT_LT(down, over * 0.9) << "pressed, no darker than under the mouse";
+        button.mIsDown = false;
+    }
+    std::filesystem::current_path(before);
     delete Zant::gGameRandom;
     Zant::gGameRandom = nullptr;
 }

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/sound/DSoundManager.h"
+#include "framework/sound/MusicInterface.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/shell/MenuScreen.h"
@@ -112,4 +114,49 @@ TEST_F(LoadingTest, EndOfLoadingShowsTheMenuUnlessAnUpdateCheckIsDue)
         EXPECT_NE(button->mButtonImage, nullptr);
     }
     EXPECT_EQ(app->mExitCode, Zant::EXIT_NORMAL);
+}
+
+namespace {
+// Songs that load at once; the quit may come while one loads.
+class QuitDuringMusic : public Zant::MusicInterface {
+public:
+    explicit QuitDuringMusic(Zant::WinBTApp& app) : mApp(app) {}
+    bool LoadMusic(int songId, const std::string&) override
+    {
+        loaded.push_back(songId);
+        if (quitDuringLoad)
+            mApp.mShutdown = true;
+        return true;
+    }
+    bool quitDuringLoad = false;
+    std::vector<int> loaded;
+
+private:
+    Zant::WinBTApp& mApp;
+};
+} // namespace
+
+// The program told to end while it starts: the loading stops at its next step, and
+// begins nothing (no song, no picture, no font) once the quit has come. A song's
+// load cannot be interrupted, so a quit that comes before the loading even starts
+// must not pay for one.
+TEST_F(LoadingTest, AQuitStopsTheLoadingAtTheNextStep)
+{
+    if (!mHaveData)
+        GTEST_SKIP() << "no program folder at " << TestSupport::GameDir();
+    for (const bool quitFirst : {true, false}) {
+        MakeApp(2000);
+        auto* music = new QuitDuringMusic(*app);
+        app->mMusicInterface = music;
+        music->quitDuringLoad = !quitFirst;
+        app->mShutdown = quitFirst;
+        app->LoadingProc();
+        app->mLoaded = true;
+        EXPECT_EQ(music->loaded, quitFirst ? std::vector<int>{} : std::vector<int>{0}) << quitFirst;
+        EXPECT_EQ(app->mCompletedLoadingThreadTasks, quitFirst ? 0 : 1) << quitFirst;
+        EXPECT_EQ(app->mFontGillSans10Bold, nullptr) << quitFirst;
+        EXPECT_EQ(app->GetImage(0), nullptr) << quitFirst;
+        EXPECT_TRUE(boxes.shown.empty());
+        app.reset();
+    }
 }

@@ -12,7 +12,9 @@
 // uneven, some keys coming early; those rows add all three, so that a kill, its click,
 // a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
-// both sliders at the top, and where no effect sounds the music sits at its level.
+// both sliders at the top, every reward is heard at its own level (none makes room for
+// another sound), no sound makes room for one that ranks lower, and where no effect
+// sounds the music sits at its level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +35,7 @@
 #include "game/play/SimulationTypist.h"
 #include "game/shell/SimulationRunner.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/Mixer.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/simulation/SimulationFiles.h"
 #include "tests/support/TestSupport.h"
@@ -193,7 +196,7 @@ protected:
         for (int id = 0; id < GameAssets::NUM_SOUNDS; ++id)
             EXPECT_TRUE(chain.Sounds().LoadSoundFile(id, TestSupport::GameDir() + "/sounds/" + GameAssets::SOUND_NAMES[id]))
                 << GameAssets::SOUND_NAMES[id];
-        DeclareSoundTakes(&chain.Sounds());
+        DeclareSounds(&chain.Sounds());
         // The application's own sound services, as start-up makes them, at its own volumes.
         app->mSoundManager = &chain.Sounds();
         app->mMusicInterface = chain.Music();
@@ -330,6 +333,19 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
+    // Every reward is heard at its own level: none made room for another sound,
+    // started with it or over it; and no sound made room for one that ranks lower.
+    const Platform::Mixer::PileActivity piles = mixer.GetPileActivity();
+    const char* const purposeNames[] = {"clicks", "hits", "rewards", "alarms"};
+    for (int p = 0; p < Platform::kSoundPurposes; ++p) {
+        std::printf("  %s: %llu started, %llu made room (down to %.1f dB)\n", purposeNames[p],
+                    static_cast<unsigned long long>(piles.purposes[p].started),
+                    static_cast<unsigned long long>(piles.purposes[p].lowered),
+                    20.0 * std::log10(piles.purposes[p].lowestGain));
+        EXPECT_EQ(piles.purposes[p].loweredForLess, 0u) << purposeNames[p] << " made room for a sound that ranks lower";
+    }
+    EXPECT_GT(piles.Of(SoundPurpose::Reward).started, 10u) << "too few rewards to tell";
+    EXPECT_EQ(piles.Of(SoundPurpose::Reward).lowered, 0u) << "a reward turned down";
     // At the starting volumes, the music bed's level where no effect sounds.
     if (!busy.full) {
         ASSERT_GT(quietLeft.size(), static_cast<size_t>(5 * Dsp::kRate)) << "too little music without effects to measure";

@@ -8,6 +8,10 @@
 // is heard as a tick: no step from one sample to the next, wherever it falls, stands
 // out from what the music itself does around it. (On this bright music a volume step
 // hides among the music's own turns; the library's test hears it on a steady tone.)
+// Nor is a change of the effects' volume while a kill rings: the window losing the
+// focus and getting it back (every effect muted and back, as the window does it), and
+// a step of the effects slider; there only the moments of the changes are judged, since
+// a kill's own strike is no tick.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,9 +23,11 @@
 
 #include "framework/sound/BassMusicInterface.h"
 #include "framework/sound/FModMusicInterface.h"
+#include "framework/sound/DSoundManager.h"
 #include "framework/sound/GameVolumes.h"
 #include "framework/sound/MusicLibraries.h"
 #include "platform/audio/AudioDevice.h"
+#include "game/assets/GameAssets.h"
 #include "tests/creatures/CreatureTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/sound/SoundChain.h"
@@ -106,8 +112,21 @@ protected:
         EXPECT_TRUE(opened) << error;
         app->mMusicInterface = GetParam().secondLibrary ? second.Music() : chain.Music();
         app->SetMusicVolume(app->GetMusicVolume());
+        // The game's effects, played through the chain as the game plays them.
+        for (int id = 0; id < GameAssets::NUM_SOUNDS; ++id)
+            EXPECT_TRUE(chain.Sounds().LoadSoundFile(id, TestSupport::GameDir() + "/sounds/" + GameAssets::SOUND_NAMES[id]))
+                << GameAssets::SOUND_NAMES[id];
+        DeclareSounds(&chain.Sounds());
+        app->mSoundManager = &chain.Sounds();
+        app->SetSfxVolume(app->GetSfxVolume());
+        app->playThrough = true;
     }
-    ~SongChange() override { app->mMusicInterface = nullptr; }
+    ~SongChange() override
+    {
+        app->playThrough = false;
+        app->mSoundManager = nullptr;
+        app->mMusicInterface = nullptr;
+    }
 
 public:
     CreatureTests::TestApp& App() { return *app; }
@@ -132,12 +151,20 @@ public:
         if (from == 0)
             from = left.size();
     }
+    // From here on only the moments of changes are judged, each from now until it has
+    // reached the output: the next block, the limiter's delay and the glide.
+    void Change()
+    {
+        Mark();
+        changes.push_back(left.size());
+    }
 
     GameSoundChain chain;
     SecondLibrary second;
     bool opened = false;
     long owed = 0;
     size_t from = 0;
+    std::vector<size_t> changes;
     Dsp::Signal left, right;
 };
 
@@ -162,6 +189,38 @@ void FocusLostAndBack(SongChange& t)
         t.Play(gap);
         t.App().GotFocus();
         t.Play(gap + 11);
+    }
+}
+
+// The window loses the focus and gets it back while a kill rings, as the window does it:
+// the effects and the music muted, and back.
+void FocusLostAndBackOverAKill(SongChange& t)
+{
+    for (int gap : {23, 37, 51, 64}) {
+        t.App().PlaySound(SOUND_SHARKDIES);
+        t.Play(5);
+        t.Change();
+        t.App().Mute(true);
+        t.App().LostFocus();
+        t.Play(gap);
+        t.App().PlaySound(SOUND_PIRANHADIES1); // asked for while muted: silent until the focus is back
+        t.Play(3);
+        t.Change();
+        t.App().Unmute(true);
+        t.App().GotFocus();
+        t.Play(gap + 11);
+    }
+}
+
+// The effects slider moves a step, and down to nothing and back, while a kill rings.
+void SliderStepsOverAKill(SongChange& t)
+{
+    for (double volume : {0.6, 0.85, 0.0, 1.0, 0.85}) {
+        t.App().PlaySound(SOUND_SHARKDIES);
+        t.Play(6);
+        t.Change();
+        t.App().SetSfxVolume(volume);
+        t.Play(40);
     }
 }
 
@@ -207,6 +266,8 @@ const Change kChanges[] = {
     {"FocusLostAndBackSecondLibrary", true, FocusLostAndBack},
     {"DangerSwitches", false, DangerSwitches},
     {"DangerSwitchesSecondLibrary", true, DangerSwitches},
+    {"FocusLostAndBackOverAKill", false, FocusLostAndBackOverAKill},
+    {"SliderStepsOverAKill", false, SliderStepsOverAKill},
 };
 
 } // namespace
@@ -232,9 +293,17 @@ TEST_P(SongChange, IsHeardWithoutATick)
     std::vector<double> turn(left.size(), 0.0);
     for (size_t i = 3; i < left.size(); ++i)
         turn[i] = std::max(TurnAt(left, i), TurnAt(right, i));
+    const size_t reach = GameSoundChain::kDeviceBlock + chain.Device().GetMixer()->Latency() +
+                         chain.Device().GetMixer()->GlideFrames() + around;
+    const auto judged = [&](size_t b) {
+        return changes.empty() ||
+               std::any_of(changes.begin(), changes.end(), [&](size_t c) { return b >= c && b < c + reach; });
+    };
     double worstRatio = 0.0;
     size_t worstFrame = 0;
     for (size_t b = from; b + around < left.size(); ++b) {
+        if (!judged(b))
+            continue;
         double own = 0.0;
         for (size_t i = b - around; i <= b + around; ++i)
             if (i + spread < b || i > b + spread)

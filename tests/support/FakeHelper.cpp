@@ -1,7 +1,9 @@
 #include "tests/support/FakeHelper.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -50,6 +52,13 @@ void RunFakeHelper(int argc, char** argv)
 std::vector<std::string> FakeHelperArguments(const std::string& part, const std::string& value)
 {
     return {FAKE_HELPER_SWITCH, part, value};
+}
+
+bool ReapEarlierHelpers()
+{
+    for (int i = 0; i < 2000 && Platform::ReapKilledHelpers() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Platform::KilledHelpersLeft() == 0;
 }
 
 } // namespace TestSupport

@@ -21,4 +21,9 @@ bool IsFakeHelper(int argc, char** argv);
 // The arguments that make a started copy play that part.
 std::vector<std::string> FakeHelperArguments(const std::string& part, const std::string& value = "");
 
+// Reaps the real copies earlier tests killed, which end in the kernel's own time, so
+// that a test on fake copies counts only its own. False when some are still left
+// after a generous wait.
+bool ReapEarlierHelpers();
+
 } // namespace TestSupport

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/Graphics.h"
 #include "framework/widgets/DialogButton.h"
+#include "game/common/KeyGate.h"
 #include "game/shell/Lesson.h"
 #include "game/shell/LessonManager.h"
 
@@ -261,4 +262,97 @@ TEST_F(TutorFixture, AMissingLessonFileStopsTheProgramWithoutACrash)
     t.Draw(&g);
     CloseTutor();
     EXPECT_EQ(profile->mLastLesson, 5) << "nothing is stored without a lesson";
+}
+
+TEST_F(TutorFixture, TheClockIsDrawnTheMomentItChanges)
+{
+    WriteLesson(0, "<LESSONTIME>5</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
+    TypingTutor& t = OpenTutor();
+    // The first key, a wrong one, starts the clock half-way between two blinks of
+    // the caret, so a blink cannot be what redraws the clock.
+    Updates(25);
+    t.KeyChar('x');
+    int changes = 0;
+    for (int i = 0; i < 700 && t.mState == TypingTutor::STATE_TYPING; ++i) {
+        const int before = t.mTimeLeft;
+        t.mDirty = false;
+        Updates(1);
+        if (t.mTimeLeft != before) {
+            ++changes;
+            EXPECT_TRUE(t.mDirty) << "the clock changed to " << t.mTimeLeft << " s unseen";
+        }
+    }
+    EXPECT_EQ(changes, 5);
+}
+
+// The minute of the typing test ends under the typist's hands: the keys he types in
+// that moment do not answer "Test Completed!", which he has not yet read.
+TEST_F(TutorFixture, TheTestResultTakesNoKeyTypedAsItOpens)
+{
+    WriteLesson(0, "<LESSONTIME>1</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
+    OpenTutor();
+    Zant::WidgetManager& keys = *app->mWidgetManager;
+    const auto tap = [&](int key, char c) {
+        keys.KeyDown(key);
+        keys.KeyChar(c);
+        keys.KeyUp(key);
+    };
+    tap('A', 'a');
+    // "b" goes down as the minute runs out, and stays down.
+    keys.KeyDown('B');
+    keys.KeyChar('b');
+    for (int i = 0; i < 200 && OpenQuestion().header.empty(); ++i)
+        Updates(1);
+    ASSERT_EQ(OpenQuestion().header, "Test Completed!");
+    struct Step {
+        int updates; // since the step before
+        const char* what;
+        int key;
+        bool stands; // the box still stands after the key
+    };
+    const Step steps[] = {
+        {33, "a fast typist's space", ' ', true},   {30, "a slow typist's space", ' ', true},
+        {20, "Escape, 0.83 s after", 27, true},     {20, "the held key repeating", 'b', true},
+        {0, "a space with that key still held", ' ', true},
+    };
+    for (const Step& step : steps) {
+        Updates(step.updates);
+        if (step.key == 'b')
+            keys.KeyChar('b');
+        else
+            tap(step.key, char(step.key));
+        EXPECT_EQ(OpenQuestion().header.empty(), !step.stands) << step.what;
+    }
+    keys.KeyUp('B');
+    tap(' ', ' ');
+    EXPECT_TRUE(OpenQuestion().header.empty()) << "read and the keys let go, a space answers";
+}
+
+// Let go at once, the keys typed as it opens still do not answer it: it stands about
+// a second to be read.
+TEST_F(TutorFixture, TheTestResultStandsASecondBeforeAKeyAnswersIt)
+{
+    WriteLesson(0, "<LESSONTIME>1</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
+    OpenTutor();
+    Zant::WidgetManager& keys = *app->mWidgetManager;
+    const auto tap = [&](int key, char c) {
+        keys.KeyDown(key);
+        keys.KeyChar(c);
+        keys.KeyUp(key);
+    };
+    tap('A', 'a');
+    keys.KeyDown('B');
+    keys.KeyChar('b');
+    for (int i = 0; i < 200 && OpenQuestion().header.empty(); ++i)
+        Updates(1);
+    ASSERT_EQ(OpenQuestion().header, "Test Completed!");
+    keys.KeyUp('B');
+    for (const int after : {33, 30, 20}) {
+        Updates(after);
+        tap(' ', ' ');
+        EXPECT_EQ(OpenQuestion().header, "Test Completed!") << "answered by a space before it was read";
+    }
+    Updates(Zant::KeyGate::READING_UPDATES - 83);
+    tap(' ', ' ');
+    EXPECT_TRUE(OpenQuestion().header.empty()) << "read, a space answers";
 }

@@ -918,8 +918,13 @@ void RegisterBoard(Registry& reg)
         Ellipse(cr, 21.5, 18, 2.6, 3);
         SetColor(cr, Hex(0xD64545));
         cairo_fill(cr);
-        SetFont(cr, "DejaVuSans-Bold", 10);
-        DrawText(cr, "BOSS", 352, 24, Align::Center, Hex(0xFFE9A8), 1);
+        // The word stands on a dark glass inset of its own: on the steel's middle
+        // tone its cream would not read.
+        RoundedRect(cr, 333, 11, 36, 18, 3);
+        VerticalGradient(cr, 11, Hex(0x1A2A3A), 29, Hex(0x0A1420));
+        cairo_fill(cr);
+        SetFont(cr, "DejaVuSans-Bold", 9);
+        DrawText(cr, "BOSS", 351, 24, Align::Center, Hex(0xFFE9A8), 1);
     });
     reg.Add("boss_meter_fill", [](Canvas& c, const ImageSpec& s) {
         cairo_t* cr = c.Cr();

@@ -674,6 +674,9 @@ void RegisterScreens(Registry& reg)
     reg.Add("title_continue_over", [](Canvas& c, const ImageSpec& s) {
         PaintGlassButton(c.Cr(), 0, 0, s.width, s.height, "CLICK HERE TO CONTINUE", 13, 1, 8);
     });
+    reg.Add("title_continue_down", [](Canvas& c, const ImageSpec& s) {
+        PaintGlassButton(c.Cr(), 0, 0, s.width, s.height, "CLICK HERE TO CONTINUE", 13, 2, 8);
+    });
     reg.Add("gameselector", [](Canvas& c, const ImageSpec&) {
         int looks[6] = {0, 0, 0, 0, 0, 0};
         PaintMenu(c.Cr(), looks);

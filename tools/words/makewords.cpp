@@ -2,7 +2,8 @@
 //   waves.txt     common words of 3 to 7 letters by length, upper case
 //   twords.txt    treasure words by typing difficulty 3 to 21
 //   themes.txt    the hand-picked themed groups, checked against the dictionary
-//   gemnames.txt, shipnames.txt  the hand-written names, checked for length
+//   gemnames.txt, shipnames.txt  the hand-written names, checked for length (and a gem
+//                 name for naming no stone: the treasure's name follows it)
 // Only plain lower-case dictionary entries are used (no proper nouns, possessives or
 // accented letters) and every word passes the family filter (blocklist.txt).
 //
@@ -18,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tools/words/StoneNames.h"
 #include "tools/words/WordFilter.h"
 
 namespace {
@@ -309,6 +311,12 @@ int main(int argc, char** argv)
             const bool printable = std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~' && c != '^'; });
             if (line.size() < 4 || line.size() > kMaxListLine || !printable) {
                 std::cerr << "makewords: " << what << " name not usable: " << line << "\n";
+                ++errors;
+                continue;
+            }
+            if (std::string(what) == "gem" && WordTools::StoneWords(line) > 0) {
+                std::cerr << "makewords: gem name names a stone, which the treasure's name does after it: " << line
+                          << "\n";
                 ++errors;
                 continue;
             }
