@@ -732,11 +732,11 @@ void Board::DrawLevelComplete(Graphics* g)
     const int accuracy = typed == 0 ? 0 : static_cast<int>(double(mAccuracyHits) / typed * 100.0);
     labelled("Accuracy:", std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
-        // Sea green, plain, in a light shade that reads on the sonar's deep middle
+        // Pale sea green, plain, light enough to read on the sonar's deep middle
         // also while the sweep's beam crosses it.
         Font* bonus = mAssets.GetBonusFont();
         g->SetFont(bonus);
-        g->SetColor(Color(86, 230, 173));
+        g->SetColor(Color(170, 250, 215));
         // The small lines take a small line's room, so the rank lines stay near the middle.
         const int smallStep = bonus ? bonus->GetHeight() : step;
         auto small = [&](const std::string& text) {

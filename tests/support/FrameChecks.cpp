@@ -358,6 +358,32 @@ bool VeiledOver(const LedgerText& t, const ImageLib::Image& final, const std::ve
     return share >= MIN_KEPT && share <= MAX_KEPT;
 }
 
+// Whether what its board drew over the text is the board's fade from black and
+// nothing else: every pixel of the box no later text or widget drew on is what lay
+// there after the text, darkened by exactly the fade's black at its present alpha.
+bool UnderScreenFade(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later, int alpha)
+{
+    constexpr int FIT_SLACK = 4;
+    if (alpha <= 0 || t.box.width <= 0 || t.box.height <= 0)
+        return false;
+    int pixels = 0;
+    for (int y = 0; y < t.box.height; ++y)
+        for (int x = 0; x < t.box.width; ++x) {
+            const int fx = t.box.x + x, fy = t.box.y + y;
+            if (std::any_of(later.begin(), later.end(), [&](const Rect& r) { return Inside(r, fx, fy); }))
+                continue;
+            const uint32_t after = t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)];
+            const uint32_t seen = final.Pixel(fx, fy);
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int expected = int((after >> shift) & 0xFF) * (255 - alpha) / 255;
+                if (std::abs(int((seen >> shift) & 0xFF) - expected) > FIT_SLACK)
+                    return false;
+            }
+            ++pixels;
+        }
+    return pixels > 0;
+}
+
 // The text's words (its glyphs between spaces), each to be read on its own.
 std::vector<DrawnText> Words(const LedgerText& t)
 {
@@ -393,6 +419,9 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
     {"a step of a fade", "drawn see-through while it fades in or out: judged once its step stands still"},
     {"veiled", "its own widget laid a see-through veil of one colour over it whole (paused): the text is not "
                "there to be read until the veil lifts"},
+    {"under the board's fade from black", "the board lays one black of its fade over the whole screen as a level "
+                                          "starts: no text is drawn over, the screen comes up from black; only the "
+                                          "pixels of the fade's own darkening of what lay there are let pass"},
     {"label of a disabled control", "ART.md exempts an inactive control's label in the grey, as WCAG does"},
 };
 
@@ -663,6 +692,13 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         if (overdrawn(ownChanges) && VeiledOver(t, frames.full, later)) {
             Allow(ALLOW_VEILED);
             continue;
+        }
+        if (overdrawn(ownChanges) && t.widget >= 0) {
+            const auto* board = dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget);
+            if (board != nullptr && UnderScreenFade(t, frames.full, later, board->ScreenFadeAlpha())) {
+                Allow(ALLOW_SCREEN_FADE);
+                continue;
+            }
         }
         if (overdrawn(ownChanges)) {
             std::ostringstream s;
