@@ -704,6 +704,9 @@ std::vector<std::string> FrameChecker::Check(bool texts)
             std::ostringstream s;
             s << ownChanges << " of its " << letters << " letter pixels drawn over in " << Box(byOwn)
               << " by what its own widget drew after it";
+            if (const auto* board = dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget);
+                board != nullptr && board->ScreenFadeAlpha() > 0)
+                s << " (the board's fade from black at " << board->ScreenFadeAlpha() << ")";
             fault(t, s.str());
             continue;
         }

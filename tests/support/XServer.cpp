@@ -29,6 +29,16 @@ XvfbRun RunInChild(const std::function<void()>& scenario)
 {
     fflush(stdout);
     const pid_t parent = getpid();
+    // The child answers for its own failures only: one a child before it reported
+    // (an earlier walk of the same test) is already in the parent's result.
+    const auto failedParts = [] {
+        int failed = 0;
+        if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
+            for (int i = 0; i < test->result()->total_part_count(); ++i)
+                failed += test->result()->GetTestPartResult(i).failed() ? 1 : 0;
+        return failed;
+    };
+    const int failedBefore = failedParts();
     const pid_t child = fork();
     if (child < 0)
         return XvfbRun::CRASHED;
@@ -40,7 +50,7 @@ XvfbRun RunInChild(const std::function<void()>& scenario)
             _exit(1);
         scenario();
         fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
+        _exit(failedParts() > failedBefore ? 1 : 0);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
