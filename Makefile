@@ -17,7 +17,7 @@ GAME_DIR := $(CURDIR)/build/game
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
 
-.PHONY: all deps build data run test bench fuzz listen search-players walk clean
+.PHONY: all deps build data run test bench fuzz listen search-players walk tours clean
 
 all: build
 
@@ -44,8 +44,10 @@ test: deps
 # The long random walk of the whole game (tests/walk), every checked frame drawn afresh
 # and compared with its redraw and every text on it judged: WALK_MINUTES game-minutes
 # for each of the five difficulties side by side, every WALK_CHECK_EVERY-th frame
-# checked, a fault told once of its kind and the walk going on. Each walk's account
-# goes to build/walk/difficulty-N.txt, the frames of its faults to build/test/screenshots/walk.
+# checked, a fault told once of its kind and the walk going on; red when any walk
+# met a fault. Each walk's account (its faults by kind, the places it reached and
+# the texts each rule let pass) goes to build/walk/difficulty-N.txt, the frames of
+# its faults to build/test/screenshots/walk.
 WALK_MINUTES ?= 30
 WALK_CHECK_EVERY ?= 20
 WALK_SEED ?= 7000
@@ -58,11 +60,22 @@ walk: deps
 	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_walk gamefolder
 	@mkdir -p build/walk
-	@cd $(TEST_DIR) && for d in 0 1 2 3 4; do \
+	@cd $(TEST_DIR) && pids=""; for d in 0 1 2 3 4; do \
 	  $(WALK_ENV) PLINDOR_WALK_DIFFICULTY=$$d PLINDOR_WALK_SEED=$$(($(WALK_SEED) + d)) \
 	    tests/test_walk --gtest_filter=RandomWalk.Long > $(CURDIR)/build/walk/difficulty-$$d.txt 2>&1 & \
-	done; wait
-	@grep -h "^walk seed" build/walk/difficulty-*.txt
+	  pids="$$pids $$!"; \
+	done; failed=0; for p in $$pids; do wait $$p || failed=1; done; \
+	cd $(CURDIR) && for d in 0 1 2 3 4; do \
+	  sed -n '/^walk seed/,/^\[/p' build/walk/difficulty-$$d.txt | grep -v '^\['; \
+	done; \
+	if [ $$failed -ne 0 ]; then echo "make walk: faults found, see build/walk/difficulty-N.txt"; exit 1; fi
+
+# The tours and short walks that still meet faults of the game not mended yet, which
+# ctest leaves out (each names what it meets there): all of them, every check on.
+tours: deps
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && PLINDOR_TOURS_OPEN=1 ctest -R '^(walk|framechecks)$$' -j $(JOBS) --output-on-failure --timeout 1800
 
 # Each case runs five times and the console shows the medians, so that one busy spell
 # of the machine does not decide a comparison.

@@ -330,7 +330,8 @@ void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::string& text,
             if (watch != nullptr) {
                 watched.push_back({layer.mName, Rect(glyphX + g->GetTransX(), glyphY + g->GetTransY(),
                                                      active.mScaledCharImageRects[c].width,
-                                                     active.mScaledCharImageRects[c].height)});
+                                                     active.mScaledCharImageRects[c].height),
+                                   g->GetClipRect()});
                 if (!watch->DrawsLayer(layer.mName, tinted))
                     continue;
             }

@@ -101,7 +101,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
     for (char c : text) {
         const Platform::GlyphCoverage& glyph = mFace->Glyph(static_cast<uint8_t>(c));
         if (watch != nullptr)
-            watched.push_back({"", Rect(pen + glyph.left, baseline - glyph.top, glyph.width, glyph.height)});
+            watched.push_back({"", Rect(pen + glyph.left, baseline - glyph.top, glyph.width, glyph.height), area});
         for (int gy = 0; gy < glyph.height && draws; ++gy)
             for (int gx = 0; gx < glyph.width; ++gx)
                 blend(pen + glyph.left + gx, baseline - glyph.top + gy,

@@ -19,6 +19,7 @@ class Image;
 struct WatchedGlyph {
     std::string layer; // the descriptor's layer name in upper case; "" for an installed face's one layer
     Rect rect;
+    Rect clip; // the part of the target drawing may reach then (a widget's edge, a clip of its own)
 };
 
 class TextWatch {

@@ -122,6 +122,16 @@ void ButtonWidget::DrawStock(Graphics* g, bool down)
     }
 }
 
+void ButtonWidget::SetPictures(Image* normal, Image* over, Image* down, Image* disabled)
+{
+    mButtonImage = normal;
+    mOverImage = over;
+    mDownImage = down;
+    mDisabledImage = disabled;
+    for (Image* picture : {normal, over, down, disabled})
+        mHasAlpha = mHasAlpha || ImageBlends(picture);
+}
+
 void ButtonWidget::Draw(Graphics* g)
 {
     if (mBtnNoDraw)

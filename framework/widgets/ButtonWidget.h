@@ -21,6 +21,9 @@ public:
     virtual void SetFont(Font* font);
     // Pressed and still under the mouse, and enabled.
     virtual bool IsButtonDown();
+    // Its four looks (null: none). Each is drawn alone at its moment, so one that
+    // blends (soft rims, see-through parts) has what lies below repainted with it.
+    void SetPictures(Image* normal, Image* over, Image* down, Image* disabled);
 
     void SetDisabled(bool disabled) override;
     void Draw(Graphics* g) override;

@@ -7,6 +7,7 @@
 #include "framework/graphics/FontMarkup.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageView.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 
@@ -327,8 +328,15 @@ void Widget::MarkDirty()
 
 bool ImageBlends(Image* image)
 {
+    if (auto* view = dynamic_cast<ImageView*>(image))
+        image = view->Source();
     auto* memory = dynamic_cast<MemoryImage*>(image);
-    return memory != nullptr && (memory->HasAlpha() || memory->HasTransparency());
+    if (memory == nullptr)
+        return false;
+    // A picture just loaded or drawn into has its flags brought up to date only when
+    // first copied: read before that, they would call a soft-rimmed plate opaque.
+    memory->CommitBits();
+    return memory->HasAlpha() || memory->HasTransparency();
 }
 
 } // namespace Zant

@@ -37,6 +37,8 @@ class Graphics;
 
 class Board : public Widget, public CreatureBoard {
 public:
+    // How dark the black laid over the whole board as a level starts still is (0: gone).
+    int ScreenFadeAlpha() const { return mFadeAlpha; }
     static constexpr int NUM_TIMERS = 9;
     static constexpr int SIN_TABLE_SIZE = 360;
     // Dialog id of the game-over dialog.

@@ -701,6 +701,10 @@ void Board::DrawLevelComplete(Graphics* g)
     }
     if (panelImage)
         g->DrawImage(panelImage, p, 23);
+    // The sweep's beam passes under the lines: over them it would hide their letters.
+    for (int i = 0; i < 4; ++i)
+        if (mDoneImages[i])
+            g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
     Font* panel = mAssets.mFontMyriad28Bold;
     if (panel == nullptr)
         return;
@@ -728,11 +732,11 @@ void Board::DrawLevelComplete(Graphics* g)
     const int accuracy = typed == 0 ? 0 : static_cast<int>(double(mAccuracyHits) / typed * 100.0);
     labelled("Accuracy:", std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
-        // Sea green, plain, in a light shade that reads on the sonar's deep middle
+        // Pale sea green, plain, light enough to read on the sonar's deep middle
         // also while the sweep's beam crosses it.
         Font* bonus = mAssets.GetBonusFont();
         g->SetFont(bonus);
-        g->SetColor(Color(86, 230, 173));
+        g->SetColor(Color(170, 250, 215));
         // The small lines take a small line's room, so the rank lines stay near the middle.
         const int smallStep = bonus ? bonus->GetHeight() : step;
         auto small = [&](const std::string& text) {
@@ -755,9 +759,6 @@ void Board::DrawLevelComplete(Graphics* g)
     const int next = GetNextRankScore(mPlayer->mScore);
     const std::string rankLine = next < 0 ? "Top rank achieved!!!" : "Next rank at " + std::to_string(next) + " points";
     g->DrawString(rankLine, centre - panel->StringWidth(rankLine) / 2, y);
-    for (int i = 0; i < 4; ++i)
-        if (mDoneImages[i])
-            g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
 }
 
 void Board::DrawBossHealth(const OverlayPen& pen)

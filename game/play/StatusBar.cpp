@@ -76,9 +76,8 @@ void StatusBar::AddedToManager(WidgetManager* manager)
             auto* button = new FadeButton(layout.id, mApp->Framework());
             const Rect cut(layout.cutX, 4, layout.width, BUTTON_HEIGHT);
             mButtonImages[i] = mApp->Framework()->DuplicateImage(mAssets.GetImage(IMAGE_STATUSBARX), cut);
-            button->mButtonImage = mButtonImages[i];
-            button->mOverImage = mAssets.GetImage(layout.overImage);
-            button->mDownImage = mAssets.GetImage(layout.downImage);
+            button->SetPictures(mButtonImages[i], mAssets.GetImage(layout.overImage),
+                                mAssets.GetImage(layout.downImage), nullptr);
             button->mDoFinger = true;
             button->Resize(layout.x, mY + 4, layout.width, BUTTON_HEIGHT);
             mButtons[i] = button;

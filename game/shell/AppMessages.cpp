@@ -167,9 +167,6 @@ void WinBTApp::DressDialog(Dialog* dialog)
     // just as the player reads it to click.
     dialog->SetColor(4, LIGHT_FACE_CAPTION_OVER);
     dialog->mHasAlpha = true;
-    for (DialogButton* button : {dialog->mYesButton, dialog->mNoButton})
-        if (button != nullptr)
-            button->mHasAlpha = true;
 }
 
 void WinBTApp::DressLightButton(DialogButton* button)
@@ -187,8 +184,6 @@ void WinBTApp::DressTabButton(DialogButton* button)
     // Under the mouse the white caption turns gold: the brown face itself never
     // changes, so the caption shows the player which button the click will take.
     button->SetColor(1, TAB_FACE_CAPTION_OVER);
-    // The face's rounded corners and soft rim blend with what lies below.
-    button->mHasAlpha = true;
 }
 
 KeyDialog* WinBTApp::MakeMessageDialog(const std::string& header, const std::string& lines,

@@ -67,7 +67,6 @@ DifficultyDialog::DifficultyDialog(WinBTApp* app)
         // Dark captions on the light face, as on every dialog button; the
         // recommended one is set apart by its ring.
         app->DressLightButton(button);
-        button->mHasAlpha = true;
         mButtons[i] = button;
     }
     mEasyButton = mButtons[0];

@@ -80,7 +80,6 @@ DialogButton* HighScoreScreen::CreateCloseButton(WinBTApp* app)
     app->DressLightButton(button);
     button->Resize(221, 443, 193, 27);
     button->mLabel = "Close This Screen";
-    button->mHasAlpha = true;
     return button;
 }
 

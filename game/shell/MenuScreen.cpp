@@ -121,10 +121,10 @@ MenuScreen::MenuScreen(WinBTApp* app)
             button = new ButtonWidget(layout.id, app);
         }
         // The normal look is the menu picture itself under the button.
-        if (background != nullptr)
-            button->mButtonImage = app->DuplicateImage(background, Rect(layout.x, layout.y, layout.width, layout.height));
-        button->mOverImage = app->GetImage(layout.overImage);
-        button->mDownImage = app->GetImage(layout.downImage);
+        button->SetPictures(background != nullptr ? app->DuplicateImage(
+                                                        background, Rect(layout.x, layout.y, layout.width, layout.height))
+                                                  : nullptr,
+                            app->GetImage(layout.overImage), app->GetImage(layout.downImage), nullptr);
         mButtons[size_t(i)] = button;
     }
 }

@@ -70,12 +70,10 @@ OptionsDialog::OptionsDialog(WinBTApp* app)
         mLinkButton = new DialogButton(app->GetImage(IMAGE_DBUTTON), LINK_BUTTON_ID, this);
         mLinkButton->mLabel = "Visit Our Web Site";
         mLinkButton->SetFont(app->mFontRockwell13);
-        mLinkButton->mHasAlpha = true;
     }
     mCreditsButton = new DialogButton(app->GetImage(IMAGE_DBUTTON), CREDITS_BUTTON_ID, this);
     mCreditsButton->mLabel = "Credits";
     mCreditsButton->SetFont(app->mFontRockwell13);
-    mCreditsButton->mHasAlpha = true;
 
     // Without a current player the dialog still opens; the space-bar box then shows
     // the default and applies to nobody.
@@ -88,8 +86,6 @@ OptionsDialog::OptionsDialog(WinBTApp* app)
     mSpacePausesCheckbox->SetDisabled(SpacePauseLocked());
 
     app->DressDialog(this);
-    if (mYesButton != nullptr)
-        mYesButton->mHasAlpha = true;
 }
 
 OptionsDialog::~OptionsDialog()
@@ -116,7 +112,6 @@ Checkbox* OptionsDialog::MakeCheckbox(int id, bool checked)
     }
     // Set directly: the listener hears only the player's clicks.
     box->mChecked = checked;
-    box->mHasAlpha = true;
     return box;
 }
 

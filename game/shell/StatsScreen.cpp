@@ -353,7 +353,6 @@ DialogButton* StatsScreen::CreateCloseButton(WinBTApp* app)
     app->DressTabButton(button);
     button->Resize(480, 420, 100, 27);
     button->mLabel = "Close";
-    button->mHasAlpha = true;
     return button;
 }
 

@@ -84,10 +84,7 @@ TutorialPanel::TutorialPanel(WinBTApp* app) : mApp(app)
     for (const auto& [radio, idAndLabel] : radios) {
         *radio = new ButtonWidget(idAndLabel.first, this);
         (*radio)->mLabel = idAndLabel.second;
-        (*radio)->mButtonImage = inactive;
-        (*radio)->mDisabledImage = active;
-        // The pill's rounded ends blend with the page under them.
-        (*radio)->mHasAlpha = true;
+        (*radio)->SetPictures(inactive, nullptr, nullptr, active);
     }
     for (DialogButton* button : {mNextButton, mPrevButton})
         mApp->DressTabButton(button);

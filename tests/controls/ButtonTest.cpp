@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/ImageView.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/Checkbox.h"
 #include "framework/widgets/CursorWidget.h"
@@ -412,4 +418,59 @@ TEST(CursorWidget, NeverTakesTheMouse)
     EXPECT_EQ(listener.Count("depress 1"), 1u);
     f.Manager().RemoveWidget(&cursor);
     f.Manager().RemoveWidget(&below);
+}
+
+// A control is repainted from below when a picture it draws alone blends: decided
+// from the picture where it is set, whether or not the picture was ever drawn.
+TEST(Controls, RepaintedFromBelowWhenTheirPictureBlends)
+{
+    // Pictures just drawn into (a plate cut from another, a rim painted on): nothing
+    // has copied them since.
+    const auto picture = [](uint32_t corner) {
+        auto image = SolidImage(4, 4, 0xFF405060);
+        image->GetBits()[0] = corner;
+        image->BitsChanged();
+        return image;
+    };
+    struct Case {
+        const char* name;
+        uint32_t corner; // one corner pixel of the picture
+        std::function<bool(Zant::Image*)> blends;
+    };
+    const auto dialogButton = [](Zant::Image* p) { return Zant::DialogButton(p, 1, nullptr).mHasAlpha; };
+    const auto checkbox = [](Zant::Image* p) { return Zant::Checkbox(p, p, 1, nullptr).mHasAlpha; };
+    const auto normalLook = [](Zant::Image* p) {
+        ButtonWidget b(1, nullptr);
+        b.SetPictures(p, nullptr, nullptr, nullptr);
+        return b.mHasAlpha;
+    };
+    const auto disabledLook = [](Zant::Image* p) {
+        // A radio's chosen look is its disabled one, drawn alone.
+        auto opaque = SolidImage(4, 4, 0xFF000000);
+        ButtonWidget b(1, nullptr);
+        b.SetPictures(opaque.get(), nullptr, nullptr, p);
+        return b.mHasAlpha;
+    };
+    const auto mirrored = [](Zant::Image* p) {
+        Zant::ImageView view(static_cast<Zant::MemoryImage*>(p), true, false, nullptr);
+        return Zant::DialogButton(&view, 1, nullptr).mHasAlpha;
+    };
+    const Case cases[] = {
+        {"dialog button, soft rim", 0x80405060, dialogButton},
+        {"dialog button, see-through corner", 0x00000000, dialogButton},
+        {"dialog button, opaque", 0xFF405060, dialogButton},
+        {"checkbox, soft rim", 0x80405060, checkbox},
+        {"checkbox, opaque", 0xFF405060, checkbox},
+        {"button's normal look, soft rim", 0x80405060, normalLook},
+        {"button's normal look, opaque", 0xFF405060, normalLook},
+        {"radio's chosen look, soft rim", 0x80405060, disabledLook},
+        {"radio's chosen look, opaque", 0xFF405060, disabledLook},
+        {"mirrored view of a soft-rimmed plate", 0x80405060, mirrored},
+        {"mirrored view of an opaque plate", 0xFF405060, mirrored},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto p = picture(c.corner);
+        EXPECT_EQ(c.blends(p.get()), (c.corner >> 24) != 0xFF);
+    }
 }

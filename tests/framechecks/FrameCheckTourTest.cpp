@@ -20,93 +20,19 @@
 #include "game/shell/TutorStatsPanel.h"
 #include "platform/Window.h"
 #include "tests/levels/LevelFileBuilder.h"
+#include "tests/framechecks/Tour.h"
 #include "tests/support/WalkGame.h"
 
 using namespace Zant;
 using Platform::Msg;
 
-namespace {
-
-// A player's hand on the game: each update is drawn and its frame checked.
-class Tour {
-public:
-    Tour(TestSupport::ScreenSession& session, WinBTApp& app, TestSupport::FrameChecker& checker)
-        : mSession(session), mApp(app), mChecker(checker)
-    {
-        // A text cut by the edge or in a fade is judged after a second standing still.
-        mChecker.JudgeStillAfter(100);
-    }
-    ~Tour()
-    {
-        for (const std::string& fault : mFaults)
-            ADD_FAILURE() << fault;
-    }
-
-    void Run(int updates)
-    {
-        for (int i = 0; i < updates; ++i) {
-            mApp.ProcessDeferredMessages();
-            mSession.clock.Advance(10);
-            mApp.UpdateOnce();
-            mApp.FlushWidgetDeletions();
-            mChecker.DrawDirty();
-            if (++mFrames % mCheckEvery != 0)
-                continue;
-            const std::vector<std::string> faults = mChecker.Check();
-            bool fresh = false;
-            for (const std::string& fault : faults)
-                fresh = mFaults.insert(mWhere + fault).second || fresh;
-            if (fresh)
-                mChecker.SaveFrames("walk/tours", "faulty-frame-" + std::to_string(++mShots));
-        }
-    }
-    // The mouse to a point of the widget (its middle unless told), a click, and a
-    // little time for what it does.
-    void Click(const std::string& what, Widget* w, int x = -1, int y = -1)
-    {
-        ASSERT_NE(w, nullptr) << what;
-        mWhere = what + ": ";
-        // Every other frame: a redraw's fault stays on the screen until repainted.
-        const int64_t at =
-            Platform::PackMousePos(w->mX + (x >= 0 ? x : w->mWidth / 2), w->mY + (y >= 0 ? y : w->mHeight / 2));
-        mApp.HandleWindowMessage(Msg::MouseMove, 0, at);
-        Run(5);
-        mApp.HandleWindowMessage(Msg::LButtonDown, 0, at);
-        Run(2);
-        mApp.HandleWindowMessage(Msg::LButtonUp, 0, at);
-        Run(40);
-    }
-    // Where the tour is, and every how many frames it checks one.
-    void Where(const std::string& what, int checkEvery = 1)
-    {
-        mWhere = what + ": ";
-        mCheckEvery = checkEvery;
-    }
-
-private:
-    TestSupport::ScreenSession& mSession;
-    WinBTApp& mApp;
-    TestSupport::FrameChecker& mChecker;
-    std::set<std::string> mFaults;
-    std::string mWhere;
-    int mShots = 0;
-    int mFrames = 0;
-    int mCheckEvery = 1;
-};
-
-void RunTour(const Walk::WalkScenario& tour)
-{
-    const std::string skipped = Walk::RunWalkGame(tour);
-    if (!skipped.empty())
-        GTEST_SKIP() << skipped;
-}
-
-} // namespace
+using FrameTours::RunTour;
+using FrameTours::Tour;
 
 TEST(FrameCheckTour, StatisticsTutorPageBrowsed)
 {
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
-        Tour tour(session, app, checker);
+        Tour tour(session, app, checker, "statistics");
         tour.Where("the menu", 2);
         tour.Run(20);
         tour.Click("the menu's statistics link", app.mMenuScreen->mStatsLink);
@@ -121,6 +47,8 @@ TEST(FrameCheckTour, StatisticsTutorPageBrowsed)
         tour.Click("Next Lesson again", tutor->mNextButton);
         tour.Click("Previous Lesson", tutor->mPrevButton);
         tour.Click("Words Per Minute", tutor->mWpmRadio);
+        tour.Click("the abyss's tab", tabs, tabs->mTabRects[StatsScreen::TAB_ABYSS].x + 10,
+                   tabs->mTabRects[StatsScreen::TAB_ABYSS].y + 5);
         tour.Click("the adventure's tab", tabs, tabs->mTabRects[StatsScreen::TAB_ADVENTURE].x + 10,
                    tabs->mTabRects[StatsScreen::TAB_ADVENTURE].y + 5);
         tour.Click("Close", app.mStatsCloseButton);
@@ -131,7 +59,7 @@ TEST(FrameCheckTour, StatisticsTutorPageBrowsed)
 TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
 {
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
-        Tour tour(session, app, checker);
+        Tour tour(session, app, checker, "shipwreck");
         app.mHintsOn = false;
         app.GetTreasureIndex();
         app.mGemName = app.GetRandomGemName();
@@ -158,7 +86,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
             tour.Run(1);
         ASSERT_EQ(board->mPlayer->mState, Player::TREASURE_WORD);
         // Words typed in a burst, a letter every 40 ms, their points rising.
-        tour.Where("treasure words typed in a burst");
+        tour.Where("treasure words typed in a burst", 1);
         for (int words = 0; words < 6 && board->mPlayer->mState == Player::TREASURE_WORD; ++words) {
             for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
                 tour.Run(1);
@@ -169,7 +97,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
             }
         }
         // A typo: the board says so on the line low over the sand.
-        tour.Where("a typo told");
+        tour.Where("a typo told", 1);
         for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
             tour.Run(1);
         char wrong = 'Q';

@@ -15,6 +15,16 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/play/Board.h"
+#include "game/play/Player.h"
+#include "game/play/TooltipWidget.h"
+#include "game/shell/HighScoreScreen.h"
+#include "game/shell/MapScreen.h"
+#include "game/shell/MenuScreen.h"
+#include "game/shell/StatsScreen.h"
+#include "game/shell/TabbedWidget.h"
+#include "game/shell/TitleScreen.h"
+#include "game/shell/TypingTutor.h"
 #include "game/shell/WinBTApp.h"
 #include "tests/support/ReferencePicture.h"
 #include "tests/support/TextContrast.h"
@@ -93,6 +103,7 @@ struct LedgerText {
     std::vector<Rect> letters;
     std::vector<Rect> glyphs; // every layer's, rims and shadows too
     bool outlined = false;
+    Rect shown = Rect(0, 0, WIDTH, HEIGHT); // what its widget's edge or clip and the window let show
     Rect box;                       // the letters' rectangles joined, inside the frame
     std::vector<uint32_t> fullAfter; // the box right after it was drawn, in the full drawing
     std::vector<uint32_t> lettersBefore;
@@ -159,6 +170,7 @@ public:
             for (const Zant::WatchedGlyph& glyph : glyphs) {
                 t.glyphs.push_back(glyph.rect);
                 if (IsLetters(glyph.layer)) {
+                    t.shown = glyph.clip.Intersection(Rect(0, 0, WIDTH, HEIGHT));
                     t.letters.push_back(glyph.rect);
                     t.box = Join(t.box, glyph.rect);
                 } else if (IsOutline(glyph.layer)) {
@@ -238,13 +250,44 @@ std::string Describe(const LedgerText& t, const std::vector<DrawnWidget>& widget
     return s.str();
 }
 
-bool LeavesWindow(const LedgerText& t)
+// How much of the text shows: its letters wholly inside what the window, its
+// widget's edge and its clip let show, cut there, or hidden whole.
+enum class Showing { WHOLE, CUT, HIDDEN };
+
+Showing Shows(const LedgerText& t)
 {
+    bool cut = false, seen = false;
     for (size_t k = 0; k < t.letters.size(); ++k) {
         if (t.letters.size() == t.text.size() && std::isspace(static_cast<unsigned char>(t.text[k])))
             continue;
         const Rect& r = t.letters[k];
-        if (r.width > 0 && r.height > 0 && !Holds(Rect(0, 0, WIDTH, HEIGHT), r))
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        const Rect inside = r.Intersection(t.shown);
+        seen = seen || (inside.width > 0 && inside.height > 0);
+        cut = cut || !Holds(t.shown, r);
+    }
+    return !seen ? Showing::HIDDEN : cut ? Showing::CUT : Showing::WHOLE;
+}
+
+bool Inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
+
+// Whether a disabled control lies beside the text on its row (the text is its
+// label) or under it (its caption).
+bool LabelOfDisabledControl(const LedgerText& t, const std::vector<DrawnWidget>& widgets)
+{
+    constexpr int LABEL_GAP = 48;
+    // The Part's grey: an inactive control's label is drawn in a mid grey.
+    const Zant::Color& c = t.color;
+    if (c.red != c.green || c.green != c.blue || c.red < 64 || c.red > 192)
+        return false;
+    for (const DrawnWidget& w : widgets) {
+        if (!w.widget->mDisabled || w.widget->mWidth * w.widget->mHeight >= WIDTH * HEIGHT / 4)
+            continue;
+        const Rect& r = w.rect;
+        const bool sameRow = r.y < t.box.y + t.box.height && t.box.y < r.y + r.height;
+        const bool beside = t.box.x >= r.x + r.width - 1 && t.box.x <= r.x + r.width + LABEL_GAP;
+        if (sameRow && (beside || Holds(r, t.box)))
             return true;
     }
     return false;
@@ -263,6 +306,82 @@ bool LaidOver(const LedgerText& t, const ImageLib::Image& final)
                 changed = Join(changed, Rect(t.box.x + x, t.box.y + y, 1, 1));
         }
     return changed.width >= t.box.width - LAID_OVER_SLACK && changed.height >= t.box.height - LAID_OVER_SLACK;
+}
+
+// Whether what was drawn over the text's whole box is a see-through veil of one
+// colour: every pixel moved the same share of the way towards that colour, so the
+// box keeps its picture, dimmed (a pause veil), rather than getting another one.
+bool VeiledOver(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later)
+{
+    constexpr double MIN_KEPT = 0.1, MAX_KEPT = 0.9, SAME_SHARE = 0.08;
+    constexpr int FIT_SLACK = 4;
+    // A dark band under the text stays as dark under a dark veil: what tells the
+    // veil is that every pixel moved alike, not that every pixel moved.
+    if (t.box.width <= 0 || t.box.height <= 0)
+        return false;
+    // The box's pixels no later text or widget drew on (the next letter of a line
+    // drawn one by one lies partly in it, a dialog over a paused screen).
+    std::vector<std::pair<uint32_t, uint32_t>> pairs; // after, final
+    for (int y = 0; y < t.box.height; ++y)
+        for (int x = 0; x < t.box.width; ++x) {
+            const int fx = t.box.x + x, fy = t.box.y + y;
+            if (std::any_of(later.begin(), later.end(), [&](const Rect& r) { return Inside(r, fx, fy); }))
+                continue;
+            pairs.emplace_back(t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)], final.Pixel(fx, fy));
+        }
+    if (pairs.empty())
+        return false;
+    const double n = double(pairs.size());
+    double kept[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        // final = kept * after + towards, fitted by least squares.
+        const int shift = 16 - 8 * c;
+        const auto channel = [&](uint32_t p) { return double((p >> shift) & 0xFF); };
+        double sa = 0, sf = 0, saa = 0, saf = 0;
+        for (const auto& [after, seen] : pairs) {
+            const double a = channel(after), f = channel(seen);
+            sa += a, sf += f, saa += a * a, saf += a * f;
+        }
+        const double spread = saa - sa * sa / n;
+        if (spread < 1.0)
+            continue; // one tone: any share fits it
+        kept[c] = (saf - sa * sf / n) / spread;
+        const double towards = (sf - kept[c] * sa) / n;
+        for (const auto& [after, seen] : pairs)
+            if (std::abs(kept[c] * channel(after) + towards - channel(seen)) > FIT_SLACK)
+                return false;
+    }
+    const double share = std::max({kept[0], kept[1], kept[2]});
+    for (double k : kept)
+        if (k != 0 && std::abs(k - share) > SAME_SHARE)
+            return false;
+    return share >= MIN_KEPT && share <= MAX_KEPT;
+}
+
+// Whether what its board drew over the text is the board's fade from black and
+// nothing else: every pixel of the box no later text or widget drew on is what lay
+// there after the text, darkened by exactly the fade's black at its present alpha.
+bool UnderScreenFade(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later, int alpha)
+{
+    constexpr int FIT_SLACK = 4;
+    if (alpha <= 0 || t.box.width <= 0 || t.box.height <= 0)
+        return false;
+    int pixels = 0;
+    for (int y = 0; y < t.box.height; ++y)
+        for (int x = 0; x < t.box.width; ++x) {
+            const int fx = t.box.x + x, fy = t.box.y + y;
+            if (std::any_of(later.begin(), later.end(), [&](const Rect& r) { return Inside(r, fx, fy); }))
+                continue;
+            const uint32_t after = t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)];
+            const uint32_t seen = final.Pixel(fx, fy);
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int expected = int((after >> shift) & 0xFF) * (255 - alpha) / 255;
+                if (std::abs(int((seen >> shift) & 0xFF) - expected) > FIT_SLACK)
+                    return false;
+            }
+            ++pixels;
+        }
+    return pixels > 0;
 }
 
 // The text's words (its glyphs between spaces), each to be read on its own.
@@ -286,6 +405,81 @@ std::vector<DrawnText> Words(const LedgerText& t)
 }
 
 } // namespace
+
+// Each escape of the text check, with why a text it lets pass is no fault.
+const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
+    {"nothing shows", "none of its letters reaches the frame (scrolled off, clipped away whole): there is nothing "
+                      "to read"},
+    {"laid over", "a later screen, dialog or veil lies whole over it, or a dialog or the tooltip the mouse "
+                  "called over part of it: the player is meant to read what lies on top"},
+    {"on its way in or out", "cut by the window's edge or its widget's while moving (a creature's word swimming "
+                             "in, a line scrolling): judged once it stands still"},
+    {"passing under", "a later widget covers part of it while it moves under it (a depth mark rising under the "
+                      "status bar): judged once it stands still"},
+    {"a step of a fade", "drawn see-through while it fades in or out: judged once its step stands still"},
+    {"veiled", "its own widget laid a see-through veil of one colour over it whole (paused): the text is not "
+               "there to be read until the veil lifts"},
+    {"under the board's fade from black", "the board lays one black of its fade over the whole screen as a level "
+                                          "starts: no text is drawn over, the screen comes up from black; only the "
+                                          "pixels of the fade's own darkening of what lay there are let pass"},
+    {"label of a disabled control", "ART.md exempts an inactive control's label in the grey, as WCAG does"},
+};
+
+std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
+{
+    static const char* const PHASES[] = {"play",       "descent",  "rising",   "eaten",      "floor reached",
+                                         "shipwreck",  "tally",    "level end", "game over", "boss fight",
+                                         "hit by a shot", "boss beaten", "boss tally"};
+    static const char* const TABS[] = {"adventure", "abyss", "tutor"};
+    std::vector<std::string> places;
+    const auto shows = [](const Zant::Widget* w) { return w != nullptr && w->mVisible; };
+    if (shows(app.mTitleScreen))
+        places.push_back("title");
+    if (shows(app.mMenuScreen) && app.mBoard == nullptr && app.mTypingTutor == nullptr)
+        places.push_back("menu");
+    if (shows(app.mMapScreen))
+        places.push_back("chart");
+    if (shows(app.mHighScoreScreen))
+        places.push_back("hall of fame");
+    if (shows(app.mStatsScreen) && app.mStatsScreen->mTabs != nullptr) {
+        const int tab = app.mStatsScreen->mTabs->mSelected;
+        places.push_back(std::string("statistics: ") + (tab >= 0 && tab < 3 ? TABS[tab] : "?"));
+    }
+    if (shows(app.mTypingTutor)) {
+        const Zant::TypingTutor& tutor = *app.mTypingTutor;
+        const bool test = tutor.mLesson != nullptr && tutor.GetLessonIndex() == 0;
+        places.push_back(tutor.mLesson == nullptr ? "tutor: no lesson"
+                         : std::string("tutor: ") + (test ? "test" : "lesson") +
+                               (tutor.mState == Zant::TypingTutor::STATE_RESULTS ? ", results" : ""));
+    }
+    if (shows(app.mBoard)) {
+        const Zant::Board& board = *app.mBoard;
+        places.push_back(board.IsAbyss() ? "board: abyss" : "board: adventure");
+        if (board.mPlayer != nullptr && board.mPlayer->mState >= 0 && board.mPlayer->mState < int(std::size(PHASES)))
+            places.push_back(std::string("board: ") + PHASES[board.mPlayer->mState]);
+        if (board.mBoss != nullptr)
+            places.push_back("board: boss");
+    }
+    for (const Zant::Widget* w : app.mWidgetManager->mWidgets)
+        if (const auto* dialog = dynamic_cast<const Zant::Dialog*>(w); dialog != nullptr && w->mVisible)
+            places.push_back("dialog " + WidgetName(w) +
+                             (dialog->mDialogHeader.empty() ? "" : " \"" + dialog->mDialogHeader + "\""));
+    return places;
+}
+
+std::string FrameChecker::ReachReport() const
+{
+    std::ostringstream s;
+    s << "reached (checked frames):";
+    for (const auto& [place, frames] : mReached)
+        s << "\n  " << place << ": " << frames;
+    s << "\nlet pass by rule (texts):";
+    for (int a = 0; a < NUM_ALLOWANCES; ++a) {
+        const auto it = mAllowed.find(Allowance(a));
+        s << "\n  " << ALLOWANCES[a].name << ": " << (it != mAllowed.end() ? it->second : 0);
+    }
+    return s.str();
+}
 
 std::string WidgetName(const Zant::Widget* w)
 {
@@ -324,6 +518,8 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     std::vector<std::string> faults;
     Zant::WidgetManager& manager = *mApp.mWidgetManager;
     Retarget();
+    for (const std::string& place : PlacesShown(mApp))
+        ++mReached[place];
     mLastRedraw = Copy(mFrame);
     const auto draw = [&]() {
         // Each drawing starts from the frame the player saw.
@@ -408,82 +604,148 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     std::vector<DrawnText> judged;
     std::vector<size_t> judgedFrom;
     std::map<FadeStep, int> fadeSteps;
+    const auto fault = [&](const LedgerText& t, const std::string& what) {
+        faults.push_back(Describe(t, order) + ": " + what);
+    };
     for (size_t k = 0; k < ledger.size(); ++k) {
         const LedgerText& t = ledger[k];
-        if (t.letterPixels.empty())
+        const Showing showing = Shows(t);
+        if (showing == Showing::HIDDEN || t.letterPixels.empty()) {
+            Allow(ALLOW_NOTHING_SHOWS);
             continue;
+        }
         // The next run of the same line (a word's typed part and its rest, a colour
         // tag's runs) may lay the rim of its first letter on the last letter's edge.
         std::vector<Rect> nextRuns;
+        std::vector<size_t> laterTexts;
         for (size_t j = k + 1; j < ledger.size(); ++j) {
             const LedgerText& n = ledger[j];
             if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
                 n.box.x <= t.box.x + t.box.width + RUN_SLACK)
                 nextRuns.insert(nextRuns.end(), n.glyphs.begin(), n.glyphs.end());
+            else
+                laterTexts.push_back(j);
         }
-        Rect changed;
-        int changes = 0;
+        // Each letter pixel changed after the text was drawn is put down to what
+        // changed it: a later text's glyphs, a later widget laid over it, or what
+        // its own widget drew.
+        Rect changed, byOwn, byText;
+        int changes = 0, ownChanges = 0, textChanges = 0;
+        const LedgerText* coveringText = nullptr;
         for (size_t p : t.letterPixels) {
             const int x = int(p % WIDTH), y = int(p / WIDTH);
-            if (std::any_of(nextRuns.begin(), nextRuns.end(), [&](const Rect& r) {
-                    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                }))
+            if (std::any_of(nextRuns.begin(), nextRuns.end(), [&](const Rect& r) { return Inside(r, x, y); }))
                 continue;
             const size_t local = size_t(y - t.box.y) * size_t(t.box.width) + size_t(x - t.box.x);
-            if (frames.full.GetBits()[p] != (t.fullAfter[local] | 0xFF000000u)) {
-                changed = Join(changed, Rect(x, y, 1, 1));
-                ++changes;
+            if (frames.full.GetBits()[p] == (t.fullAfter[local] | 0xFF000000u))
+                continue;
+            changed = Join(changed, Rect(x, y, 1, 1));
+            ++changes;
+            bool later = false;
+            for (size_t w = size_t(t.widget + 1); w < order.size() && !later; ++w)
+                later = Inside(order[w].rect, x, y);
+            for (size_t j : laterTexts) {
+                const LedgerText& n = ledger[j];
+                if (std::any_of(n.glyphs.begin(), n.glyphs.end(), [&](const Rect& r) { return Inside(r, x, y); })) {
+                    coveringText = &n;
+                    byText = Join(byText, Rect(x, y, 1, 1));
+                    ++textChanges;
+                    break;
+                }
+            }
+            if (!later) {
+                byOwn = Join(byOwn, Rect(x, y, 1, 1));
+                ++ownChanges;
             }
         }
-        const double share = double(changes) / double(t.letterPixels.size());
-        // Laid whole over it (a screen, a dialog, a veil) it is rightly hidden, and
-        // so it is where a dialog covers part of it; anything else drawn over part
-        // of it leaves a text the player cannot read whole.
-        if (share >= HIDDEN_SHARE || LaidOver(t, frames.full))
-            continue;
+        const size_t letters = t.letterPixels.size();
+        const auto overdrawn = [&](int n) { return n >= OVERDRAWN_PIXELS && double(n) / double(letters) >= OVERDRAWN_SHARE; };
+        // A later widget laid whole over it (a screen, a dialog, a veil), or a dialog
+        // over part of it, hides it rightly; nothing else may draw over it.
         const Zant::Widget* partly = nullptr;
         bool underDialog = false;
-        for (size_t w = size_t(t.widget + 1); w < order.size() && changes > 0; ++w) {
+        for (size_t w = size_t(t.widget + 1); w < order.size() && changes > ownChanges; ++w) {
             const Rect over = order[w].rect.Intersection(changed);
             if (over.width <= 0 || over.height <= 0)
                 continue;
             partly = order[w].widget;
-            underDialog = underDialog || dynamic_cast<const Zant::Dialog*>(partly) != nullptr;
+            underDialog = underDialog || dynamic_cast<const Zant::Dialog*>(partly) != nullptr ||
+                          dynamic_cast<const Zant::TooltipWidget*>(partly) != nullptr;
         }
-        if (underDialog)
-            continue;
-        // A text cut by the window's edge or by a later widget over part of it may
-        // be on its way in or out (a creature's word, a depth mark rising from under
-        // the status bar), and a see-through one is a step of a fade: each is judged
-        // once it stands still, in the same place and step for some checks in a row.
-        // What its own widget draws over it is a fault at once.
-        const bool overdrawn = changes >= OVERDRAWN_PIXELS && share >= OVERDRAWN_SHARE;
-        if (overdrawn && partly == nullptr) {
+        const bool laidOver = partly != nullptr && (underDialog || double(changes) / double(letters) >= HIDDEN_SHARE ||
+                                                    LaidOver(t, frames.full));
+        // A text or plate drawn over it, by its own widget or by another text: a
+        // fault at once, moving or not, whatever the share.
+        if (overdrawn(textChanges) && !laidOver) {
             std::ostringstream s;
-            s << Describe(t, order) << ": " << changes << " of its " << t.letterPixels.size()
-              << " letter pixels drawn over in " << Box(changed) << " by what its own widget drew after it";
-            faults.push_back(s.str());
+            s << textChanges << " of its " << letters << " letter pixels drawn over in " << Box(byText)
+              << " by the text \"" << coveringText->text << "\" of "
+              << (coveringText->widget >= 0 ? WidgetName(order[size_t(coveringText->widget)].widget) : "no widget");
+            fault(t, s.str());
             continue;
         }
-        const bool cut = LeavesWindow(t);
-        if (overdrawn || cut || t.color.alpha < 255) {
+        std::vector<Rect> later = nextRuns;
+        for (size_t j : laterTexts)
+            later.insert(later.end(), ledger[j].glyphs.begin(), ledger[j].glyphs.end());
+        for (size_t w = size_t(t.widget + 1); w < order.size(); ++w)
+            later.push_back(order[w].rect);
+        if (overdrawn(ownChanges) && VeiledOver(t, frames.full, later)) {
+            Allow(ALLOW_VEILED);
+            continue;
+        }
+        if (overdrawn(ownChanges) && t.widget >= 0) {
+            const auto* board = dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget);
+            if (board != nullptr && UnderScreenFade(t, frames.full, later, board->ScreenFadeAlpha())) {
+                Allow(ALLOW_SCREEN_FADE);
+                continue;
+            }
+        }
+        if (overdrawn(ownChanges)) {
+            std::ostringstream s;
+            s << ownChanges << " of its " << letters << " letter pixels drawn over in " << Box(byOwn)
+              << " by what its own widget drew after it";
+            if (const auto* board = dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget);
+                board != nullptr && board->ScreenFadeAlpha() > 0)
+                s << " (the board's fade from black at " << board->ScreenFadeAlpha() << ")";
+            fault(t, s.str());
+            continue;
+        }
+        if (laidOver) {
+            Allow(ALLOW_LAID_OVER);
+            continue;
+        }
+        // A text cut by the window's edge, its widget's or its clip, or by a later
+        // widget over part of it, may be on its way in or out (a creature's word, a
+        // depth mark rising from under the status bar), and a see-through one is a
+        // step of a fade: each is judged once it stands still, in the same place and
+        // step for some checks in a row.
+        const bool covered = overdrawn(changes);
+        const bool cut = showing == Showing::CUT;
+        if (covered || cut || t.color.alpha < 255) {
             const FadeStep step{t.text, t.box.x, t.box.y, t.color.alpha};
             const auto before = mFadeSteps.find(step);
             const int seen = fadeSteps[step] = before != mFadeSteps.end() ? before->second + 1 : 1;
-            if (mStillChecks <= 0 || seen <= mStillChecks)
+            if (mStillChecks <= 0 || seen <= mStillChecks) {
+                Allow(cut ? ALLOW_ON_ITS_WAY : covered ? ALLOW_PASSING_UNDER : ALLOW_FADING);
                 continue;
-            if (overdrawn) {
+            }
+            if (covered) {
                 std::ostringstream s;
-                s << Describe(t, order) << ": " << changes << " of its " << t.letterPixels.size()
-                  << " letter pixels drawn over in " << Box(changed) << " by a later " << WidgetName(partly)
-                  << " covering it in part, standing still there";
-                faults.push_back(s.str());
+                s << changes << " of its " << letters << " letter pixels drawn over in " << Box(changed)
+                  << " by a later " << WidgetName(partly) << " covering it in part, standing still there";
+                fault(t, s.str());
                 continue;
             }
             if (cut) {
-                faults.push_back(Describe(t, order) + ": reaches past the window's edge, standing still there");
+                fault(t, std::string(Holds(t.shown, Rect(0, 0, WIDTH, HEIGHT)) ? "reaches past the window's edge"
+                                                                               : "cut by " + Box(t.shown)) +
+                             ", standing still there");
                 continue;
             }
+        }
+        if (LabelOfDisabledControl(t, order)) {
+            Allow(ALLOW_DISABLED_LABEL);
+            continue;
         }
         // Word by word: a line reading well at its ends may be lost in its middle,
         // over a bright patch of the picture.

@@ -30,6 +30,30 @@ namespace TestSupport {
 // A widget's kind as a reader knows it ("Zant::TutorialPanel").
 std::string WidgetName(const Zant::Widget* w);
 
+// What the text check lets pass, each by a rule with its reason (the table in
+// FrameChecks.cpp); the checker counts how often each was applied.
+enum Allowance {
+    ALLOW_NOTHING_SHOWS,
+    ALLOW_LAID_OVER,
+    ALLOW_ON_ITS_WAY,
+    ALLOW_PASSING_UNDER,
+    ALLOW_FADING,
+    ALLOW_VEILED,
+    ALLOW_SCREEN_FADE,
+    ALLOW_DISABLED_LABEL,
+    NUM_ALLOWANCES
+};
+struct AllowanceRule {
+    const char* name;
+    const char* reason;
+};
+extern const AllowanceRule ALLOWANCES[NUM_ALLOWANCES];
+
+// Where the game stands, as a reach count names it: its screen or dialog and,
+// where it has them, its page or phase ("board: level end", "dialog Zant::KeyDialog
+// \"Test Completed!\"").
+std::vector<std::string> PlacesShown(Zant::WinBTApp& app);
+
 // One text of a fade: the same string at the same place, see-through.
 struct FadeStep {
     std::string text;
@@ -64,12 +88,22 @@ public:
     void SaveFrames(const std::string& folder, const std::string& name);
 
     Zant::MemoryImage& Frame() { return mFrame; }
+    // The checked frames each place was shown in, and how often each allowance let
+    // a text pass.
+    const std::map<std::string, int>& Reached() const { return mReached; }
+    const std::map<Allowance, long>& Allowed() const { return mAllowed; }
+    // Both, one a line.
+    std::string ReachReport() const;
 
 private:
     Zant::WinBTApp& mApp;
     Zant::MemoryImage mFrame;
     ImageLib::Image mLastRedraw, mLastFull;
+    void Allow(Allowance a) { ++mAllowed[a]; }
+
     int mStillChecks = 0;
+    std::map<std::string, int> mReached;
+    std::map<Allowance, long> mAllowed;
     std::map<FadeStep, int> mFadeSteps; // checks in a row each step has shown in
 };
 

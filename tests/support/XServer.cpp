@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,13 +28,29 @@ XvfbRun RunInXvfbChild(const std::function<void(const std::string& display)>& sc
 XvfbRun RunInChild(const std::function<void()>& scenario)
 {
     fflush(stdout);
+    const pid_t parent = getpid();
+    // The child answers for its own failures only: one a child before it reported
+    // (an earlier walk of the same test) is already in the parent's result.
+    const auto failedParts = [] {
+        int failed = 0;
+        if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info())
+            for (int i = 0; i < test->result()->total_part_count(); ++i)
+                failed += test->result()->GetTestPartResult(i).failed() ? 1 : 0;
+        return failed;
+    };
+    const int failedBefore = failedParts();
     const pid_t child = fork();
     if (child < 0)
         return XvfbRun::CRASHED;
     if (child == 0) {
+        // The game in the child takes SIGTERM as a request to quit that a test never
+        // answers: it ends with the test that started it, however that one ended.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(1);
         scenario();
         fflush(stdout);
-        _exit(testing::Test::HasFailure() ? 1 : 0);
+        _exit(failedParts() > failedBefore ? 1 : 0);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status))

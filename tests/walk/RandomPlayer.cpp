@@ -36,8 +36,21 @@ constexpr int MESSAGE_ID = 500;
 constexpr int SCREEN_AREA = 320 * 240;
 // The steps printed with a fault (all of them go to a file beside its frames).
 constexpr size_t STEPS_SHOWN = 40;
-// A long walk going on past its faults tells this many kinds at most.
-constexpr size_t MAX_FAULTS_TOLD = 60;
+// Game time a text cut or in a fade must stand still before it is judged: long
+// enough for a word swimming in at a creature's pace to move on.
+constexpr int STILL_MS = 300;
+
+// A fault's kind: its line with the numbers left out (where, when, how many), so
+// that the same fault met at another place or moment is the same kind, and any
+// other text, widget or clause is a kind of its own.
+std::string KindOf(const std::string& line)
+{
+    std::string kind;
+    for (char c : line)
+        if (c < '0' || c > '9')
+            kind += c;
+    return kind;
+}
 
 } // namespace
 
@@ -49,12 +62,13 @@ RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, Test
 
 WalkResult RandomPlayer::Run()
 {
-    mChecker.JudgeStillAfter(std::max(2, 200 / std::max(1, mPlan.checkEvery)));
+    mChecker.JudgeStillAfter(std::max(1, STILL_MS / 10 / std::max(1, mPlan.checkEvery)));
     mLastMenu = 0;
     CheckWidgetsAtMenu();
     while (!mDone && mUpdate < mPlan.updates)
         Step();
     mResult.updates = mUpdate;
+    mResult.kinds = mKinds;
     return mResult;
 }
 
@@ -69,12 +83,12 @@ void RandomPlayer::Fail(const std::string& what)
 {
     if (mPlan.keepGoing) {
         // Once of a kind: the same fault met again at another place or moment is
-        // counted, not told again.
-        std::string kind;
-        for (char c : what.substr(0, what.find(':')))
-            if (c < '0' || c > '9')
-                kind += c;
-        if (++mKinds[kind] > 1 || mResult.faults.size() >= MAX_FAULTS_TOLD)
+        // counted, not told again; a frame with any new kind is told whole.
+        bool fresh = false;
+        std::istringstream lines(what);
+        for (std::string line; std::getline(lines, line);)
+            fresh = ++mKinds[KindOf(line)] == 1 || fresh;
+        if (!fresh)
             return;
     }
     std::ostringstream name;
@@ -366,7 +380,6 @@ void RandomPlayer::Step()
     if (mApp.mShutdown) {
         // Nothing more to walk: told whatever has been told before.
         mPlan.keepGoing = false;
-        mKinds.clear();
         Fail("the game shut down");
         return;
     }

@@ -47,6 +47,7 @@ struct WalkResult {
     int levelsPlayed = 0;
     int keys = 0, clicks = 0;
     std::vector<std::string> faults;
+    std::map<std::string, int> kinds; // every kind of fault met (numbers left out), with how often
 };
 
 class RandomPlayer {
