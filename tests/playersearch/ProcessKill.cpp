@@ -39,38 +39,39 @@ F Next(const char* name)
 
 bool Writes(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
 
-} // namespace
-
-extern "C" {
-
-int open(const char* path, int flags, ...)
+int OpenForChange(int (*real)(const char*, int, ...), const char* path, int flags, mode_t mode)
 {
-    static auto real = Next<int (*)(const char*, int, ...)>("open");
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
     if (Writes(flags))
         BeforeChange();
     return real(path, flags, mode);
 }
 
+} // namespace
+
+extern "C" {
+
+// The mode argument is there only when the flags ask for a file to be made.
+#define PLINDOR_OPEN_MODE(flags, mode)                         \
+    mode_t mode = 0;                                           \
+    if (((flags) & (O_CREAT | O_TMPFILE)) != 0) {              \
+        va_list args;                                          \
+        va_start(args, flags);                                 \
+        mode = static_cast<mode_t>(va_arg(args, int));         \
+        va_end(args);                                          \
+    }
+
+int open(const char* path, int flags, ...)
+{
+    static auto real = Next<int (*)(const char*, int, ...)>("open");
+    PLINDOR_OPEN_MODE(flags, mode)
+    return OpenForChange(real, path, flags, mode);
+}
+
 int open64(const char* path, int flags, ...)
 {
     static auto real = Next<int (*)(const char*, int, ...)>("open64");
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list args;
-        va_start(args, flags);
-        mode = static_cast<mode_t>(va_arg(args, int));
-        va_end(args);
-    }
-    if (Writes(flags))
-        BeforeChange();
-    return real(path, flags, mode);
+    PLINDOR_OPEN_MODE(flags, mode)
+    return OpenForChange(real, path, flags, mode);
 }
 
 ssize_t write(int fd, const void* data, size_t size)
