@@ -309,10 +309,38 @@ void Mixer::SettleOnsets()
         }
     }
     for (SoundBuffer* voice : mVoices) {
-        if (voice->mOnset)
+        if (voice->mOnset) {
             ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
+            if (mLog)
+                LogStart(*voice);
+        }
         voice->mOnset = false;
     }
+}
+
+void Mixer::LogStart(const SoundBuffer& voice)
+{
+    SoundLog::Start start{};
+    start.frame = mFramesRendered + Latency();
+    const std::string& name = voice.mData->name;
+    for (size_t i = 0; i < name.size() && i + 1 < SoundLog::kNameLength; ++i)
+        start.name[i] = name[i] == ' ' ? '_' : name[i];
+    start.purpose = voice.GetPurpose();
+    start.volume = static_cast<float>(AttenuationToGain(voice.mVolume.load()));
+    start.pile = voice.mPileGain;
+    const long pan = voice.mPan.load();
+    start.left = static_cast<float>(pan > 0 ? AttenuationToGain(-pan) : 1.0);
+    start.right = static_cast<float>(pan < 0 ? AttenuationToGain(pan) : 1.0);
+    mLog->AddStart(start);
+}
+
+void Mixer::SetLog(std::unique_ptr<SoundLog> log)
+{
+    std::unique_ptr<SoundLog> old;
+    std::lock_guard<std::mutex> guard(mLock);
+    old.swap(mLog);
+    mLog = std::move(log);
+    mLoggedDepth = 1.0f;
 }
 
 void Mixer::RenderChunk(int16_t* out, uint32_t frames)
@@ -371,6 +399,11 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     if (mLimiter.LowestGain() < 1.0f)
         ++mLimiterActivity.limited;
     mLimiterActivity.lowestGain = std::min(mLimiterActivity.lowestGain, mLimiter.LowestGain());
+    if (mLog && mLimiter.LowestGain() < mLoggedDepth) {
+        mLoggedDepth = mLimiter.LowestGain();
+        mLog->AddLimiter(mFramesRendered, mLoggedDepth);
+    }
+    mFramesRendered += frames;
 }
 
 Mixer::LimiterActivity Mixer::GetLimiterActivity()

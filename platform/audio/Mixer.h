@@ -20,6 +20,7 @@
 
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/PeakLimiter.h"
+#include "platform/audio/SoundLog.h"
 #include "platform/audio/VolumeLaw.h"
 
 namespace Platform {
@@ -77,6 +78,10 @@ public:
     // The gain a pile-up gives the buffer now: 1 when it gives no way or plays no more.
     float PileGainOf(const SoundBuffer& buffer);
 
+    // Where each one-shot's start and the limiter's new depths are written down, or
+    // null (see SoundLog.h).
+    void SetLog(std::unique_ptr<SoundLog> log);
+
     // Output frames over which a playing buffer's gains move from silence to full.
     uint32_t GlideFrames() const { return mGlideFrames; }
     // How long after a pile-up starts the room made for it lasts.
@@ -115,6 +120,7 @@ private:
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
+    void LogStart(const SoundBuffer& voice);
     // The one-shots that give way to this block's newcomers: those that rank lower; of
     // one rank only, the newcomers but the hardest-striking, or a newcomer that strikes
     // less hard than one of its rank still in its loudest stretch.
@@ -170,6 +176,9 @@ private:
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
     std::vector<int32_t> mBed; // the sources' last mPileFrames, a ring of stereo frames
     size_t mBedAt = 0;         // its oldest frame
+    uint64_t mFramesRendered = 0;
+    std::unique_ptr<SoundLog> mLog;
+    float mLoggedDepth = 1.0f; // the limiter's lowest gain written down so far
 };
 
 // The process-wide wave-out volume, 0..1 (default 1.0): the last gain on every

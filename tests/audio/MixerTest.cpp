@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
 #include "tests/audio/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
 using namespace Platform;
 
@@ -404,6 +406,71 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kHit, 12000, 500, 0}, {kHit, 9000, 0, 0}}},
         PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
+
+// The maintainer's log: a line for each one-shot start at the output frame where it
+// is first heard, with the gain the pile-up gave it; none for a loop; and the
+// limiter's new depths.
+TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("sounds.log");
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(100, 500));
+    auto tone = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 12000, 400));
+    auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 20000, 400));
+    auto click = MakeBuffer(device, 1, 44100, 16, Constant16(300, 9000));
+    tone->Data()->name = "tone4";
+    kill->Data()->name = "sharkdies";
+    click->Data()->name = "type2";
+    tone->SetPurpose(SoundPurpose::Reward);
+    click->SetPurpose(SoundPurpose::Click);
+    click->SetPan(-600);
+    click->SetVolume(-300);
+
+    std::vector<int16_t> out = device.Render(1000);
+    click->Play(false);
+    std::vector<int16_t> more = device.Render(5000);
+    out.insert(out.end(), more.begin(), more.end());
+    loop->Play(true);
+    tone->Play(false);
+    kill->Play(false); // strikes harder than the reward it starts with: it gives way 2 dB
+    more = device.Render(5000);
+    out.insert(out.end(), more.begin(), more.end());
+    mixer.SetLog(nullptr); // written out
+
+    const std::string expected = "start " + std::to_string(1000 + mixer.Latency()) + " type2 click 0.70795 1.00000 1.00000 0.50119\n" +
+                                 "start " + std::to_string(6000 + mixer.Latency()) + " tone4 reward 1.00000 1.00000 1.00000 1.00000\n" +
+                                 "start " + std::to_string(6000 + mixer.Latency()) + " sharkdies hit 1.00000 0.79433 1.00000 1.00000\n";
+    const std::string log = TestSupport::ReadFile(path);
+    std::string starts, line;
+    std::istringstream lines(log);
+    while (std::getline(lines, line))
+        if (line.rfind("start ", 0) == 0)
+            starts += line + "\n";
+    EXPECT_EQ(starts, expected);
+    // The click is first heard at the frame its line names.
+    const long first = [&] {
+        for (size_t i = 0; i < out.size() / 2; ++i)
+            if (out[2 * i] != 0)
+                return static_cast<long>(i);
+        return -1L;
+    }();
+    EXPECT_EQ(first, 1000 + static_cast<long>(mixer.Latency()));
+    EXPECT_EQ(log.find("limiter "), std::string::npos) << "the sums fit: the limiter did nothing";
+
+    // A pile-up the limiter must take down: its depth is written down once it reaches it.
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto a = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
+    auto b = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
+    a->Play(true);
+    b->Play(true);
+    device.Render(4096);
+    mixer.SetLog(nullptr);
+    const std::string after = TestSupport::ReadFile(path).substr(log.size());
+    EXPECT_EQ(after.rfind("limiter ", 0), 0u) << after;
+}
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
 // jumps the limiter holds it lower: the waveform rebuilt around a jump overshoots.)

@@ -1,0 +1,367 @@
+// Reads the heard levels of a recording of the real program off the recording itself,
+// with the mixer's sound log (PLINDOR_SOUND_LOG) saying where each effect started and
+// at what gain:
+//   mixcheck <rec.raw> <sounds.log> <sounds folder> [--each]
+// rec.raw is SDL's disk driver's output (16-bit stereo, 44.1 kHz): the mixer's frames,
+// after the blocks of silence the driver wrote while the device was still paused
+// (whole device blocks; the tool finds how many). For each start the tool lays the effect's own samples, at the volume
+// and pan the log gives, against the recording with the other logged effects taken
+// out, and finds the gain it is heard at (a least-squares fit; the music is what is
+// left over). It prints:
+// - each kind's heard loudness (BS.1770, the effect alone at its volume plus the gain
+//   found) against its target, and every reward's;
+// - the clicks: each one's level over its first 50 ms as heard (its take's loudness
+//   alone plus the gain found there), and how far apart neighbouring clicks are, in
+//   steady typing (starts 50 to 400 ms apart) and in rollovers (under 50 ms);
+// - r2 at each focus change: the window's silence (150 ms and more of nothing) and the
+//   40 ms before and after it, judged as the song-change test judges a tick;
+// - the limiter's deepest reduction, from the log.
+// --each also lists every click with the gain its pile-up gave it and the gain found.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/sound/Effects.h"
+#include "tools/sound/Loudness.h"
+
+using namespace Zant;
+
+namespace {
+
+constexpr double kRate = 44100.0;
+constexpr size_t kClickWindow = 2205; // 50 ms
+constexpr double kRolloverSeconds = 0.050;
+constexpr double kStreamGapSeconds = 0.400;
+
+struct Start {
+    size_t frame;
+    std::string name, purpose;
+    double volume, pile, left, right;
+    double gain = 1.0; // heard, found from the recording: pile-up and limiter together
+};
+
+bool ReadWav(const std::string& path, Dsp::Signal& mono)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+        return false;
+    const auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+    };
+    int channels = 0, bits = 0;
+    uint32_t rate = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t size = u32(at + 4);
+        if (size > bytes.size() - at - 8)
+            return false;
+        if (id == "fmt " && size >= 16) {
+            channels = static_cast<uint8_t>(bytes[at + 10]);
+            rate = u32(at + 12);
+            bits = static_cast<uint8_t>(bytes[at + 22]);
+        } else if (id == "data") {
+            if (channels != 1 || bits != 16 || rate != 44100)
+                return false; // the sound maker writes 16-bit mono at the output rate
+            mono.resize(size / 2);
+            for (size_t i = 0; i < mono.size(); ++i)
+                mono[i] = static_cast<int16_t>(u32(at + 8 + 2 * i) & 0xFFFF) / 32768.0f;
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
+double TurnAt(const Dsp::Signal& x, size_t i) { return std::fabs(x[i] - 3.0 * x[i - 1] + 3.0 * x[i - 2] - x[i - 3]); }
+
+// The sharpest turn in [from, to) against the sharpest the sound makes itself within
+// 2 ms on either side.
+double WorstTurnRatio(const Dsp::Signal& left, const Dsp::Signal& right, size_t from, size_t to)
+{
+    const size_t around = 88, spread = 4;
+    from = std::max(from, around + 3);
+    to = std::min(to, left.size() - around);
+    double worst = 0.0;
+    for (size_t b = from; b < to; ++b) {
+        const auto turn = [&](size_t i) { return std::max(TurnAt(left, i), TurnAt(right, i)); };
+        double own = 0.0;
+        for (size_t i = b - around; i <= b + around; ++i)
+            if (i + spread < b || i > b + spread)
+                own = std::max(own, turn(i));
+        worst = std::max(worst, turn(b) / std::max(own, 1e-6));
+    }
+    return worst;
+}
+
+double Target(const std::string& purpose)
+{
+    const Effects::Kind kind = purpose == "click"    ? Effects::Kind::Click
+                               : purpose == "hit"    ? Effects::Kind::Hit
+                               : purpose == "reward" ? Effects::Kind::Reward
+                                                     : Effects::Kind::Alarm;
+    return Effects::LevelOf(kind).lufs;
+}
+
+struct Spread {
+    std::vector<double> gaps;
+    void Add(double a, double b) { gaps.push_back(std::fabs(a - b)); }
+    void Print(const char* what) const
+    {
+        if (gaps.empty()) {
+            std::printf("  %s: no pairs\n", what);
+            return;
+        }
+        std::vector<double> g = gaps;
+        std::sort(g.begin(), g.end());
+        const size_t over = static_cast<size_t>(std::count_if(g.begin(), g.end(), [](double x) { return x > 1.0; }));
+        std::printf("  %s: %zu pairs, median %.2f dB, 95th %.2f dB, largest %.2f dB, %zu over 1 dB\n", what, g.size(),
+                    g[g.size() / 2], g[g.size() * 95 / 100], g.back(), over);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool each = argc == 5 && std::string(argv[4]) == "--each";
+    if (argc != 4 && !each) {
+        std::fprintf(stderr, "usage: mixcheck <rec.raw> <sounds.log> <sounds folder> [--each]\n");
+        return 2;
+    }
+    std::ifstream raw(argv[1], std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(raw)), std::istreambuf_iterator<char>());
+    const size_t frames = bytes.size() / 4;
+    if (frames < 44100) {
+        std::fprintf(stderr, "%s: less than a second of sound\n", argv[1]);
+        return 1;
+    }
+    Dsp::Signal left(frames), right(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        int16_t l, r;
+        std::memcpy(&l, &bytes[4 * i], 2);
+        std::memcpy(&r, &bytes[4 * i + 2], 2);
+        left[i] = l / 32768.0f;
+        right[i] = r / 32768.0f;
+    }
+
+    std::vector<Start> starts;
+    double deepest = 1.0;
+    std::ifstream log(argv[2]);
+    for (std::string line; std::getline(log, line);) {
+        std::istringstream in(line);
+        std::string kind;
+        in >> kind;
+        if (kind == "start") {
+            Start s{};
+            in >> s.frame >> s.name >> s.purpose >> s.volume >> s.pile >> s.left >> s.right;
+            if (in && s.frame < frames)
+                starts.push_back(s);
+        } else if (kind == "limiter") {
+            size_t frame;
+            double gain;
+            if (in >> frame >> gain)
+                deepest = std::min(deepest, gain);
+        }
+    }
+    std::map<std::string, Dsp::Signal> sounds;
+    // The recording's lead: the whole device blocks of silence before the mixer's first
+    // frame, where the first starts fit the recording best.
+    constexpr size_t kDeviceBlock = 1024;
+    for (const Start& s : starts)
+        if (!sounds.count(s.name) && !ReadWav(std::string(argv[3]) + "/" + s.name + ".wav", sounds[s.name])) {
+            std::fprintf(stderr, "%s/%s.wav: not a 16-bit mono WAV at 44.1 kHz\n", argv[3], s.name.c_str());
+            return 1;
+        }
+
+    size_t lead = 0;
+    double bestFit = -1e30;
+    for (size_t blocks = 0; blocks <= 16; ++blocks) {
+        double fit = 0.0;
+        for (size_t k = 0; k < std::min<size_t>(starts.size(), 40); ++k) {
+            const Start& s = starts[k];
+            const Dsp::Signal& pcm = sounds[s.name];
+            const size_t at = s.frame + blocks * kDeviceBlock;
+            double cross = 0.0, own = 0.0;
+            for (size_t i = 0; i < std::min(pcm.size(), kClickWindow) && at + i < frames; ++i) {
+                cross += (left[at + i] * s.left + right[at + i] * s.right) * pcm[i];
+                own += (s.left * s.left + s.right * s.right) * pcm[i] * pcm[i];
+            }
+            fit += own > 0.0 ? cross / (s.volume * own) : 0.0;
+        }
+        if (fit > bestFit) {
+            bestFit = fit;
+            lead = blocks * kDeviceBlock;
+        }
+    }
+    for (Start& s : starts)
+        s.frame += lead;
+    starts.erase(std::remove_if(starts.begin(), starts.end(), [&](const Start& s) { return s.frame >= frames; }),
+                 starts.end());
+
+    // The effects alone as the log says they were mixed, and then fitted to the
+    // recording: twice, the second time taking the others out at the gains found.
+    const auto lay = [&](Dsp::Signal& l, Dsp::Signal& r, const Start& s, double gain, double sign) {
+        const Dsp::Signal& pcm = sounds[s.name];
+        for (size_t i = 0; i < pcm.size() && s.frame + i < frames; ++i) {
+            l[s.frame + i] += static_cast<float>(sign * gain * s.volume * s.left * pcm[i]);
+            r[s.frame + i] += static_cast<float>(sign * gain * s.volume * s.right * pcm[i]);
+        }
+    };
+    for (Start& s : starts)
+        s.gain = s.pile;
+    for (int pass = 0; pass < 2; ++pass) {
+        Dsp::Signal effectsL(frames, 0.0f), effectsR(frames, 0.0f);
+        for (const Start& s : starts)
+            lay(effectsL, effectsR, s, s.gain, 1.0);
+        std::vector<double> found(starts.size());
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const Start& s = starts[k];
+            const Dsp::Signal& pcm = sounds[s.name];
+            const size_t n = std::min(s.purpose == "click" ? kClickWindow : pcm.size(), frames - s.frame);
+            double cross = 0.0, own = 0.0;
+            for (size_t i = 0; i < n; ++i) {
+                const size_t at = s.frame + i;
+                const double rl = s.volume * s.left * pcm[i], rr = s.volume * s.right * pcm[i];
+                // The recording less every other effect.
+                const double xl = left[at] - (effectsL[at] - s.gain * rl), xr = right[at] - (effectsR[at] - s.gain * rr);
+                cross += xl * rl + xr * rr;
+                own += rl * rl + rr * rr;
+            }
+            found[k] = own > 0.0 ? cross / own : 1.0;
+        }
+        for (size_t k = 0; k < starts.size(); ++k)
+            starts[k].gain = found[k];
+    }
+
+    // Focus changes: spans where the window's mute left nothing at all. A start that
+    // sounds into one is cut by the mute, not by the mix: it is left out of the levels.
+    std::vector<std::pair<size_t, size_t>> mutes;
+    {
+        size_t quietFrom = 0;
+        bool quiet = false;
+        for (size_t i = 0; i <= frames; ++i) {
+            const bool silent = i < frames && std::fabs(left[i]) * 32768.0f <= 8.0f && std::fabs(right[i]) * 32768.0f <= 8.0f;
+            if (silent && !quiet) {
+                quietFrom = i;
+                quiet = true;
+            } else if (!silent && quiet) {
+                quiet = false;
+                if (i - quietFrom >= static_cast<size_t>(0.15 * kRate) && quietFrom > 0 && i < frames)
+                    mutes.emplace_back(quietFrom, i);
+            }
+        }
+    }
+    const auto muted = [&](const Start& s) {
+        const size_t end = s.frame + sounds[s.name].size();
+        return std::any_of(mutes.begin(), mutes.end(), [&](const std::pair<size_t, size_t>& m) {
+            return s.frame < m.second && end + static_cast<size_t>(0.05 * kRate) > m.first;
+        });
+    };
+    size_t cut = 0;
+    for (const Start& s : starts)
+        cut += muted(s) ? 1 : 0;
+
+    // Heard loudness: the effect alone at its volume, plus the gain it was heard at.
+    std::map<std::string, double> aloneLufs, clickLufs;
+    const auto alone = [&](const Start& s, size_t length) {
+        const Dsp::Signal& pcm = sounds[s.name];
+        Dsp::Signal l(std::min(length, pcm.size())), r(l.size());
+        for (size_t i = 0; i < l.size(); ++i) {
+            l[i] = static_cast<float>(s.volume * s.left * pcm[i]);
+            r[i] = static_cast<float>(s.volume * s.right * pcm[i]);
+        }
+        return Dsp::IntegratedLoudness(l, r);
+    };
+    std::printf("%zu starts over %.1f s (the recording leads by %zu frames), %zu of them cut by a focus loss; the "
+                "limiter's deepest: %.2f dB\n",
+                starts.size(), frames / kRate, lead, cut, -20.0 * std::log10(deepest));
+    std::map<std::string, std::vector<double>> byKind;
+    std::printf("rewards and alarms as heard (target, LUFS as heard, of which the pile-up's gain and the fit's):\n");
+    for (const Start& s : starts) {
+        if (muted(s))
+            continue;
+        const std::string key = s.name + "@" + std::to_string(s.volume) + "," + std::to_string(s.left) + "," + std::to_string(s.right);
+        if (!aloneLufs.count(key))
+            aloneLufs[key] = alone(s, sounds[s.name].size());
+        const double heard = aloneLufs[key] + 20.0 * std::log10(std::max(s.gain, 1e-6));
+        byKind[s.purpose].push_back(heard - Target(s.purpose));
+        if (s.purpose == "reward" || s.purpose == "alarm")
+            std::printf("  %8.3f s %-12s target %.1f heard %6.2f LUFS (%+.2f LU)  pile %.2f dB, fit %+.2f dB\n",
+                        s.frame / kRate, s.name.c_str(), Target(s.purpose), heard, heard - Target(s.purpose),
+                        20.0 * std::log10(s.pile), 20.0 * std::log10(std::max(s.gain, 1e-6)));
+    }
+    std::printf("by kind, heard against target (LU): count, lowest, median, highest, outside 1.5 LU\n");
+    for (auto& [kind, offsets] : byKind) {
+        std::sort(offsets.begin(), offsets.end());
+        const size_t outside = static_cast<size_t>(
+            std::count_if(offsets.begin(), offsets.end(), [](double x) { return std::fabs(x) > 1.5; }));
+        std::printf("  %-7s %4zu  %+.2f  %+.2f  %+.2f  %zu\n", kind.c_str(), offsets.size(), offsets.front(),
+                    offsets[offsets.size() / 2], offsets.back(), outside);
+    }
+
+    // Clicks over their strike.
+    Spread steady, rollover;
+    std::vector<double> clickDb;
+    size_t gaveWay = 0;
+    const Start* last = nullptr;
+    double lastLevel = 0.0;
+    for (const Start& s : starts) {
+        if (s.purpose != "click" || s.name == "wrong")
+            continue;
+        if (muted(s)) {
+            last = nullptr;
+            continue;
+        }
+        const std::string key = s.name + "@" + std::to_string(s.volume) + "," + std::to_string(s.left) + "," + std::to_string(s.right);
+        if (!clickLufs.count(key))
+            clickLufs[key] = alone(s, kClickWindow);
+        const double level = clickLufs[key] + 20.0 * std::log10(std::max(s.gain, 1e-6));
+        clickDb.push_back(20.0 * std::log10(std::max(s.gain, 1e-6)));
+        gaveWay += s.pile < 0.999 ? 1 : 0;
+        if (each)
+            std::printf("  click %8.3f s %-6s pile-up %+.0f dB, heard %+.2f dB\n", s.frame / kRate, s.name.c_str(),
+                        20.0 * std::log10(s.pile), 20.0 * std::log10(std::max(s.gain, 1e-6)));
+        if (last != nullptr) {
+            const double apart = (static_cast<double>(s.frame) - static_cast<double>(last->frame)) / kRate;
+            if (apart < kRolloverSeconds)
+                rollover.Add(level, lastLevel);
+            else if (apart < kStreamGapSeconds)
+                steady.Add(level, lastLevel);
+        }
+        last = &s;
+        lastLevel = level;
+    }
+    if (!clickDb.empty()) {
+        std::sort(clickDb.begin(), clickDb.end());
+        std::printf("typing clicks: %zu, %zu of them started lower for a pile-up; heard against the take alone: "
+                    "lowest %+.2f dB, median %+.2f, highest %+.2f\n",
+                    clickDb.size(), gaveWay, clickDb.front(), clickDb[clickDb.size() / 2], clickDb.back());
+    }
+    std::printf("neighbouring clicks, their levels over the first 50 ms as heard (alone:");
+    for (const auto& [take, lufs] : clickLufs)
+        std::printf(" %s %.2f", take.substr(0, take.find('@')).c_str(), lufs);
+    std::printf(" LUFS):\n");
+    steady.Print("steady typing");
+    rollover.Print("rollovers");
+
+    std::printf("focus changes (r2, a tick from 4):\n");
+    for (const auto& [from, to] : mutes) {
+        const size_t judged = static_cast<size_t>(0.04 * kRate);
+        std::printf("  lost at %.3f s: r2 %.2f; back at %.3f s: r2 %.2f\n", from / kRate,
+                    WorstTurnRatio(left, right, from - judged, from + 50), to / kRate,
+                    WorstTurnRatio(left, right, to - 50, to + judged));
+    }
+    return 0;
+}
