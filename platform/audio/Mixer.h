@@ -9,7 +9,9 @@
 // dB that keeps it under (6 at most, and none where that spares the limiter less than
 // half a dB), and only from sounds that rank lower (SoundPurpose): the newcomers start
 // lower, sounds already playing duck for a moment; among sounds of one rank the one
-// that strikes hardest keeps its level. A sound alone, and a loop, keep their level.
+// that strikes hardest keeps its level. A click never gives way, so that neighbouring
+// keys sound alike: the hits it joins make room for it. A sound alone, and a loop,
+// keep their level.
 // Every change of a playing buffer's gains glides over a few milliseconds.
 // Render runs on the audio thread; buffers and sources come and go on other threads
 // under the same lock.
@@ -121,13 +123,15 @@ private:
     // needs it (see the top of this file).
     void SettleOnsets();
     void LogStart(const SoundBuffer& voice);
-    // The one-shots that give way to this block's newcomers: those that rank lower; of
-    // one rank only, the newcomers but the hardest-striking, or a newcomer that strikes
-    // less hard than one of its rank still in its loudest stretch.
+    // The one-shots that give way to this block's newcomers: those that rank lower, and
+    // the hits a click joins, but never a click; of one rank only, the newcomers but
+    // the hardest-striking, or a newcomer that strikes less hard than one of its rank
+    // still in its loudest stretch.
     void ChooseGivingWay();
     // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
     // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
-    // (or within kWorthGivingWay of what the rest reaches alone, when that is over it),
+    // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
+    // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
     // with the music of the last mPileFrames standing for what it will play: its peaks
     // fall against the effects' as they really do, neither always on them nor never.
     float RoomNeeded();

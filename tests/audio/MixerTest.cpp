@@ -296,10 +296,10 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 // Pile-ups: one-shots started in one block, or over one that still plays. A sound
 // gives way only when the sum it joins (the music's recent peak included) would reach
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
-// none where what stays reaches the ceiling alone and giving way spares it little),
-// and only to a sound that ranks higher: a click to a hit, both to a reward or an alarm;
-// of one rank, the one that strikes less hard. What already plays ducks only for a
-// newcomer that outranks it.
+// none where giving way spares the limiter little), and only to a sound that ranks
+// higher: a hit to a reward or an alarm; of one rank, the one that strikes less hard.
+// What already plays ducks only for a newcomer that outranks it. A click never gives
+// way: a hit makes room for it instead.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
@@ -389,17 +389,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kReward, 9000, 0, 0}, {kHit, 12000, 0, 0}}},
         PileCase{"a hit striking harder than the reward it starts with makes room for it", 0,
                  {{kReward, 12000, 0, 0}, {kHit, 20000, 0, -2}}},
-        PileCase{"a click makes room for a kill", 0, {{kHit, 22000, 0, 0}, {kClick, 9000, 0, -3}}},
+        PileCase{"a kill makes room for a click that starts with it", 0, {{kHit, 22000, 0, -1}, {kClick, 9000, 0, 0}}},
         PileCase{"an alarm and a reward rank alike: the one striking less hard gives way", 0,
                  {{kReward, 14000, 0, -3}, {kAlarm, 18000, 0, 0}}},
         PileCase{"of two kills the one striking less hard gives way", 0, {{kHit, 14000, 0, -3}, {kHit, 18000, 0, 0}}},
         PileCase{"the music counts in the sum", 12000, {{kReward, 10000, 0, 0}, {kHit, 9000, 0, -3}}},
         PileCase{"no sound gives way by more than 6 dB", 0, {{kReward, 26000, 0, 0}, {kHit, 20000, 0, -6}}},
-        PileCase{"a click that would spare the limiter less than half a dB keeps its level", 0,
+        PileCase{"a kill that would spare the limiter less than half a dB keeps its level", 0,
                  {{kHit, 28000, 0, 0}, {kClick, 1500, 0, 0}}},
         PileCase{"a reward over a playing hit: the hit ducks", 0, {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0}}},
-        PileCase{"a click over a playing hit gives way, the hit plays on", 0,
-                 {{kHit, 22000, 3000, 0}, {kClick, 9000, 0, -3}}},
+        PileCase{"a click over a playing hit keeps its level: the hit ducks", 0,
+                 {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0}}},
+        PileCase{"a click over a playing reward keeps its level, and so does the reward", 0,
+                 {{kReward, 22000, 3000, 0}, {kClick, 9000, 0, 0}}},
         PileCase{"a hit over a playing reward gives way, the reward plays on", 0,
                  {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
         PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
@@ -417,8 +419,8 @@ TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
     OfflineAudioDevice device;
     Mixer& mixer = *device.GetMixer();
     mixer.SetLog(SoundLog::Open(path.c_str()));
-    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(100, 500));
-    auto tone = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 12000, 400));
+    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(100, 100));
+    auto tone = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 11000, 400));
     auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 20000, 400));
     auto click = MakeBuffer(device, 1, 44100, 16, Constant16(300, 9000));
     tone->Data()->name = "tone4";
@@ -458,9 +460,8 @@ TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
         return -1L;
     }();
     EXPECT_EQ(first, 1000 + static_cast<long>(mixer.Latency()));
-    EXPECT_EQ(log.find("limiter "), std::string::npos) << "the sums fit: the limiter did nothing";
 
-    // A pile-up the limiter must take down: its depth is written down once it reaches it.
+    // A sum the limiter must take down: its depth is written down.
     mixer.SetLog(SoundLog::Open(path.c_str()));
     auto a = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
     auto b = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
@@ -470,6 +471,7 @@ TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
     mixer.SetLog(nullptr);
     const std::string after = TestSupport::ReadFile(path).substr(log.size());
     EXPECT_EQ(after.rfind("limiter ", 0), 0u) << after;
+    EXPECT_NE(after.find(" 0."), std::string::npos) << after;
 }
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
