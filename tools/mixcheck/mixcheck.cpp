@@ -7,7 +7,8 @@
 // (whole device blocks; the tool finds how many). For each start the tool lays the effect's own samples, at the volume
 // and pan the log gives, against the recording with the other logged effects taken
 // out, and finds the gain it is heard at (a least-squares fit; the music is what is
-// left over). It prints:
+// left over); a click is fitted over its first 50 ms above 2 kHz, where the music
+// leaves it clear. It prints:
 // - each kind's heard loudness (BS.1770, the effect alone at its volume plus the gain
 //   found) against its target, and every reward's;
 // - the clicks: each one's level over its first 50 ms as heard (its take's loudness
@@ -40,6 +41,7 @@ constexpr double kRate = 44100.0;
 constexpr size_t kClickWindow = 2205; // 50 ms
 constexpr double kRolloverSeconds = 0.050;
 constexpr double kStreamGapSeconds = 0.400;
+constexpr double kClickBandHz = 2000.0;
 
 struct Start {
     size_t frame;
@@ -211,36 +213,61 @@ int main(int argc, char** argv)
                  starts.end());
 
     // The effects alone as the log says they were mixed, and then fitted to the
-    // recording: twice, the second time taking the others out at the gains found.
-    const auto lay = [&](Dsp::Signal& l, Dsp::Signal& r, const Start& s, double gain, double sign) {
-        const Dsp::Signal& pcm = sounds[s.name];
-        for (size_t i = 0; i < pcm.size() && s.frame + i < frames; ++i) {
-            l[s.frame + i] += static_cast<float>(sign * gain * s.volume * s.left * pcm[i]);
-            r[s.frame + i] += static_cast<float>(sign * gain * s.volume * s.right * pcm[i]);
-        }
-    };
+    // recording: twice, the second time taking the others out at the gains found. The
+    // clicks are fitted again over the part of the band the music leaves them (above
+    // kClickBandHz), where a click stands well clear of the bed.
+    std::map<std::string, Dsp::Signal> highSounds;
+    for (const auto& [name, pcm] : sounds) {
+        Dsp::Signal high = pcm;
+        for (int order = 0; order < 2; ++order)
+            Dsp::HighPass(high, kClickBandHz);
+        highSounds[name] = std::move(high);
+    }
+    Dsp::Signal highLeft = left, highRight = right;
+    for (int order = 0; order < 2; ++order) {
+        Dsp::HighPass(highLeft, kClickBandHz);
+        Dsp::HighPass(highRight, kClickBandHz);
+    }
     for (Start& s : starts)
         s.gain = s.pile;
-    for (int pass = 0; pass < 2; ++pass) {
+    std::vector<double> nullFits;
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool clicks = pass == 2;
+        const Dsp::Signal& recL = clicks ? highLeft : left;
+        const Dsp::Signal& recR = clicks ? highRight : right;
+        std::map<std::string, Dsp::Signal>& pcms = clicks ? highSounds : sounds;
         Dsp::Signal effectsL(frames, 0.0f), effectsR(frames, 0.0f);
-        for (const Start& s : starts)
-            lay(effectsL, effectsR, s, s.gain, 1.0);
-        std::vector<double> found(starts.size());
-        for (size_t k = 0; k < starts.size(); ++k) {
-            const Start& s = starts[k];
-            const Dsp::Signal& pcm = sounds[s.name];
-            const size_t n = std::min(s.purpose == "click" ? kClickWindow : pcm.size(), frames - s.frame);
-            double cross = 0.0, own = 0.0;
-            for (size_t i = 0; i < n; ++i) {
-                const size_t at = s.frame + i;
-                const double rl = s.volume * s.left * pcm[i], rr = s.volume * s.right * pcm[i];
-                // The recording less every other effect.
-                const double xl = left[at] - (effectsL[at] - s.gain * rl), xr = right[at] - (effectsR[at] - s.gain * rr);
-                cross += xl * rl + xr * rr;
-                own += rl * rl + rr * rr;
+        for (const Start& s : starts) {
+            const Dsp::Signal& pcm = pcms[s.name];
+            for (size_t i = 0; i < pcm.size() && s.frame + i < frames; ++i) {
+                effectsL[s.frame + i] += static_cast<float>(s.gain * s.volume * s.left * pcm[i]);
+                effectsR[s.frame + i] += static_cast<float>(s.gain * s.volume * s.right * pcm[i]);
             }
-            found[k] = own > 0.0 ? cross / own : 1.0;
         }
+        // The gain at which the start's own samples, laid from `at`, best fit the
+        // recording less every other effect.
+        const auto fit = [&](const Start& s, size_t at, bool own) {
+            const Dsp::Signal& pcm = pcms[s.name];
+            const size_t n = std::min(s.purpose == "click" ? kClickWindow : pcm.size(), frames - std::min(frames, at));
+            double cross = 0.0, energy = 0.0;
+            for (size_t i = 0; i < n; ++i) {
+                const double rl = s.volume * s.left * pcm[i], rr = s.volume * s.right * pcm[i];
+                const double xl = recL[at + i] - effectsL[at + i] + (own ? s.gain * rl : 0.0);
+                const double xr = recR[at + i] - effectsR[at + i] + (own ? s.gain * rr : 0.0);
+                cross += xl * rl + xr * rr;
+                energy += rl * rl + rr * rr;
+            }
+            return energy > 0.0 ? cross / energy : 1.0;
+        };
+        std::vector<double> found(starts.size());
+        for (size_t k = 0; k < starts.size(); ++k)
+            found[k] = clicks && starts[k].purpose != "click" ? starts[k].gain : fit(starts[k], starts[k].frame, true);
+        // The fit's own noise: the same click laid a quarter second later, where the
+        // recording holds no start of it, should fit at 0.
+        if (clicks)
+            for (const Start& s : starts)
+                if (s.purpose == "click" && s.frame + static_cast<size_t>(0.25 * kRate) + kClickWindow < frames)
+                    nullFits.push_back(fit(s, s.frame + static_cast<size_t>(0.25 * kRate), false));
         for (size_t k = 0; k < starts.size(); ++k)
             starts[k].gain = found[k];
     }
@@ -348,6 +375,14 @@ int main(int argc, char** argv)
         std::printf("typing clicks: %zu, %zu of them started lower for a pile-up; heard against the take alone: "
                     "lowest %+.2f dB, median %+.2f, highest %+.2f\n",
                     clickDb.size(), gaveWay, clickDb.front(), clickDb[clickDb.size() / 2], clickDb.back());
+    }
+    if (!nullFits.empty()) {
+        double sum = 0.0;
+        for (double g : nullFits)
+            sum += g * g;
+        const double sigma = std::sqrt(sum / static_cast<double>(nullFits.size()));
+        std::printf("the click fit's own noise: %.3f of a click's gain (1 sigma; %.2f dB at a click's level)\n", sigma,
+                    20.0 * std::log10(1.0 + sigma));
     }
     std::printf("neighbouring clicks, their levels over the first 50 ms as heard (alone:");
     for (const auto& [take, lufs] : clickLufs)
