@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Records the release program through SDL's disk audio driver while a typist plays
 from outside: a new player, Easy's first level typed at about 150 words a minute with
-real rollovers (the next key pressed before the last is let go), its treasure words,
+real rollovers (the next key pressed before the last is let go; the rate holds while
+keys go, the words on screen typed in one run, nearest first), its treasure words,
 the level's end with the gem's chime, and two focus losses. It reads the words from
 the program's test probe and presses keys with xdotool on a private X server.
 
@@ -205,9 +206,13 @@ def main():
             if state not in (0, TREASURE_WORD) or "/" not in words:
                 time.sleep(0.01)
                 continue
-            first = words.split()[0]
-            word, _, typed = first.rpartition("/")
-            rest = word[int(typed):]
+            # Every word on screen, nearest first, in one run of keys: a typist reads
+            # ahead. Each begins with a letter no other word on screen begins with.
+            rest = ""
+            for entry in words.split():
+                word, _, typed = entry.rpartition("/")
+                if typed.isdigit():
+                    rest += word[int(typed):]
             if not rest:
                 time.sleep(0.01)
                 continue
