@@ -354,7 +354,6 @@ void Mixer::SetLog(std::unique_ptr<SoundLog> log)
     std::lock_guard<std::mutex> guard(mLock);
     old.swap(mLog);
     mLog = std::move(log);
-    mLoggedDepth = 1.0f;
 }
 
 void Mixer::RenderChunk(int16_t* out, uint32_t frames)
@@ -413,10 +412,8 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     if (mLimiter.LowestGain() < 1.0f)
         ++mLimiterActivity.limited;
     mLimiterActivity.lowestGain = std::min(mLimiterActivity.lowestGain, mLimiter.LowestGain());
-    if (mLog && mLimiter.LowestGain() < mLoggedDepth) {
-        mLoggedDepth = mLimiter.LowestGain();
-        mLog->AddLimiter(mFramesRendered, mLoggedDepth);
-    }
+    if (mLog && mLimiter.LowestGain() < kLoggedDepth)
+        mLog->AddLimiter(mFramesRendered, mLimiter.LowestGain());
     mFramesRendered += frames;
 }
 

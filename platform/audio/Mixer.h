@@ -80,8 +80,8 @@ public:
     // The gain a pile-up gives the buffer now: 1 when it gives no way or plays no more.
     float PileGainOf(const SoundBuffer& buffer);
 
-    // Where each one-shot's start and the limiter's new depths are written down, or
-    // null (see SoundLog.h).
+    // Where each one-shot's start and the blocks the limiter turns down by half a dB
+    // or more are written down, or null (see SoundLog.h).
     void SetLog(std::unique_ptr<SoundLog> log);
 
     // Output frames over which a playing buffer's gains move from silence to full.
@@ -182,7 +182,8 @@ private:
     size_t mBedAt = 0;         // its oldest frame
     uint64_t mFramesRendered = 0;
     std::unique_ptr<SoundLog> mLog;
-    float mLoggedDepth = 1.0f; // the limiter's lowest gain written down so far
+    // The blocks the log names: those the limiter turns down by half a dB or more.
+    static constexpr float kLoggedDepth = 0.944f;
 };
 
 // The process-wide wave-out volume, 0..1 (default 1.0): the last gain on every

@@ -6,9 +6,9 @@
 // (the output frame, counted from the first the mixer rendered, at which the start is
 // heard, the limiter's delay included; the sound's name; click, hit, reward or alarm;
 // its volume as a linear gain; the gain the pile-up gave it; its pan's gain on each
-// speaker), and one each time the limiter reaches deeper than before,
+// speaker), and one for each block the limiter turns down by half a dB or more,
 //   limiter <frame> <gain>
-// (the first frame of the block it did so in, and its lowest gain there).
+// (the block's first output frame, and the limiter's lowest gain in it).
 // The audio thread only queues a line's numbers; a thread of the log writes them.
 #include <condition_variable>
 #include <cstdint>

@@ -410,8 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
 // The maintainer's log: a line for each one-shot start at the output frame where it
-// is first heard, with the gain the pile-up gave it; none for a loop; and the
-// limiter's new depths.
+// is first heard, with the gain the pile-up gave it; none for a loop; and the blocks
+// the limiter turns down.
 TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
 {
     TestSupport::TempDir dir;
@@ -461,17 +461,24 @@ TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
     }();
     EXPECT_EQ(first, 1000 + static_cast<long>(mixer.Latency()));
 
-    // A sum the limiter must take down: its depth is written down.
-    mixer.SetLog(SoundLog::Open(path.c_str()));
+    // A sum the limiter must take down by 6 dB: each of its blocks is written down.
     auto a = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
     auto b = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
     a->Play(true);
     b->Play(true);
+    device.Render(20480); // the jumps ring out, and the limiter holds its level
+    mixer.SetLog(SoundLog::Open(path.c_str()));
     device.Render(4096);
     mixer.SetLog(nullptr);
     const std::string after = TestSupport::ReadFile(path).substr(log.size());
-    EXPECT_EQ(after.rfind("limiter ", 0), 0u) << after;
-    EXPECT_NE(after.find(" 0."), std::string::npos) << after;
+    std::istringstream limited(after);
+    int blocks = 0;
+    for (std::string kind, frame, gain; limited >> kind >> frame >> gain; ++blocks) {
+        EXPECT_EQ(kind, "limiter");
+        EXPECT_EQ(std::stoul(frame), 31480u + 1024u * static_cast<unsigned>(blocks));
+        EXPECT_NEAR(std::stod(gain), PeakLimiter::kCeiling / 60000.0, 0.03);
+    }
+    EXPECT_EQ(blocks, 4) << after;
 }
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the

@@ -16,7 +16,7 @@
 //   steady typing (starts 50 to 400 ms apart) and in rollovers (under 50 ms);
 // - r2 at each focus change: the window's silence (150 ms and more of nothing) and the
 //   40 ms before and after it, judged as the song-change test judges a tick;
-// - the limiter's deepest reduction, from the log.
+// - the limiter's deepest reduction and how often it turns the sum down, from the log.
 // --each also lists every click with the gain its pile-up gave it and the gain found.
 #include <algorithm>
 #include <cmath>
@@ -118,7 +118,12 @@ double Target(const std::string& purpose)
 
 struct Spread {
     std::vector<double> gaps;
-    void Add(double a, double b) { gaps.push_back(std::fabs(a - b)); }
+    size_t overWithLimiter = 0; // pairs over 1 dB apart with the limiter at work on one of them
+    void Add(double a, double b, bool limiter)
+    {
+        gaps.push_back(std::fabs(a - b));
+        overWithLimiter += gaps.back() > 1.0 && limiter ? 1 : 0;
+    }
     void Print(const char* what) const
     {
         if (gaps.empty()) {
@@ -128,8 +133,9 @@ struct Spread {
         std::vector<double> g = gaps;
         std::sort(g.begin(), g.end());
         const size_t over = static_cast<size_t>(std::count_if(g.begin(), g.end(), [](double x) { return x > 1.0; }));
-        std::printf("  %s: %zu pairs, median %.2f dB, 95th %.2f dB, largest %.2f dB, %zu over 1 dB\n", what, g.size(),
-                    g[g.size() / 2], g[g.size() * 95 / 100], g.back(), over);
+        std::printf("  %s: %zu pairs, median %.2f dB, 95th %.2f dB, largest %.2f dB, %zu over 1 dB (%zu of them with "
+                    "the limiter turning one of the two down half a dB or more)\n",
+                    what, g.size(), g[g.size() / 2], g[g.size() * 95 / 100], g.back(), over, overWithLimiter);
     }
 };
 
@@ -160,6 +166,7 @@ int main(int argc, char** argv)
 
     std::vector<Start> starts;
     double deepest = 1.0;
+    std::vector<std::pair<size_t, double>> limited; // blocks the limiter turned down half a dB or more
     std::ifstream log(argv[2]);
     for (std::string line; std::getline(log, line);) {
         std::istringstream in(line);
@@ -173,8 +180,10 @@ int main(int argc, char** argv)
         } else if (kind == "limiter") {
             size_t frame;
             double gain;
-            if (in >> frame >> gain)
+            if (in >> frame >> gain) {
                 deepest = std::min(deepest, gain);
+                limited.emplace_back(frame, gain);
+            }
         }
     }
     std::map<std::string, Dsp::Signal> sounds;
@@ -209,6 +218,16 @@ int main(int argc, char** argv)
     }
     for (Start& s : starts)
         s.frame += lead;
+    for (auto& block : limited)
+        block.first += lead;
+    // The limiter's lowest gain over a click's first 50 ms (its blocks are 1024 frames).
+    const auto limiterOver = [&](size_t from) {
+        double gain = 1.0;
+        for (const auto& [frame, g] : limited)
+            if (frame < from + kClickWindow && frame + kDeviceBlock > from)
+                gain = std::min(gain, g);
+        return gain;
+    };
     starts.erase(std::remove_if(starts.begin(), starts.end(), [&](const Start& s) { return s.frame >= frames; }),
                  starts.end());
 
@@ -312,8 +331,9 @@ int main(int argc, char** argv)
         return Dsp::IntegratedLoudness(l, r);
     };
     std::printf("%zu starts over %.1f s (the recording leads by %zu frames), %zu of them cut by a focus loss; the "
-                "limiter's deepest: %.2f dB\n",
-                starts.size(), frames / kRate, lead, cut, -20.0 * std::log10(deepest));
+                "limiter's deepest: %.2f dB, %.1f %% of blocks turned down half a dB or more\n",
+                starts.size(), frames / kRate, lead, cut, -20.0 * std::log10(deepest),
+                100.0 * static_cast<double>(limited.size()) * kDeviceBlock / static_cast<double>(frames));
     std::map<std::string, std::vector<double>> byKind;
     std::printf("rewards and alarms as heard (target, LUFS as heard, of which the pile-up's gain and the fit's):\n");
     for (const Start& s : starts) {
@@ -344,6 +364,7 @@ int main(int argc, char** argv)
     size_t gaveWay = 0;
     const Start* last = nullptr;
     double lastLevel = 0.0;
+    bool lastLimited = false;
     for (const Start& s : starts) {
         if (s.purpose != "click" || s.name == "wrong")
             continue;
@@ -358,17 +379,20 @@ int main(int argc, char** argv)
         clickDb.push_back(20.0 * std::log10(std::max(s.gain, 1e-6)));
         gaveWay += s.pile < 0.999 ? 1 : 0;
         if (each)
-            std::printf("  click %8.3f s %-6s pile-up %+.0f dB, heard %+.2f dB\n", s.frame / kRate, s.name.c_str(),
-                        20.0 * std::log10(s.pile), 20.0 * std::log10(std::max(s.gain, 1e-6)));
+            std::printf("  click %8.3f s %-6s pile-up %+.0f dB, limiter %+.2f dB, heard %+.2f dB\n", s.frame / kRate,
+                        s.name.c_str(), 20.0 * std::log10(s.pile), 20.0 * std::log10(limiterOver(s.frame)),
+                        20.0 * std::log10(std::max(s.gain, 1e-6)));
         if (last != nullptr) {
             const double apart = (static_cast<double>(s.frame) - static_cast<double>(last->frame)) / kRate;
+            const bool limiter = lastLimited || limiterOver(s.frame) < 0.999;
             if (apart < kRolloverSeconds)
-                rollover.Add(level, lastLevel);
+                rollover.Add(level, lastLevel, limiter);
             else if (apart < kStreamGapSeconds)
-                steady.Add(level, lastLevel);
+                steady.Add(level, lastLevel, limiter);
         }
         last = &s;
         lastLevel = level;
+        lastLimited = limiterOver(s.frame) < 0.999;
     }
     if (!clickDb.empty()) {
         std::sort(clickDb.begin(), clickDb.end());
