@@ -216,6 +216,18 @@ void DSoundManager::WriteCachedWav(unsigned int id, const std::string& cachedNam
 
 bool DSoundManager::LoadSoundFile(unsigned int id, const std::string& name, std::string& error)
 {
+    if (!LoadSoundData(id, name, error))
+        return false;
+    // Its own name, for the mixer's log: the part after the folder.
+    const size_t slash = name.find_last_of("\\/");
+    std::lock_guard<std::mutex> guard(mSoundLock);
+    if (mSourceSounds[id])
+        mSourceSounds[id]->Data()->name = name.substr(slash == std::string::npos ? 0 : slash + 1);
+    return true;
+}
+
+bool DSoundManager::LoadSoundData(unsigned int id, const std::string& name, std::string& error)
+{
     error.clear();
     if (id >= MAX_SOURCE_SOUNDS) {
         error = name + ": sound number " + std::to_string(id) + " out of range";

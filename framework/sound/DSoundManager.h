@@ -62,6 +62,8 @@ public:
     Platform::AudioDevice* GetDevice() const { return mDevice.get(); }
 
 private:
+    // LoadSoundFile but for the name the sound is known by.
+    bool LoadSoundData(unsigned int id, const std::string& name, std::string& error);
     // False for a missing file (error left alone) and a damaged one (error says why).
     bool ReadWavFile(unsigned int id, const std::string& fileName, std::string& error);
     bool DecodeFile(const std::string& fileName, DecodedSound& sound, std::string& error);

@@ -22,7 +22,7 @@ public:
     Mixer& GetMixer() { return mMixer; }
 
 private:
-    AudioOutput() : mMixer(kOutputRate) {}
+    AudioOutput() : mMixer(kOutputRate) { mMixer.SetLog(SoundLog::FromEnvironment()); }
     static void Callback(void* user, unsigned char* stream, int len);
 
     Mixer mMixer;

@@ -208,19 +208,29 @@ void Mixer::ChooseGivingWay()
 {
     mGivingWay.clear();
     int top = -1, joiningTop = -1;
+    bool clickJoins = false;
     for (const SoundBuffer* voice : mVoices) {
         if (!IsOneShot(*voice))
             continue;
         const int rank = RankOf(voice->GetPurpose());
         top = std::max(top, rank);
-        if (voice->mOnset)
+        if (voice->mOnset) {
             joiningTop = std::max(joiningTop, rank);
+            clickJoins = clickJoins || voice->GetPurpose() == SoundPurpose::Click;
+        }
     }
-    // A newcomer gives way to any sound that outranks it; one already playing only to
-    // a newcomer that does.
-    for (SoundBuffer* voice : mVoices)
-        if (IsOneShot(*voice) && RankOf(voice->GetPurpose()) < (voice->mOnset ? top : joiningTop))
+    // A click never gives way: neighbouring keys sound alike whichever take plays and
+    // whatever else sounds; a hit makes room for it instead. Otherwise a newcomer
+    // gives way to any sound that outranks it; one already playing only to a newcomer
+    // that does.
+    const int hit = RankOf(SoundPurpose::Hit);
+    for (SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice) || voice->GetPurpose() == SoundPurpose::Click)
+            continue;
+        const int rank = RankOf(voice->GetPurpose());
+        if (rank < (voice->mOnset ? top : joiningTop) || (clickJoins && rank == hit))
             mGivingWay.push_back(voice);
+    }
     if (!mGivingWay.empty())
         return;
     // All of one rank: the hardest-striking stays on top.
@@ -228,7 +238,7 @@ void Mixer::ChooseGivingWay()
     double hardestStrike = -1.0;
     double strikingNow = -1.0; // the hardest of those playing on before their loudest stretch ends
     for (SoundBuffer* voice : mVoices) {
-        if (!IsOneShot(*voice))
+        if (!IsOneShot(*voice) || voice->GetPurpose() == SoundPurpose::Click)
             continue;
         if (voice->mOnset) {
             const double strike = HeardStrike(*voice);
@@ -241,7 +251,8 @@ void Mixer::ChooseGivingWay()
         }
     }
     for (SoundBuffer* voice : mVoices)
-        if (voice->mOnset && (voice != hardest || strikingNow >= hardestStrike))
+        if (voice->mOnset && voice->GetPurpose() != SoundPurpose::Click &&
+            (voice != hardest || strikingNow >= hardestStrike))
             mGivingWay.push_back(voice);
 }
 
@@ -272,6 +283,9 @@ float Mixer::RoomNeeded()
             peak = std::max<int64_t>(peak, std::abs(mAheadKept[i] + ((mAheadGiving[i] * g) >> 15)));
         return static_cast<double>(peak) * scale;
     };
+    // Giving way is worth it only where it spares the limiter more than half a dB.
+    if (peakAt(1.0f) < PeakLimiter::kCeiling * kWorthGivingWay)
+        return 1.0f;
     // Where what stays reaches the ceiling by itself, the limiter turns the sum down
     // whatever gives way: then it gives way only so far as it would take the limiter
     // more than half a dB deeper.
@@ -309,10 +323,37 @@ void Mixer::SettleOnsets()
         }
     }
     for (SoundBuffer* voice : mVoices) {
-        if (voice->mOnset)
+        if (voice->mOnset) {
             ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
+            if (mLog)
+                LogStart(*voice);
+        }
         voice->mOnset = false;
     }
+}
+
+void Mixer::LogStart(const SoundBuffer& voice)
+{
+    SoundLog::Start start{};
+    start.frame = mFramesRendered + Latency();
+    const std::string& name = voice.mData->name;
+    for (size_t i = 0; i < name.size() && i + 1 < SoundLog::kNameLength; ++i)
+        start.name[i] = name[i] == ' ' ? '_' : name[i];
+    start.purpose = voice.GetPurpose();
+    start.volume = static_cast<float>(AttenuationToGain(voice.mVolume.load()));
+    start.pile = voice.mPileGain;
+    const long pan = voice.mPan.load();
+    start.left = static_cast<float>(pan > 0 ? AttenuationToGain(-pan) : 1.0);
+    start.right = static_cast<float>(pan < 0 ? AttenuationToGain(pan) : 1.0);
+    mLog->AddStart(start);
+}
+
+void Mixer::SetLog(std::unique_ptr<SoundLog> log)
+{
+    std::unique_ptr<SoundLog> old;
+    std::lock_guard<std::mutex> guard(mLock);
+    old.swap(mLog);
+    mLog = std::move(log);
 }
 
 void Mixer::RenderChunk(int16_t* out, uint32_t frames)
@@ -371,6 +412,9 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     if (mLimiter.LowestGain() < 1.0f)
         ++mLimiterActivity.limited;
     mLimiterActivity.lowestGain = std::min(mLimiterActivity.lowestGain, mLimiter.LowestGain());
+    if (mLog && mLimiter.LowestGain() < kLoggedDepth)
+        mLog->AddLimiter(mFramesRendered, mLimiter.LowestGain());
+    mFramesRendered += frames;
 }
 
 Mixer::LimiterActivity Mixer::GetLimiterActivity()

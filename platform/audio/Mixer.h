@@ -9,7 +9,9 @@
 // dB that keeps it under (6 at most, and none where that spares the limiter less than
 // half a dB), and only from sounds that rank lower (SoundPurpose): the newcomers start
 // lower, sounds already playing duck for a moment; among sounds of one rank the one
-// that strikes hardest keeps its level. A sound alone, and a loop, keep their level.
+// that strikes hardest keeps its level. A click never gives way, so that neighbouring
+// keys sound alike: the hits it joins make room for it. A sound alone, and a loop,
+// keep their level.
 // Every change of a playing buffer's gains glides over a few milliseconds.
 // Render runs on the audio thread; buffers and sources come and go on other threads
 // under the same lock.
@@ -20,6 +22,7 @@
 
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/PeakLimiter.h"
+#include "platform/audio/SoundLog.h"
 #include "platform/audio/VolumeLaw.h"
 
 namespace Platform {
@@ -77,6 +80,10 @@ public:
     // The gain a pile-up gives the buffer now: 1 when it gives no way or plays no more.
     float PileGainOf(const SoundBuffer& buffer);
 
+    // Where each one-shot's start and the blocks the limiter turns down by half a dB
+    // or more are written down, or null (see SoundLog.h).
+    void SetLog(std::unique_ptr<SoundLog> log);
+
     // Output frames over which a playing buffer's gains move from silence to full.
     uint32_t GlideFrames() const { return mGlideFrames; }
     // How long after a pile-up starts the room made for it lasts.
@@ -115,13 +122,16 @@ private:
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
-    // The one-shots that give way to this block's newcomers: those that rank lower; of
-    // one rank only, the newcomers but the hardest-striking, or a newcomer that strikes
-    // less hard than one of its rank still in its loudest stretch.
+    void LogStart(const SoundBuffer& voice);
+    // The one-shots that give way to this block's newcomers: those that rank lower, and
+    // the hits a click joins, but never a click; of one rank only, the newcomers but
+    // the hardest-striking, or a newcomer that strikes less hard than one of its rank
+    // still in its loudest stretch.
     void ChooseGivingWay();
     // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
     // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
-    // (or within kWorthGivingWay of what the rest reaches alone, when that is over it),
+    // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
+    // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
     // with the music of the last mPileFrames standing for what it will play: its peaks
     // fall against the effects' as they really do, neither always on them nor never.
     float RoomNeeded();
@@ -170,6 +180,10 @@ private:
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
     std::vector<int32_t> mBed; // the sources' last mPileFrames, a ring of stereo frames
     size_t mBedAt = 0;         // its oldest frame
+    uint64_t mFramesRendered = 0;
+    std::unique_ptr<SoundLog> mLog;
+    // The blocks the log names: those the limiter turns down by half a dB or more.
+    static constexpr float kLoggedDepth = 0.944f;
 };
 
 // The process-wide wave-out volume, 0..1 (default 1.0): the last gain on every

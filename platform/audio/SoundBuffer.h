@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Heap.h"
@@ -26,6 +27,8 @@ struct PcmData {
     // Measured when its buffer is unlocked.
     float strike = 0.0f;
     uint32_t strikeEnd = 0;
+    // What the sound manager loaded it as ("sharkdies"), for the mixer's log.
+    std::string name;
 };
 
 // Sets data.strike from its samples.

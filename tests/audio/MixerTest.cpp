@@ -3,11 +3,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
 #include "tests/audio/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
 using namespace Platform;
 
@@ -294,10 +296,10 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 // Pile-ups: one-shots started in one block, or over one that still plays. A sound
 // gives way only when the sum it joins (the music's recent peak included) would reach
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
-// none where what stays reaches the ceiling alone and giving way spares it little),
-// and only to a sound that ranks higher: a click to a hit, both to a reward or an alarm;
-// of one rank, the one that strikes less hard. What already plays ducks only for a
-// newcomer that outranks it.
+// none where giving way spares the limiter little), and only to a sound that ranks
+// higher: a hit to a reward or an alarm; of one rank, the one that strikes less hard.
+// What already plays ducks only for a newcomer that outranks it. A click never gives
+// way: a hit makes room for it instead.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
@@ -387,23 +389,97 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kReward, 9000, 0, 0}, {kHit, 12000, 0, 0}}},
         PileCase{"a hit striking harder than the reward it starts with makes room for it", 0,
                  {{kReward, 12000, 0, 0}, {kHit, 20000, 0, -2}}},
-        PileCase{"a click makes room for a kill", 0, {{kHit, 22000, 0, 0}, {kClick, 9000, 0, -3}}},
+        PileCase{"a kill makes room for a click that starts with it", 0, {{kHit, 22000, 0, -1}, {kClick, 9000, 0, 0}}},
         PileCase{"an alarm and a reward rank alike: the one striking less hard gives way", 0,
                  {{kReward, 14000, 0, -3}, {kAlarm, 18000, 0, 0}}},
         PileCase{"of two kills the one striking less hard gives way", 0, {{kHit, 14000, 0, -3}, {kHit, 18000, 0, 0}}},
         PileCase{"the music counts in the sum", 12000, {{kReward, 10000, 0, 0}, {kHit, 9000, 0, -3}}},
         PileCase{"no sound gives way by more than 6 dB", 0, {{kReward, 26000, 0, 0}, {kHit, 20000, 0, -6}}},
-        PileCase{"a click that would spare the limiter less than half a dB keeps its level", 0,
+        PileCase{"a kill that would spare the limiter less than half a dB keeps its level", 0,
                  {{kHit, 28000, 0, 0}, {kClick, 1500, 0, 0}}},
         PileCase{"a reward over a playing hit: the hit ducks", 0, {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0}}},
-        PileCase{"a click over a playing hit gives way, the hit plays on", 0,
-                 {{kHit, 22000, 3000, 0}, {kClick, 9000, 0, -3}}},
+        PileCase{"a click over a playing hit keeps its level: the hit ducks", 0,
+                 {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0}}},
+        PileCase{"a click over a playing reward keeps its level, and so does the reward", 0,
+                 {{kReward, 22000, 3000, 0}, {kClick, 9000, 0, 0}}},
         PileCase{"a hit over a playing reward gives way, the reward plays on", 0,
                  {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
         PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
                  {{kHit, 12000, 500, 0}, {kHit, 9000, 0, 0}}},
         PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
+
+// The maintainer's log: a line for each one-shot start at the output frame where it
+// is first heard, with the gain the pile-up gave it; none for a loop; and the blocks
+// the limiter turns down.
+TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("sounds.log");
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto loop = MakeBuffer(device, 1, 44100, 16, Constant16(100, 100));
+    auto tone = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 11000, 400));
+    auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 20000, 400));
+    auto click = MakeBuffer(device, 1, 44100, 16, Constant16(300, 9000));
+    tone->Data()->name = "tone4";
+    kill->Data()->name = "sharkdies";
+    click->Data()->name = "type2";
+    tone->SetPurpose(SoundPurpose::Reward);
+    click->SetPurpose(SoundPurpose::Click);
+    click->SetPan(-600);
+    click->SetVolume(-300);
+
+    std::vector<int16_t> out = device.Render(1000);
+    click->Play(false);
+    std::vector<int16_t> more = device.Render(5000);
+    out.insert(out.end(), more.begin(), more.end());
+    loop->Play(true);
+    tone->Play(false);
+    kill->Play(false); // strikes harder than the reward it starts with: it gives way 2 dB
+    more = device.Render(5000);
+    out.insert(out.end(), more.begin(), more.end());
+    mixer.SetLog(nullptr); // written out
+
+    const std::string expected = "start " + std::to_string(1000 + mixer.Latency()) + " type2 click 0.70795 1.00000 1.00000 0.50119\n" +
+                                 "start " + std::to_string(6000 + mixer.Latency()) + " tone4 reward 1.00000 1.00000 1.00000 1.00000\n" +
+                                 "start " + std::to_string(6000 + mixer.Latency()) + " sharkdies hit 1.00000 0.79433 1.00000 1.00000\n";
+    const std::string log = TestSupport::ReadFile(path);
+    std::string starts, line;
+    std::istringstream lines(log);
+    while (std::getline(lines, line))
+        if (line.rfind("start ", 0) == 0)
+            starts += line + "\n";
+    EXPECT_EQ(starts, expected);
+    // The click is first heard at the frame its line names.
+    const long first = [&] {
+        for (size_t i = 0; i < out.size() / 2; ++i)
+            if (out[2 * i] != 0)
+                return static_cast<long>(i);
+        return -1L;
+    }();
+    EXPECT_EQ(first, 1000 + static_cast<long>(mixer.Latency()));
+
+    // A sum the limiter must take down by 6 dB: each of its blocks is written down.
+    auto a = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
+    auto b = MakeBuffer(device, 1, 44100, 16, Constant16(100, 30000));
+    a->Play(true);
+    b->Play(true);
+    device.Render(20480); // the jumps ring out, and the limiter holds its level
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    device.Render(4096);
+    mixer.SetLog(nullptr);
+    const std::string after = TestSupport::ReadFile(path).substr(log.size());
+    std::istringstream limited(after);
+    int blocks = 0;
+    for (std::string kind, frame, gain; limited >> kind >> frame >> gain; ++blocks) {
+        EXPECT_EQ(kind, "limiter");
+        EXPECT_EQ(std::stoul(frame), 31480u + 1024u * static_cast<unsigned>(blocks));
+        EXPECT_NEAR(std::stod(gain), PeakLimiter::kCeiling / 60000.0, 0.03);
+    }
+    EXPECT_EQ(blocks, 4) << after;
+}
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
 // jumps the limiter holds it lower: the waveform rebuilt around a jump overshoots.)

@@ -334,7 +334,8 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
     // Every reward is heard at its own level: none made room for another sound,
-    // started with it or over it; and no sound made room for one that ranks lower.
+    // started with it or over it; every click too, so that neighbouring keys sound
+    // alike; and no sound made room for one that ranks lower but a hit for a click.
     const Platform::Mixer::PileActivity piles = mixer.GetPileActivity();
     const char* const purposeNames[] = {"clicks", "hits", "rewards", "alarms"};
     for (int p = 0; p < Platform::kSoundPurposes; ++p) {
@@ -342,8 +343,11 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
                     static_cast<unsigned long long>(piles.purposes[p].started),
                     static_cast<unsigned long long>(piles.purposes[p].lowered),
                     20.0 * std::log10(piles.purposes[p].lowestGain));
-        EXPECT_EQ(piles.purposes[p].loweredForLess, 0u) << purposeNames[p] << " made room for a sound that ranks lower";
+        if (p != static_cast<int>(SoundPurpose::Hit)) {
+            EXPECT_EQ(piles.purposes[p].loweredForLess, 0u) << purposeNames[p] << " made room for a sound that ranks lower";
+        }
     }
+    EXPECT_EQ(piles.Of(SoundPurpose::Click).lowered, 0u) << "a click turned down";
     EXPECT_GT(piles.Of(SoundPurpose::Reward).started, 10u) << "too few rewards to tell";
     EXPECT_EQ(piles.Of(SoundPurpose::Reward).lowered, 0u) << "a reward turned down";
     // At the starting volumes, the music bed's level where no effect sounds.

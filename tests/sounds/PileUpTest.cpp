@@ -3,8 +3,9 @@
 // the audio blocks the game starts them in, over the level's tune, through the real
 // mixer and its limiter. Each row says which sound ends up on top, and how loud each is
 // heard against the same sound alone: a reward is never the one turned down for the
-// hit or click it starts with, two clicks of a rollover come out within 1 dB of each
-// other whichever take each plays, and the limiter stays within its depth.
+// hit or click it starts with, a click never gives way (a hit makes room for it), two
+// clicks of a rollover or of one word and the next come out within 1 dB of each other
+// whichever take each plays, and the limiter stays within its depth.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,20 +57,21 @@ struct Pile {
 const Pile kPiles[] = {
     // The treasure word's last letter: its click, the count tone and the splash of
     // bubbles, in one update.
-    {"TreasureWord", {{SOUND_TYPE, 0}, {SOUND_TONE1 + 3, 0}, {SOUND_DIVERENTERS, 0}}, 1, {{0, -6.5, 0.1}, {2, -6.5, 0.1}}},
+    {"TreasureWord", {{SOUND_TYPE, 0}, {SOUND_TONE1 + 3, 0}, {SOUND_DIVERENTERS, 0}}, 1, {{0, -0.05, 0.1}, {2, -6.5, 0.1}}},
     // A level's last word: its click and the kill, and the gem's chime a few blocks later.
-    {"LastWordAndGem", {{SOUND_TYPE2, 0}, {SOUND_SHARKDIES, 0}, {SOUND_WINGEM, 4}}, 2, {{1, -6.5, 0.1}}},
+    {"LastWordAndGem", {{SOUND_TYPE2, 0}, {SOUND_SHARKDIES, 0}, {SOUND_WINGEM, 4}}, 2, {{0, -0.05, 0.1}, {1, -6.5, 0.1}}},
     // A wave's bonus and the kill that ended the wave.
     {"WaveBonusAndKill", {{SOUND_WAVE_BONUS2, 0}, {SOUND_PIRANHADIES1, 0}}, 0, {{1, -6.5, 0.1}}},
     // A bonus creature's tone and its death sound.
-    {"BonusToneAndDeath", {{SOUND_TONE1 + 5, 0}, {SOUND_JELLYFISH, 0}, {SOUND_TYPE3, 0}}, 0, {{1, -6.5, 0.1}}},
+    {"BonusToneAndDeath", {{SOUND_TONE1 + 5, 0}, {SOUND_JELLYFISH, 0}, {SOUND_TYPE3, 0}}, 0, {{1, -6.5, 0.1}, {2, -0.05, 0.1}}},
     // A rollover: the second key lands in the next block, on the first one's strike,
     // in both orders of the recorded takes.
     {"RolloverTypeThenType2", {{SOUND_TYPE, 0}, {SOUND_TYPE2, 1}}, 0, {{1, -1.0, 0.1}}, 0, 1},
     {"RolloverType2ThenType", {{SOUND_TYPE2, 0}, {SOUND_TYPE, 1}}, 0, {{1, -1.0, 0.1}}, 0, 1},
     {"RolloverType3ThenType2", {{SOUND_TYPE3, 0}, {SOUND_TYPE2, 1}}, 0, {{1, -1.0, 0.1}}, 0, 1},
-    // The next word's first click in a kill's loudest stretch.
-    {"ClickAfterAKill", {{SOUND_TYPE, 0}, {SOUND_SHARKDIES, 0}, {SOUND_TYPE2, 6}}, 1, {{0, -6.5, 0.1}, {2, -6.5, 0.1}}},
+    // The next word's first click in a kill's loudest stretch: the clicks keep their
+    // level, and the kill makes room for them where the sum needs it.
+    {"ClickAfterAKill", {{SOUND_TYPE, 0}, {SOUND_SHARKDIES, 0}, {SOUND_TYPE2, 6}}, 2, {{0, -0.05, 0.1}, {1, -6.5, 0.1}}, 0, 2},
     // Two kills in one update: the harder-striking shark on top.
     {"TwoKills", {{SOUND_PIRANHADIES1, 0}, {SOUND_SHARKDIES, 0}}, 1, {{0, -6.5, 0.1}}},
 };
