@@ -509,3 +509,48 @@ TEST_F(BoardDraw, TheHeaderIsOneBandWhateverItCarries)
         }
     }
 }
+
+// An update that leaves the board clean leaves its picture as it was: the screen is
+// not drawn again, so a full draw must still give the frame the player sees. Over
+// the frozen field of a level's end the sea keeps its wave.
+TEST_F(BoardDraw, AnUpdateThatLeavesTheBoardCleanLeavesItsPictureAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Board&)> show;
+    };
+    const Case cases[] = {
+        {"the level's end", [](Board& b) { b.ShowLevelComplete(); }},
+        {"the level's end with the sweep done",
+         [](Board& b) {
+             b.ShowLevelComplete();
+             b.mDoneStep = 17;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(OneWaveLevel());
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->SetWaterEffect(true);
+        c.show(*board);
+        const auto frame = [&] {
+            Blank();
+            board->Draw(&graphics);
+            return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + 640 * 480);
+        };
+        std::vector<uint32_t> shown = frame();
+        board->mDirty = false;
+        int stale = 0;
+        for (int i = 0; i < 40; ++i) {
+            Run(1);
+            if (board->mDirty) {
+                shown = frame();
+                board->mDirty = false;
+            } else {
+                stale += frame() != shown;
+            }
+        }
+        EXPECT_EQ(stale, 0) << "updates after which the board drew otherwise without being marked dirty";
+    }
+}
