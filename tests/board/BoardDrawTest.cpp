@@ -554,3 +554,20 @@ TEST_F(BoardDraw, AnUpdateThatLeavesTheBoardCleanLeavesItsPictureAsItWas)
         EXPECT_EQ(stale, 0) << "updates after which the board drew otherwise without being marked dirty";
     }
 }
+
+// The level's end freezes the field under its panel: the points still rising and
+// the wave's accuracy badge go with it, rather than stand on under the panel.
+TEST_F(BoardDraw, NothingStandsOnUnderTheLevelEndPanel)
+{
+    board->mPlayer->SetState(Player::PLAYING);
+    ShowAccuracyBadge();
+    board->AddBonusText("+75 PTS", 420, 60, app->mFontMyriad14Bold);
+    ASSERT_TRUE(Shows("+75 PTS"));
+    ASSERT_TRUE(Shows("Accuracy: 98%"));
+    board->ShowLevelComplete();
+    Run(30);
+    const std::vector<std::string> texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Level Complete!"), texts.end());
+    for (const char* gone : {"+75 PTS", "Accuracy: 98%"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), gone), texts.end()) << gone;
+}
