@@ -571,3 +571,54 @@ TEST_F(BoardDraw, NothingStandsOnUnderTheLevelEndPanel)
     for (const char* gone : {"+75 PTS", "Accuracy: 98%"})
         EXPECT_EQ(std::find(texts.begin(), texts.end(), gone), texts.end()) << gone;
 }
+
+namespace {
+
+// A recording font that also paints each text's box in one colour, so that whatever
+// the board draws over a text afterwards shows on the frame.
+class PaintingFont : public CreatureTests::RecordingFont {
+public:
+    static constexpr uint32_t PAINT = 0xFFFF00FFu;
+    explicit PaintingFont(std::vector<CreatureTests::DrawCall>* log) : RecordingFont(8, log) { mAscent = 15; }
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip) override
+    {
+        RecordingFont::DrawString(g, x, y, text, color, clip);
+        const Color was = g->GetColor();
+        g->SetColor(Color(255, 0, 255));
+        g->FillRect(x, y - mAscent, StringWidth(text), mHeight);
+        g->SetColor(was);
+    }
+};
+
+} // namespace
+
+// The opening hint of a level reads whole over the surface scene, whose water below
+// the surface line lies over the field as the level begins and while it scrolls away.
+TEST_F(BoardDraw, TheOpeningHintStandsOverTheSurfaceScene)
+{
+    delete app->mFontMyriad14Bold;
+    auto* font = new PaintingFont(&draws);
+    app->mFontMyriad14Bold = font;
+    board->mHeader->mFont = font;
+    board->mIntroDone = true;
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mHintAlpha = 255;
+    for (double scroll : {0.0, 40.0, 120.0}) {
+        SCOPED_TRACE("scrolled " + std::to_string(scroll));
+        board->mScrollDistance = scroll;
+        Blank();
+        Texts();
+        int hints = 0;
+        for (const CreatureTests::DrawCall& call : draws) {
+            if (call.text.rfind("Type the words", 0) != 0 && call.text.rfind("You have to finish", 0) != 0)
+                continue;
+            ++hints;
+            int covered = 0;
+            for (int y = call.y - 15; y < call.y + 5; ++y)
+                for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
+                    covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+            EXPECT_EQ(covered, 0) << "\"" << call.text << "\" drawn over";
+        }
+        EXPECT_EQ(hints, 2);
+    }
+}
