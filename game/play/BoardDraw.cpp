@@ -850,7 +850,9 @@ Rect Board::SecretTitleBand(int y)
 
 void Board::DrawBanner(const OverlayPen& pen, bool special)
 {
-    if (mIntroAlpha <= 0 || mPaused)
+    // A wave cleared while the banner still fades (the opening words typed fast):
+    // the banner gives way to the wave's badge, whose lines it would cross.
+    if (mIntroAlpha <= 0 || mPaused || mAccuracyBadge->mActive)
         return;
     const Rect place = IntroBannerBox(special);
     pen.Box(place);

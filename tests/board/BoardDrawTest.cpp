@@ -622,3 +622,35 @@ TEST_F(BoardDraw, TheOpeningHintStandsOverTheSurfaceScene)
         EXPECT_EQ(hints, 2);
     }
 }
+
+// A wave cleared while the level's banner still shows (the opening words typed
+// fast): the banner gives way to the wave's badge, whose lines it would cross.
+TEST_F(BoardDraw, TheLevelsBannerGivesWayToTheWavesBadge)
+{
+    delete app->mFontMyriad14Bold;
+    auto* font = new PaintingFont(&draws);
+    app->mFontMyriad14Bold = font;
+    board->mHeader->mFont = font;
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        for (const char* name : {"textovers", "medal_gold", "medal_silver", "medal_bronze"})
+            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mIntroAlpha = 255;
+    ShowAccuracyBadge();
+    ASSERT_NE(board->mAccuracyBadge->mImage, nullptr);
+    Blank();
+    Texts();
+    int lines = 0;
+    for (const CreatureTests::DrawCall& call : draws) {
+        if (call.text.rfind("Accuracy", 0) != 0)
+            continue;
+        ++lines;
+        int covered = 0;
+        for (int y = call.y - 15; y < call.y + 5; ++y)
+            for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
+                covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+        EXPECT_EQ(covered, 0) << "\"" << call.text << "\" drawn over";
+    }
+    EXPECT_EQ(lines, 2);
+}
