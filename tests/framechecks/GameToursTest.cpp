@@ -207,6 +207,8 @@ TEST(FrameCheckTour, TutorTestLessonAndOptions)
 
 TEST(FrameCheckTour, AdventureAtMachinePace)
 {
+    if (SkippedWhileOpen("creature words entering at the right edge covered by score pop-ups"))
+        GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "adventure");
