@@ -1,6 +1,6 @@
 // One frame of a level: the sea, the surface scene, the ruler, the creatures, the
-// diver and the boss, the bubbles and the points won over them, the scenery, the
-// accuracy badge, the phase screens, the boss's health bar, the message line, the
+// diver and the boss, the bubbles, the scenery, the opening hint, the points won,
+// the accuracy badge, the phase screens, the boss's health bar, the message line, the
 // pause overlay, the header strip, the zapper flash, the fade and the level banner.
 #include <algorithm>
 #include <climits>
@@ -137,7 +137,6 @@ void Board::Draw(Graphics* g)
     for (BackgroundFish* fish : mBackgroundFish)
         fish->Draw(g);
     DrawRuler(g);
-    DrawIntroHint(pen);
 
     for (Piranha* piranha : mPiranhas)
         piranha->Draw(g);
@@ -152,6 +151,9 @@ void Board::Draw(Graphics* g)
     for (Bubble* bubble : mBubbles)
         bubble->Draw(g);
     DrawScenery(g);
+    // Over the surface scene, whose water below the surface line lies over the field
+    // as the level begins and would veil the hint.
+    DrawIntroHint(pen);
     // The points won ride over the creatures, the bubbles and the scenery, which
     // would hide them (by the wreck a treasure word sends up a cloud of bubbles
     // where they rise); the panels drawn after them they keep clear of.
@@ -848,7 +850,9 @@ Rect Board::SecretTitleBand(int y)
 
 void Board::DrawBanner(const OverlayPen& pen, bool special)
 {
-    if (mIntroAlpha <= 0 || mPaused)
+    // A wave cleared while the banner still fades (the opening words typed fast):
+    // the banner gives way to the wave's badge, whose lines it would cross.
+    if (mIntroAlpha <= 0 || mPaused || mAccuracyBadge->mActive)
         return;
     const Rect place = IntroBannerBox(special);
     pen.Box(place);

@@ -14,6 +14,8 @@
 #include "game/creatures/Shark.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
+#include "game/play/BoardRecords.h"
+#include "game/play/BonusText.h"
 #include "game/play/Player.h"
 #include "game/common/Simulation.h"
 #include "game/play/StatusBar.h"
@@ -314,6 +316,16 @@ int Board::LevelAccuracy() const
 void Board::ShowLevelComplete()
 {
     mPlayer->SetState(Player::LEVEL_COMPLETE);
+    // The field freezes under the panel: points still rising and the wave's badge
+    // could neither rise nor fade any more and would stand on under it.
+    for (BonusText* text : mBonusTexts)
+        delete text;
+    mBonusTexts.clear();
+    mRisingOrder.clear();
+    AccuracyBadge& badge = *mAccuracyBadge;
+    badge.mActive = false;
+    badge.mAlpha = 0;
+    badge.mImage = nullptr;
     for (int sequence = 0; sequence < 4; ++sequence)
         mDoneImages[sequence] = SonarFrame(sequence, 0);
     if (mApp->GetStatusBar()) {

@@ -95,6 +95,9 @@ void Board::Update()
     }
 
     if (mPlayer->mState == Player::LEVEL_COMPLETE) {
+        // The field is frozen, but the sea under the veil keeps its wave.
+        if (mEffectsOn)
+            MarkDirty();
         UpdateLevelComplete();
         return;
     }

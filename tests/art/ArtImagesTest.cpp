@@ -228,6 +228,30 @@ TEST_F(ArtImages, ScreenPiecesFitWhereTheCodePutsThem)
     EXPECT_LE(Entry("boss_galleon").height + Entry("statusbarX").height, 400) << "the galleon must be able to bob";
 }
 
+// The surface scene is drawn over the field as a level begins: from the first row of
+// the opening hint down, it lays no water over the field, where the hint stands and
+// the opening words and the first wave swim in. Only the scene's own things under
+// the surface (a wreck, an iceberg, a rock) reach lower, at the right.
+TEST_F(ArtImages, TheSurfaceSceneLaysNoWaterOverTheField)
+{
+    constexpr int HINT_TOP = 130;
+    const struct {
+        const char* name;
+        int clearTo; // the columns left of it are open
+    } scenes[] = {{"topbackground", 640},         {"topbackground_storm", 640},     {"topbackground_volcano", 640},
+                  {"topbackground_iceberg", 340}, {"topbackground_lighthouse", 340}, {"topbackground_shipwreck", 340}};
+    for (const auto& scene : scenes) {
+        if (!Loaded(scene.name))
+            continue;
+        const auto& pic = Pic(scene.name);
+        int covered = 0;
+        for (int y = HINT_TOP; y < pic.GetHeight(); ++y)
+            for (int x = 0; x < std::min(scene.clearTo, pic.GetWidth()); ++x)
+                covered += Alpha(pic.Pixel(x, y)) != 0;
+        EXPECT_EQ(covered, 0) << scene.name << ": pixels laid over the field";
+    }
+}
+
 TEST_F(ArtImages, SeeThroughWindowsAreOpen)
 {
     // The charge bar shows through the status bar (its middle, where the

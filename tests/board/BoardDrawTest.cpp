@@ -509,3 +509,148 @@ TEST_F(BoardDraw, TheHeaderIsOneBandWhateverItCarries)
         }
     }
 }
+
+// An update that leaves the board clean leaves its picture as it was: the screen is
+// not drawn again, so a full draw must still give the frame the player sees. Over
+// the frozen field of a level's end the sea keeps its wave.
+TEST_F(BoardDraw, AnUpdateThatLeavesTheBoardCleanLeavesItsPictureAsItWas)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Board&)> show;
+    };
+    const Case cases[] = {
+        {"the level's end", [](Board& b) { b.ShowLevelComplete(); }},
+        {"the level's end with the sweep done",
+         [](Board& b) {
+             b.ShowLevelComplete();
+             b.mDoneStep = 17;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(OneWaveLevel());
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->SetWaterEffect(true);
+        c.show(*board);
+        const auto frame = [&] {
+            Blank();
+            board->Draw(&graphics);
+            return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + 640 * 480);
+        };
+        std::vector<uint32_t> shown = frame();
+        board->mDirty = false;
+        int stale = 0;
+        for (int i = 0; i < 40; ++i) {
+            Run(1);
+            if (board->mDirty) {
+                shown = frame();
+                board->mDirty = false;
+            } else {
+                stale += frame() != shown;
+            }
+        }
+        EXPECT_EQ(stale, 0) << "updates after which the board drew otherwise without being marked dirty";
+    }
+}
+
+// The level's end freezes the field under its panel: the points still rising and
+// the wave's accuracy badge go with it, rather than stand on under the panel.
+TEST_F(BoardDraw, NothingStandsOnUnderTheLevelEndPanel)
+{
+    board->mPlayer->SetState(Player::PLAYING);
+    ShowAccuracyBadge();
+    board->AddBonusText("+75 PTS", 420, 60, app->mFontMyriad14Bold);
+    ASSERT_TRUE(Shows("+75 PTS"));
+    ASSERT_TRUE(Shows("Accuracy: 98%"));
+    board->ShowLevelComplete();
+    Run(30);
+    const std::vector<std::string> texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Level Complete!"), texts.end());
+    for (const char* gone : {"+75 PTS", "Accuracy: 98%"})
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), gone), texts.end()) << gone;
+}
+
+namespace {
+
+// A recording font that also paints each text's box in one colour, so that whatever
+// the board draws over a text afterwards shows on the frame.
+class PaintingFont : public CreatureTests::RecordingFont {
+public:
+    static constexpr uint32_t PAINT = 0xFFFF00FFu;
+    explicit PaintingFont(std::vector<CreatureTests::DrawCall>* log) : RecordingFont(8, log) { mAscent = 15; }
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip) override
+    {
+        RecordingFont::DrawString(g, x, y, text, color, clip);
+        const Color was = g->GetColor();
+        g->SetColor(Color(255, 0, 255));
+        g->FillRect(x, y - mAscent, StringWidth(text), mHeight);
+        g->SetColor(was);
+    }
+};
+
+} // namespace
+
+// The opening hint of a level reads whole over the surface scene, whose water below
+// the surface line lies over the field as the level begins and while it scrolls away.
+TEST_F(BoardDraw, TheOpeningHintStandsOverTheSurfaceScene)
+{
+    delete app->mFontMyriad14Bold;
+    auto* font = new PaintingFont(&draws);
+    app->mFontMyriad14Bold = font;
+    board->mHeader->mFont = font;
+    board->mIntroDone = true;
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mHintAlpha = 255;
+    for (double scroll : {0.0, 40.0, 120.0}) {
+        SCOPED_TRACE("scrolled " + std::to_string(scroll));
+        board->mScrollDistance = scroll;
+        Blank();
+        Texts();
+        int hints = 0;
+        for (const CreatureTests::DrawCall& call : draws) {
+            if (call.text.rfind("Type the words", 0) != 0 && call.text.rfind("You have to finish", 0) != 0)
+                continue;
+            ++hints;
+            int covered = 0;
+            for (int y = call.y - 15; y < call.y + 5; ++y)
+                for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
+                    covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+            EXPECT_EQ(covered, 0) << "\"" << call.text << "\" drawn over";
+        }
+        EXPECT_EQ(hints, 2);
+    }
+}
+
+// A wave cleared while the level's banner still shows (the opening words typed
+// fast): the banner gives way to the wave's badge, whose lines it would cross.
+TEST_F(BoardDraw, TheLevelsBannerGivesWayToTheWavesBadge)
+{
+    delete app->mFontMyriad14Bold;
+    auto* font = new PaintingFont(&draws);
+    app->mFontMyriad14Bold = font;
+    board->mHeader->mFont = font;
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        for (const char* name : {"textovers", "medal_gold", "medal_silver", "medal_bronze"})
+            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mIntroAlpha = 255;
+    ShowAccuracyBadge();
+    ASSERT_NE(board->mAccuracyBadge->mImage, nullptr);
+    Blank();
+    Texts();
+    int lines = 0;
+    for (const CreatureTests::DrawCall& call : draws) {
+        if (call.text.rfind("Accuracy", 0) != 0)
+            continue;
+        ++lines;
+        int covered = 0;
+        for (int y = call.y - 15; y < call.y + 5; ++y)
+            for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
+                covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+        EXPECT_EQ(covered, 0) << "\"" << call.text << "\" drawn over";
+    }
+    EXPECT_EQ(lines, 2);
+}

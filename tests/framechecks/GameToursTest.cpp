@@ -207,7 +207,7 @@ TEST(FrameCheckTour, TutorTestLessonAndOptions)
 
 TEST(FrameCheckTour, AdventureAtMachinePace)
 {
-    if (SkippedWhileOpen("the opening hint drawn over on the second level; a redraw of the board and of its links unlike a full draw at the level's end; \"+75 PTS\" drawn over at the level's end; creature words drawn over at the right edge"))
+    if (SkippedWhileOpen("creature words entering at the right edge covered by score pop-ups"))
         GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
@@ -253,8 +253,6 @@ TEST(FrameCheckTour, AdventureAtMachinePace)
 
 TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
 {
-    if (SkippedWhileOpen("a redraw of the board unlike a full draw at the boss level's end; the opening hint drawn over"))
-        GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "shipwreck-and-boss");

@@ -140,7 +140,7 @@ void FullCharge(WinBTApp& game, const TestSupport::ShootFunction& shoot)
 }
 
 // The texts that fade out, shot at full strength, as they first show: the level's
-// hint under its banner, the accuracy badge of a cleared wave and the secret
+// hint under its banner (also with the surface scene still in view), the accuracy badge of a cleared wave and the secret
 // bonus level's banner.
 void FadingTexts(WinBTApp& game, const TestSupport::ShootFunction& shoot)
 {
@@ -156,6 +156,11 @@ void FadingTexts(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     board->mIntroAlpha = 255;
     board->mHintAlpha = 255;
     shoot("level-hint.png");
+    // The same at the level's very start, the surface scene still in view: the hint
+    // stands over the scene's water.
+    board->mScrollDistance = 1.0;
+    shoot("level-hint-at-the-surface.png");
+    board->mScrollDistance = board->mLeadInHeight + 1.0;
 
     board->mIntroAlpha = 0;
     board->mHintAlpha = 0;

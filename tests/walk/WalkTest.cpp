@@ -110,15 +110,7 @@ TEST(RandomWalk, KilledWalkEndsItsGame)
 // Short walks, every fifth frame checked: each difficulty once, from the menu.
 TEST(RandomWalk, FixedSeeds)
 {
-    const char* open = std::getenv("PLINDOR_TOURS_OPEN");
-    const bool all = open != nullptr && std::string(open) == "1";
     for (int difficulty = 0; difficulty < 5; ++difficulty) {
-        // The walks of the two hardest meet a creature's word entering at the right
-        // edge drawn over, not mended yet: make tours runs them.
-        if (difficulty >= 3 && !all) {
-            std::printf("[ OPEN     ] difficulty %d still meets a word drawn over at the edge (make tours runs it)\n", difficulty);
-            continue;
-        }
         Walk::WalkPlan plan;
         plan.seed = 2000 + uint32_t(difficulty);
         plan.difficulty = difficulty;

@@ -100,6 +100,8 @@ void PaintWater(Canvas& c)
 // ----------------------------------------------------------- surface scenes --
 
 const double kWaterline = 118;
+// Rows of surface water under the waterline, above the first row of the field's texts.
+const double kWashDepth = 10;
 
 void Sky(cairo_t* cr, double w, Rgb top, Rgb bottom)
 {
@@ -120,14 +122,14 @@ void Cloud(cairo_t* cr, double x, double y, double s, Rgb c)
 // Under the waterline: lit water fading to nothing, so the sea tile shows.
 void SurfaceWater(cairo_t* cr, double w, double h, Rgb tint)
 {
-    cairo_rectangle(cr, 0, kWaterline, w, h - kWaterline);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, kWaterline, 0, h);
-    // Light enough below the surface band that creatures swimming under the
-    // scene (it is drawn over them) keep their colours.
+    // The scene is drawn over the field, where the opening hint and the creatures'
+    // words stand as the level begins and its first wave swims in: the water fades
+    // out just under the surface band, leaving the sea below to the sea picture.
+    cairo_rectangle(cr, 0, kWaterline, w, kWashDepth);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, kWaterline, 0, kWaterline + kWashDepth);
     cairo_pattern_add_color_stop_rgba(p, 0, tint.r, tint.g, tint.b, 0.95);
-    cairo_pattern_add_color_stop_rgba(p, 0.12, tint.r * 0.8, tint.g * 0.9, tint.b * 0.95, 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 0.45, tint.r * 0.6, tint.g * 0.75, tint.b * 0.85, 0.25);
-    cairo_pattern_add_color_stop_rgba(p, 0.9, tint.r * 0.4, tint.g * 0.6, tint.b * 0.75, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, tint.r * 0.8, tint.g * 0.9, tint.b * 0.95, 0.5);
+    cairo_pattern_add_color_stop_rgba(p, 1, tint.r * 0.6, tint.g * 0.75, tint.b * 0.85, 0);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
