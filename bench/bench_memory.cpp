@@ -450,8 +450,10 @@ void LevelGrowth(benchmark::State& state)
 
 // ---- A session drawn through the accelerated renderer.
 
-constexpr int FIRST_LEVEL_3D = 3;
-constexpr int LAST_LEVEL_3D = 9;
+// The growth is taken from level 5 on: by then the textures have filled their budget.
+constexpr int FIRST_LEVEL_3D = 5;
+constexpr int MIDDLE_LEVEL_3D = 9;
+constexpr int LAST_LEVEL_3D = 12;
 
 // Bytes of the textures the program's pictures hold (the views' included).
 double TextureMegabytes(Zant::ZantApp& app)
@@ -494,7 +496,7 @@ void DrawAndShow(Zant::ZantApp& app)
 }
 
 // Simulated play in a real window drawn in 3D (its frames drawn and shown four times
-// a second of game time), game after game from level 1 to LAST_LEVEL_3D; then ten
+// a second of game time), game after game from level 1 to LAST_LEVEL_3D; then twenty
 // switches between window and full screen, each followed by a frame.
 void Session3D(benchmark::State& state)
 {
@@ -545,7 +547,7 @@ void Session3D(benchmark::State& state)
         fs::remove_all(scratch);
         return;
     }
-    GlMark atFirst, atLevel1, atLast, beforeSwitches, afterSwitches, after20Switches;
+    GlMark atFirst, atLevel1, atMiddle, atLast, beforeSwitches, afterSwitches, after20Switches;
     for (auto _ : state) {
         int games = 0, levels = 0;
         app->mSimulatedRunDue = true;
@@ -573,6 +575,8 @@ void Session3D(benchmark::State& state)
                 atLevel1 = MarkGl(*app);
             if (levels == FIRST_LEVEL_3D)
                 atFirst = MarkGl(*app);
+            if (levels == MIDDLE_LEVEL_3D)
+                atMiddle = MarkGl(*app);
             atLast = MarkGl(*app);
         }
         if (levels < LAST_LEVEL_3D) {
@@ -592,6 +596,8 @@ void Session3D(benchmark::State& state)
     }
     const double per = 100.0 / (LAST_LEVEL_3D - FIRST_LEVEL_3D);
     state.counters["rss_level1_MB"] = atLevel1.rss;
+    state.counters["rss_level9_MB"] = atMiddle.rss;
+    state.counters["textures_level9_MB"] = atMiddle.textures;
     state.counters["rss_MB"] = atLast.rss;
     state.counters["heap_MB"] = atLast.heap;
     state.counters["textures_MB"] = atLast.textures;
