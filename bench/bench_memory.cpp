@@ -450,7 +450,7 @@ void LevelGrowth(benchmark::State& state)
 
 // ---- A session drawn through the accelerated renderer.
 
-// The growth is taken from level 8 on: the textures fill their budget over levels 4 to 7.
+// The growth is taken from level 8 on, once the textures have filled their budget.
 constexpr int FIRST_LEVEL_3D = 8;
 constexpr int MIDDLE_LEVEL_3D = 9;
 constexpr int LAST_LEVEL_3D = 12;
