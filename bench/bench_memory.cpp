@@ -7,12 +7,14 @@
 //
 // The accelerated renderer is measured too (the 3D cases, in a private Xvfb server
 // with Mesa's GL): a later start with hardware acceleration switched on, and a
-// session of simulated play drawn through it in a real window followed by ten
-// switches between window and full screen. Their counters tell the program's own
-// memory (textures_MB, the textures of its pictures) from the heap in use (heap_MB,
-// which holds the GL library's blocks too) and from what the GL libraries map
-// (gl_mapped_MB: their code and the shared-memory frames of the window), beside the
-// resident size.
+// session of simulated play drawn through it in a real window followed by twenty
+// switches between window and full screen (counted after ten and after twenty).
+// Their counters tell the program's own memory (textures_MB, the textures of its
+// pictures) from the heap in use (heap_MB, which holds the GL library's blocks too)
+// and from what the GL libraries map (gl_mapped_MB: their code and the shared-memory
+// frames of the window), beside the resident size. The renderer keeps its textures
+// within a budget (textures_budget_MB); evicted_sets_per_level counts the texture
+// sets let go to keep within it, each uploaded again when next drawn.
 //
 // The starts run the built program from outside, as a player starts it: in a private
 // Xvfb server when one is installed and no DISPLAY is given, else through SDL's dummy
@@ -448,8 +450,10 @@ void LevelGrowth(benchmark::State& state)
 
 // ---- A session drawn through the accelerated renderer.
 
-constexpr int FIRST_LEVEL_3D = 3;
-constexpr int LAST_LEVEL_3D = 9;
+// The growth is taken from level 8 on, once the textures have filled their budget.
+constexpr int FIRST_LEVEL_3D = 8;
+constexpr int MIDDLE_LEVEL_3D = 9;
+constexpr int LAST_LEVEL_3D = 12;
 
 // Bytes of the textures the program's pictures hold (the views' included).
 double TextureMegabytes(Zant::ZantApp& app)
@@ -468,6 +472,7 @@ double TextureMegabytes(Zant::ZantApp& app)
 struct GlMark {
     double rss = 0, heap = 0, textures = 0, gl = 0;
     int segments = 0;
+    double evicted = 0; // texture sets let go to keep within the budget
 };
 
 GlMark MarkGl(Zant::ZantApp& app)
@@ -477,6 +482,8 @@ GlMark MarkGl(Zant::ZantApp& app)
     m.heap = HeapInUseMegabytes();
     m.textures = TextureMegabytes(app);
     m.gl = GlMappedOf("self", &m.segments);
+    if (const Zant::DDInterface* dd = app.mDDInterface; dd != nullptr && dd->mD3DInterface != nullptr)
+        m.evicted = double(dd->mD3DInterface->EvictedSets());
     return m;
 }
 
@@ -489,7 +496,7 @@ void DrawAndShow(Zant::ZantApp& app)
 }
 
 // Simulated play in a real window drawn in 3D (its frames drawn and shown four times
-// a second of game time), game after game from level 1 to LAST_LEVEL_3D; then ten
+// a second of game time), game after game from level 1 to LAST_LEVEL_3D; then twenty
 // switches between window and full screen, each followed by a frame.
 void Session3D(benchmark::State& state)
 {
@@ -540,7 +547,7 @@ void Session3D(benchmark::State& state)
         fs::remove_all(scratch);
         return;
     }
-    GlMark atFirst, atLevel1, atLast, beforeSwitches, afterSwitches;
+    GlMark atFirst, atLevel1, atMiddle, atLast, beforeSwitches, afterSwitches, after20Switches;
     for (auto _ : state) {
         int games = 0, levels = 0;
         app->mSimulatedRunDue = true;
@@ -568,6 +575,8 @@ void Session3D(benchmark::State& state)
                 atLevel1 = MarkGl(*app);
             if (levels == FIRST_LEVEL_3D)
                 atFirst = MarkGl(*app);
+            if (levels == MIDDLE_LEVEL_3D)
+                atMiddle = MarkGl(*app);
             atLast = MarkGl(*app);
         }
         if (levels < LAST_LEVEL_3D) {
@@ -575,16 +584,20 @@ void Session3D(benchmark::State& state)
             break;
         }
         beforeSwitches = MarkGl(*app);
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 20; ++i) {
             app->HandleWindowMessage(Platform::Msg::SysKeyDown, 13, 0);
             DrawAndShow(*app);
+            if (i == 9)
+                afterSwitches = MarkGl(*app);
         }
-        afterSwitches = MarkGl(*app);
+        after20Switches = MarkGl(*app);
         if (!app->Is3D())
             state.SkipWithError("3D went off during the switches");
     }
     const double per = 100.0 / (LAST_LEVEL_3D - FIRST_LEVEL_3D);
     state.counters["rss_level1_MB"] = atLevel1.rss;
+    state.counters["rss_level9_MB"] = atMiddle.rss;
+    state.counters["textures_level9_MB"] = atMiddle.textures;
     state.counters["rss_MB"] = atLast.rss;
     state.counters["heap_MB"] = atLast.heap;
     state.counters["textures_MB"] = atLast.textures;
@@ -596,6 +609,10 @@ void Session3D(benchmark::State& state)
     state.counters["switches_heap_growth_MB"] = afterSwitches.heap - beforeSwitches.heap;
     state.counters["switches_gl_mapped_growth_MB"] = afterSwitches.gl - beforeSwitches.gl;
     state.counters["switches_shm_segments_added"] = afterSwitches.segments - beforeSwitches.segments;
+    state.counters["switches20_rss_growth_MB"] = after20Switches.rss - beforeSwitches.rss;
+    state.counters["switches20_heap_growth_MB"] = after20Switches.heap - beforeSwitches.heap;
+    state.counters["textures_budget_MB"] = double(Zant::D3DInterface::DEFAULT_TEXTURE_BUDGET) / (1024.0 * 1024.0);
+    state.counters["evicted_sets_per_level"] = (atLast.evicted - atFirst.evicted) / (LAST_LEVEL_3D - FIRST_LEVEL_3D);
     sim.SetOn(false);
     app->EndGame(false);
     app->FlushWidgetDeletions();

@@ -126,6 +126,13 @@ void ImageTextureSet::Release(Platform::RenderDevice* device)
     mTexMemSize = 0;
 }
 
+void ImageTextureSet::Evict(Platform::RenderDevice* device)
+{
+    Release(device);
+    // No format: the next draw builds the grid and makes every piece again.
+    mFormat = 0;
+}
+
 void ImageTextureSet::ReleaseWithViews(Platform::RenderDevice* device)
 {
     Release(device);
@@ -249,6 +256,9 @@ void D3DInterface::EndScene()
         return;
     if (mDevice)
         mDevice->SetTarget(0);
+    // The frame's draws are all issued: what goes now breaks no batch of it.
+    KeepWithinBudget();
+    ++mFrame;
     mSceneOpen = false;
     mErrorString.clear();
 }
@@ -479,6 +489,7 @@ void D3DInterface::RefreshTextureSet(ImageTextureSet& set, MemoryImage* image, c
             TexturePiece& piece = set.mPieces[index];
             if (fresh || !piece.texture) {
                 piece.texture = mDevice->CreateTexture(deviceFormat, piece.width, piece.height);
+                mBudgetCheckDue = mBudgetCheckDue || &set != &mTransient;
                 if (!piece.texture) {
                     // Not drawn now; the next draw tries again.
                     set.mFormat = 0;
@@ -568,14 +579,16 @@ const ImageTextureSet* D3DInterface::BeginTextured(Image* src, int drawMode, boo
     if (!src || !SetupRenderStates())
         return nullptr;
     SetDrawMode(drawMode);
-    const ImageTextureSet* set = nullptr;
+    ImageTextureSet* set = nullptr;
     if (ImageView* view = src->AsImageView()) {
         set = CreateViewTexture(view);
     } else if (MemoryImage* image = MemoryImageOf(src); image && CreateImageTexture(image)) {
-        set = image->mD3DData ? static_cast<const ImageTextureSet*>(image->mD3DData) : &mTransient;
+        set = image->mD3DData ? static_cast<ImageTextureSet*>(image->mD3DData) : &mTransient;
     }
-    if (set)
+    if (set) {
+        set->mLastDrawnFrame = mFrame;
         SetLinearFilter(linear);
+    }
     return set;
 }
 
@@ -792,6 +805,62 @@ void D3DInterface::ReleaseTextures()
         mDevice->DestroyTexture(mTarget);
     mTarget = 0;
     mDevice = nullptr;
+}
+
+int64_t D3DInterface::TextureBytes()
+{
+    std::lock_guard<std::mutex> guard(mSetLock);
+    int64_t bytes = 0;
+    for (MemoryImage* image : mImageSet)
+        if (const auto* set = static_cast<const ImageTextureSet*>(image->mD3DData))
+            bytes += set->TextureBytes();
+    return bytes;
+}
+
+void D3DInterface::SetTextureBudget(int64_t bytes)
+{
+    mTextureBudget = std::max<int64_t>(bytes, 0);
+    mBudgetCheckDue = true;
+}
+
+void D3DInterface::KeepWithinBudget()
+{
+    if (!mBudgetCheckDue || !mDevice || !OnMainThread())
+        return;
+    std::lock_guard<std::mutex> guard(mSetLock);
+    // Every set holding textures, an image's own and each of its views'.
+    std::vector<ImageTextureSet*>& held = mHeldSets;
+    held.clear();
+    int64_t bytes = 0;
+    auto gather = [&](ImageTextureSet& set, auto& self) -> void {
+        if (set.mTexMemSize > 0) {
+            held.push_back(&set);
+            bytes += set.mTexMemSize;
+        }
+        for (auto& [kind, view] : set.mViews)
+            self(*view, self);
+    };
+    for (MemoryImage* image : mImageSet)
+        if (auto* set = static_cast<ImageTextureSet*>(image->mD3DData))
+            gather(*set, gather);
+    if (bytes > mTextureBudget) {
+        // Least recently drawn first; of one age, the largest first (fewer to make again).
+        std::sort(held.begin(), held.end(), [](const ImageTextureSet* a, const ImageTextureSet* b) {
+            if (a->mLastDrawnFrame != b->mLastDrawnFrame)
+                return a->mLastDrawnFrame < b->mLastDrawnFrame;
+            return a->mTexMemSize > b->mTexMemSize;
+        });
+        for (ImageTextureSet* set : held) {
+            if (bytes <= mTextureBudget || set->mLastDrawnFrame >= mFrame)
+                break;
+            bytes -= set->mTexMemSize;
+            set->Evict(mDevice);
+            ++mEvictedSets;
+        }
+    }
+    held.clear();
+    // What this frame drew alone may pass the budget: the next frame's end looks again.
+    mBudgetCheckDue = bytes > mTextureBudget;
 }
 
 bool D3DInterface::TextureUse(const MemoryImage* image, int64_t& bytes, int& format)

@@ -7,6 +7,12 @@
 // over inverse source alpha (normal) or source alpha onto the screen (additive),
 // each tinted by its colour.
 //
+// The textures held are kept within a budget: at the end of a frame that made
+// textures, sets not drawn in that frame go, least recently drawn first, until the
+// bytes held fit; a set let go is built and uploaded again at its next draw. A
+// player's session thus holds what its recent frames drew, not every picture it has
+// ever shown.
+//
 // Render calls run on the main thread only. An image destroyed on another thread
 // hands its textures to a queue that the main thread empties at its next draw.
 #include <cstdint>
@@ -98,6 +104,9 @@ public:
     const TexturePiece& GetPiece(int x, int y, int& w, int& h, float& tu0, float& tv0, float& tu1, float& tv1) const;
     // Lets go of the pieces' textures; the views' sets stay.
     void Release(Platform::RenderDevice* device);
+    // Lets go of the pieces' textures so that the next draw builds and uploads them
+    // again; the views' sets stay.
+    void Evict(Platform::RenderDevice* device);
     // Lets go of the pieces' textures and of every view's set.
     void ReleaseWithViews(Platform::RenderDevice* device);
     // The textures of the pieces and of the views' sets.
@@ -117,6 +126,8 @@ public:
     int mPieceHeight = 64;
     int mBitsChangedCount = -1;
     int64_t mTexMemSize = 0;
+    // The number of the frame that last drew from this set (0: none yet).
+    uint64_t mLastDrawnFrame = 0;
     float mMaxTotalU = 0;
     float mMaxTotalV = 0;
     int mFormat = 0;
@@ -154,6 +165,16 @@ public:
 
     void DropImageTextures(MemoryImage* image);
     void ReleaseTextures();
+    // Texture bytes held for the images (their views' included), and the cap the end
+    // of a frame brings them back under.
+    int64_t TextureBytes();
+    void SetTextureBudget(int64_t bytes);
+    int64_t TextureBudget() const { return mTextureBudget; }
+    // Texture sets let go to keep within the budget, since the display was made.
+    uint64_t EvictedSets() const { return mEvictedSets; }
+    // Half as much again as what a level draws (13 to 16 MB, title and menus
+    // included), so that play does not take back each frame what the last one let go.
+    static constexpr int64_t DEFAULT_TEXTURE_BUDGET = int64_t(24) << 20;
     // For a failed result: error text "step: name", true.
     bool CheckResult(Platform::DDResult result, const std::string& step);
 
@@ -209,6 +230,9 @@ private:
     void DrawPiece(Platform::TextureId texture, const D3DTLVertex* strip, const Rect* clipRect);
     void MatrixBlt(const ImageTextureSet& set, const Matrix3& matrix, const Rect& srcRect, const Rect* clipRect);
     void FreePending();
+    // At a frame's end: lets go of sets not drawn in it until the bytes held fit the
+    // budget.
+    void KeepWithinBudget();
     bool OnMainThread() const { return std::this_thread::get_id() == mMainThread; }
 
     Platform::RenderDevice* mDevice = nullptr;
@@ -227,6 +251,13 @@ private:
     // The textures of an image (or a view of one) outside the registry, for the draw
     // in progress.
     ImageTextureSet mTransient;
+    // The frame being drawn, counted from 1; a set drawn in it carries its number.
+    uint64_t mFrame = 1;
+    int64_t mTextureBudget = DEFAULT_TEXTURE_BUDGET;
+    // Textures were made since the budget was last met: the frame's end looks.
+    bool mBudgetCheckDue = false;
+    uint64_t mEvictedSets = 0;
+    std::vector<ImageTextureSet*> mHeldSets; // the budget's walk, kept for its room
 };
 
 } // namespace Zant

@@ -24,7 +24,10 @@ namespace {
 using Registry = RenderTest::TextureRegistry<DDInterface>;
 
 // One display in one mode on the window; the frame it drew, read from the draw surface.
-ImageLib::Image DrawBusyFrame(SDL_Window* window, bool is3D, Registry& registry, const std::string& label)
+// evicted (3D): the frame is drawn once, a frame drawing none of its pictures lets
+// all their textures go, and the frame read is the one drawn again after that.
+ImageLib::Image DrawBusyFrame(SDL_Window* window, bool is3D, Registry& registry, const std::string& label,
+                              bool evicted = false)
 {
     DDInterface dd(nullptr, std::make_unique<Platform::SdlScreen>());
     registry.textures = &dd;
@@ -37,6 +40,15 @@ ImageLib::Image DrawBusyFrame(SDL_Window* window, bool is3D, Registry& registry,
         BusyFrame::Art art;
         std::string error;
         EXPECT_TRUE(art.Load(TestSupport::GameDir(), &registry, error)) << error;
+        if (evicted) {
+            BusyFrame::Draw(dd.GetScreenImage(), art, 3);
+            EXPECT_TRUE(dd.Present(nullptr)) << label << ": " << dd.mErrorString;
+            dd.mD3DInterface->SetTextureBudget(0);
+            Graphics(dd.GetScreenImage()).FillRect(0, 0, 640, 480);
+            EXPECT_TRUE(dd.Present(nullptr)) << label << ": " << dd.mErrorString;
+            EXPECT_GT(dd.mD3DInterface->EvictedSets(), 0u) << label;
+            EXPECT_EQ(dd.mD3DInterface->TextureBytes(), 0) << label;
+        }
         BusyFrame::Draw(dd.GetScreenImage(), art, 3);
         EXPECT_TRUE(dd.Present(nullptr)) << label << ": " << dd.mErrorString;
         frame = TestSupport::ReadDrawSurface(dd);
@@ -99,15 +111,18 @@ void RunScenario(TestSupport::ScreenSession& session, const char* driver)
     }
     const std::string prefix = std::string("busy-") + driver;
     const ImageLib::Image flat = DrawBusyFrame(window, false, registry, prefix + "-2d");
-    const ImageLib::Image deep = DrawBusyFrame(window, true, registry, prefix + "-3d");
     // Filtering of the turned and stretched sprites and the blends' rounding differ a
     // little; anything missing differs a lot. SDL's software renderer maps textured
     // triangles coarsely (sprite edges land a pixel off and it never filters), so it
-    // gets a wider margin than GL.
+    // gets a wider margin than GL. Textures made again after they went draw the same.
     const bool software = std::string(driver) == "dummy";
-    const TestSupport::FrameDistance d = TestSupport::CompareFrames(flat, deep, 48);
-    EXPECT_LT(d.far, int(flat.mBits.size() / (software ? 20 : 200))) << driver << ": pixels far apart";
-    EXPECT_LT(d.mean, software ? 10.0 : 3.0) << driver << ": mean channel distance";
+    for (const bool evicted : {false, true}) {
+        const std::string label = prefix + (evicted ? "-3d-uploaded-again" : "-3d");
+        const ImageLib::Image deep = DrawBusyFrame(window, true, registry, label, evicted);
+        const TestSupport::FrameDistance d = TestSupport::CompareFrames(flat, deep, 48);
+        EXPECT_LT(d.far, int(flat.mBits.size() / (software ? 20 : 200))) << label << ": pixels far apart";
+        EXPECT_LT(d.mean, software ? 10.0 : 3.0) << label << ": mean channel distance";
+    }
 }
 
 // Each driver in a child process of its own, which sets it up.
