@@ -51,7 +51,7 @@ struct StartRun {
 TEST(StartEnd, AStartToldToEndBeginsNoLaterStepAndEndsNormally)
 {
     // A few at a time: each is a whole sanitised program.
-    constexpr int BATCH = 5;
+    constexpr int BATCH = 10;
     for (int first = 0; first < NUM_STEPS; first += BATCH) {
         std::vector<StartRun> runs;
         for (int i = first; i < std::min(NUM_STEPS, first + BATCH); ++i) {
@@ -72,13 +72,15 @@ TEST(StartEnd, AStartToldToEndBeginsNoLaterStepAndEndsNormally)
 
             const std::vector<std::string> expected(STEPS, STEPS + step + 1);
             EXPECT_EQ(StepsBegun(err), expected) << STEPS[step] << "\n" << err;
-            if (step >= FIRST_LOADING_STEP)
+            if (step >= FIRST_LOADING_STEP) {
                 EXPECT_NE(err.find("Resource loading stopped"), std::string::npos) << STEPS[step] << "\n" << err;
+            }
             EXPECT_EQ(err.find("FATAL"), std::string::npos) << STEPS[step] << "\n" << err;
 
             const std::string settings = run.home->File("settings.txt");
-            if (step < SETTINGS_STEP)
+            if (step < SETTINGS_STEP) {
                 EXPECT_FALSE(std::filesystem::exists(settings)) << STEPS[step];
+            }
             EXPECT_FALSE(std::filesystem::exists(settings + ".bad")) << STEPS[step];
         }
     }

@@ -32,8 +32,9 @@ TEST(ImageView, EveryKindReadsItsSourcesPixelAtTheTurnedPlace)
     const Rect parts[] = {Rect(0, 0, W, H), Rect(5, 2, 20, 3), Rect(W - 1, H - 1, 1, 1), Rect(0, 4, 1, 5)};
     for (const bool palettised : {false, true}) {
         const std::unique_ptr<MemoryImage> source = GraphicsTest::Make(W, H, pixels);
-        if (palettised)
+        if (palettised) {
             ASSERT_TRUE(source->Palletize());
+        }
         for (const auto& kind : kinds) {
             const ImageView view(source.get(), kind.mirrored, kind.flipped, kind.scale ? &*kind.scale : nullptr);
             const std::optional<ChannelScale> scale =
@@ -82,8 +83,9 @@ TEST(ImageView, DrawsWhatACopyOfItsPixelsDraws)
                  {30, 20, Rect(5, 3, 30, 9)}};
     for (const bool palettised : {false, true}) {
         const std::unique_ptr<MemoryImage> source = GraphicsTest::Make(W, H, pixels);
-        if (palettised)
+        if (palettised) {
             ASSERT_TRUE(source->Palletize());
+        }
         for (const auto& kind : kinds) {
             ImageView view(source.get(), kind.mirrored, kind.flipped, kind.scale);
             std::vector<uint32_t> own(pixels.size());
@@ -103,5 +105,43 @@ TEST(ImageView, DrawsWhatACopyOfItsPixelsDraws)
                                           << ": pixel " << i % 50 << "," << i / 50;
             }
         }
+    }
+}
+
+// A source changed after a view of it was drawn (clear where it was opaque, and the
+// other way round) is drawn as it now is.
+TEST(ImageView, AChangedSourceIsDrawnAsItNowIs)
+{
+    constexpr int W = 24, H = 6;
+    std::vector<uint32_t> pixels(size_t(W) * H, 0xFF806040u);
+    for (size_t i = 0; i < pixels.size(); i += 2)
+        pixels[i] = 0;
+    const Color red(200, 0, 0);
+    for (const bool palettised : {false, true}) {
+        const std::unique_ptr<MemoryImage> source = GraphicsTest::Make(W, H, pixels);
+        if (palettised) {
+            ASSERT_TRUE(source->Palletize());
+        }
+        ImageView view(source.get(), true, false, &red);
+        const std::unique_ptr<MemoryImage> screen = GraphicsTest::Uniform(W, H, 0xFF000000u);
+        Graphics(screen.get()).DrawImage(&view, 0, 0);
+
+        std::vector<uint32_t> changed(pixels.size());
+        for (size_t i = 0; i < changed.size(); ++i)
+            changed[i] = pixels[i] == 0 ? 0xFF2080C0u : 0u;
+        source->SetBits(changed.data(), W, H);
+        if (palettised) {
+            ASSERT_TRUE(source->Palletize());
+        }
+        std::vector<uint32_t> own(changed.size());
+        view.ReadPixels(Rect(0, 0, W, H), own.data());
+        const std::unique_ptr<MemoryImage> copy = GraphicsTest::Make(W, H, own);
+        const std::unique_ptr<MemoryImage> viaView = GraphicsTest::Uniform(W, H, 0xFF000000u);
+        const std::unique_ptr<MemoryImage> viaCopy = GraphicsTest::Uniform(W, H, 0xFF000000u);
+        Graphics(viaView.get()).DrawImage(&view, 0, 0);
+        Graphics(viaCopy.get()).DrawImage(copy.get(), 0, 0);
+        for (int i = 0; i < W * H; ++i)
+            ASSERT_EQ(viaView->GetBits()[i], viaCopy->GetBits()[i])
+                << (palettised ? "palettised" : "own pixels") << ": pixel " << i % W << "," << i / W;
     }
 }
