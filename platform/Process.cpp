@@ -56,6 +56,7 @@ bool SocketListening(const std::string& path)
 }
 
 std::atomic<bool> gTerminate{false};
+std::atomic<bool> gTerminateTaken{false};
 
 void OnTerminate(int) { gTerminate.store(true); }
 
@@ -202,6 +203,11 @@ void InstallTerminationHandlers()
 }
 
 bool TerminationRequested() { return gTerminate.load(); }
-void ClearTerminationRequest() { gTerminate.store(false); }
+bool TakeTerminationRequest() { return gTerminate.load() && !gTerminateTaken.exchange(true); }
+void ClearTerminationRequest()
+{
+    gTerminate.store(false);
+    gTerminateTaken.store(false);
+}
 
 } // namespace Platform

@@ -50,7 +50,12 @@ bool OpenWebPage(const std::string& url);
 // SIGTERM and SIGINT ask the game to close, as the end of a desktop session does;
 // a write into a closed connection fails with EPIPE instead of killing the program.
 void InstallTerminationHandlers();
+// Stays true once asked: every part of the program, on any thread, can see that it
+// is ending, also after the request was turned into a close.
 bool TerminationRequested();
+// True once for a request: the window system turns it into one close.
+bool TakeTerminationRequest();
+// Forgets the request (tests).
 void ClearTerminationRequest();
 
 } // namespace Platform

@@ -323,10 +323,8 @@ void SdlWindowSystem::Translate(const void* raw)
 bool SdlWindowSystem::PollEvent(WindowEvent& event)
 {
     if (mQueue.empty()) {
-        if (TerminationRequested()) {
-            ClearTerminationRequest();
+        if (TakeTerminationRequest())
             Push(Msg::EndSession, 1);
-        }
         if (mVideoStarted) {
             SDL_Event e;
             while (mQueue.empty() && SDL_PollEvent(&e))

@@ -108,8 +108,8 @@ void ZantApp::Take3DTestVerdict(bool wait)
     // returns: every pass looks whether it has, and reaps it then.
     Platform::ReapKilledHelpers();
     // The drawing starts once the title is up and loaded, so that it takes no core
-    // from the title's first frame or from the loading.
-    const bool start = mFirstFrameShown.load(std::memory_order_acquire) && mLoadingThreadCompleted;
+    // from the title's first frame or from the loading; never once told to end.
+    const bool start = mFirstFrameShown.load(std::memory_order_acquire) && mLoadingThreadCompleted && LoadingGoesOn();
     bool fresh = false, wants3D = false;
     if (!AppServices::PollDisplay3DTest(this, start, wait, fresh, wants3D))
         return;

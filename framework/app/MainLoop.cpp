@@ -38,12 +38,13 @@ std::string Line(const char* format, long long value)
 
 void ZantApp::RunMainLoop()
 {
-    if (mShutdown)
+    if (!StartGoesOn(StartStep::Threads))
         return;
-
     StartCursorThread();
     StartLoadingThread();
 
+    if (!StartGoesOn(StartStep::FirstFrame))
+        return;
     if (mWindows)
         mWindows->ShowMainWindow(true);
 
@@ -157,10 +158,7 @@ bool ZantApp::RunFrame()
         if (!mLoadingThreadCompleted) {
             int worked = TickDiff(Now(), now) - slept;
             int extra = 2 * worked - slept;
-            if (extra > 250)
-                Platform::SleepMs(250);
-            else if (extra >= 0)
-                Platform::SleepMs(static_cast<uint32_t>(extra));
+            SleepWhileLoading(static_cast<uint32_t>(std::clamp(extra, 0, 250)));
         }
     }
 
@@ -178,7 +176,9 @@ void ZantApp::UpdateOnce()
         return;
 
     if (!mPlayingDemoBuffer) {
-        if (mLoaded && !mLoadingThreadCompleted) {
+        // A loading stopped because the program was told to end is not complete: the
+        // next pass ends the program instead.
+        if (mLoaded && !mLoadingThreadCompleted && LoadingGoesOn()) {
             mLoadingThreadCompleted = true;
             LoadingCompleted();
             if (mRecordingDemoBuffer)
@@ -296,6 +296,17 @@ void ZantApp::UpdateScreenSaverInfo(uint32_t now)
         }
     } else if (idleFor > mScreenSaverThreshold) {
         mScreenSaverIdle = true;
+    }
+}
+
+void ZantApp::SleepWhileLoading(uint32_t ms)
+{
+    // In slices: a request to end is taken by the next pass, not after the whole wait.
+    constexpr uint32_t SLICE_MS = 10;
+    while (ms > 0 && !Platform::TerminationRequested()) {
+        const uint32_t slice = std::min(ms, SLICE_MS);
+        Platform::SleepMs(slice);
+        ms -= slice;
     }
 }
 

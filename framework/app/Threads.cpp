@@ -48,7 +48,7 @@ void ZantApp::LoadingThreadProc(ZantApp* app)
     Platform::EndLoadingMemory();
     // What the parsing of the fonts, lists and level files freed goes back too.
     Platform::ReturnFreeHeapMemory();
-    if (app->mShutdown) {
+    if (!app->LoadingGoesOn()) {
         Platform::DebugOutput("Resource loading stopped: the application is shutting down\r\n");
     } else {
         uint32_t seconds = (Platform::TickCount() - app->mTimeLoaded) / 1000;

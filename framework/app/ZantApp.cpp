@@ -8,6 +8,7 @@
 
 #include "BuildInfo.h"
 #include "framework/app/AppServices.h"
+#include "framework/sound/MusicInterface.h"
 #include "framework/util/MersenneTwister.h"
 #include "framework/util/PerfTimer.h"
 #include "framework/widgets/Dialog.h"
@@ -208,7 +209,7 @@ bool ZantApp::MustRunFullScreen(int width, int height, const Platform::DisplayBo
 
 void ZantApp::Init()
 {
-    if (mShutdown)
+    if (!StartGoesOn(StartStep::Video))
         return;
 
     if (!mWindows) {
@@ -284,6 +285,8 @@ void ZantApp::Init()
         }
     }
 
+    if (!StartGoesOn(StartStep::Properties))
+        return;
     LoadPropertiesFile("properties\\partner.xml");
     if (HasProperty("ProdName"))
         mProdName = LookupStringProperty("ProdName");
@@ -299,6 +302,8 @@ void ZantApp::Init()
     // generator (which a demo stores) keeps replays identical.
     RuntimeSrand(mPlayingDemoBuffer || mRecordingDemoBuffer ? mRandSeed : Platform::TickCount());
 
+    if (!StartGoesOn(StartStep::Settings))
+        return;
     LoadSettings();
     static std::once_flag exitHook;
     std::call_once(exitHook, [] { std::atexit(EndOnUnexpectedExit); });
@@ -320,16 +325,38 @@ void ZantApp::Init()
     if (mIsWindowed && MustRunFullScreen(mWidth, mHeight, mWindows->UsableBounds()))
         mIsWindowed = false;
 
+    if (!StartGoesOn(StartStep::Window))
+        return;
     PreDisplayHook();
     CreateMainWindow();
 
+    if (!StartGoesOn(StartStep::Sound))
+        return;
     AppServices::CreateSoundManager(this);
     SetSfxVolume(mSfxVolume);
+    if (!StartGoesOn(StartStep::Music))
+        return;
     mMusicInterface = CreateMusicInterface(nullptr);
+    // A song's load (a tenth of a second and more on a busy machine) ends with the start.
+    if (mMusicInterface != nullptr)
+        mMusicInterface->SetLoadStop([this] { return !LoadingGoesOn(); });
     SetMusicVolume(mMusicVolume);
 
     mInitialized = true;
 }
+
+bool ZantApp::StartGoesOn(StartStep step)
+{
+    if (!mShutdown && mStartSteps.Begin(step))
+        return true;
+    // Told to end while starting: what was made so far goes as at a quit.
+    Shutdown();
+    return false;
+}
+
+bool ZantApp::LoadingGoesOn(StartStep step) { return !mShutdown && mStartSteps.Begin(step); }
+
+bool ZantApp::LoadingGoesOn() const { return !mShutdown && !StartSteps::EndRequested(); }
 
 void ZantApp::Shutdown()
 {

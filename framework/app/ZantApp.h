@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/app/StartSteps.h"
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageRegistry.h"
 #include "framework/sound/GameVolumes.h"
@@ -188,6 +189,8 @@ public:
     void FlushWidgetDeletions();
     void UpdateScreenSaverInfo(uint32_t now);
     void ResetFrameClock();
+    // The main loop's wait that leaves the loading thread its share of the time.
+    void SleepWhileLoading(uint32_t ms);
     // Copies the frame-rate (and demo-time) overlay images onto the screen.
     void DrawOverlayImages();
 
@@ -205,6 +208,12 @@ public:
     // Waits, on the loading thread, until the first frame is shown (or briefly).
     void WaitForFirstFrame();
     void WaitForLoader();
+    // The start's checks (see StartSteps.h). On the main thread a start told to end
+    // shuts down; the loading thread only stops, the main loop ending the program.
+    bool StartGoesOn(StartStep step);
+    bool LoadingGoesOn(StartStep step);
+    // The check between units of work within a loading step.
+    bool LoadingGoesOn() const;
     void StartCursorThread();
     static void CursorThreadProc(ZantApp* app);
     void CursorThreadLoop();
@@ -368,6 +377,7 @@ public:
     int mHeight = 480;
     bool mIsWindowed = true;
     std::atomic<bool> mShutdown{false};
+    StartSteps mStartSteps;
     bool mCloseRequest = false;
     bool mInitialized = false;
     bool mDontUpdate = false;

@@ -13,6 +13,10 @@ namespace Zant {
 
 struct ChannelScale {
     uint32_t table[4][256]; // alpha, red, green, blue
+    // Every component below 256 (and none negative): a channel is (v * factor) >> 8,
+    // which a row can work out four pixels at a time.
+    bool byShift = false;
+    uint16_t factor[4] = {}; // alpha, red, green, blue, when byShift
 
     explicit ChannelScale(const Color& color)
     {
@@ -20,6 +24,9 @@ struct ChannelScale {
         bool wide = false;
         for (int i = 0; i < 4; ++i)
             wide |= c[i] >= 256;
+        byShift = !wide;
+        for (int i = 0; i < 4; ++i)
+            factor[i] = uint16_t(std::clamp(c[i], 0, 255));
         for (int i = 0; i < 4; ++i) {
             const uint64_t factor = uint64_t(std::max(c[i], 0));
             const int shift = 24 - 8 * i;

@@ -10,6 +10,7 @@
 #include "framework/graphics/DDInterface.h"
 #include "framework/graphics/ImageRegistry.h"
 #include "framework/graphics/ImageSource.h"
+#include "framework/graphics/ImageView.h"
 #include "framework/graphics/RowCopy.h"
 
 namespace Zant {
@@ -770,6 +771,25 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
     if (GetBits() == nullptr)
         return;
     MemoryImage::Blt(src, x, y, srcRect, color, drawMode);
+}
+
+bool DDImage::DrawViewPart(ImageView* view, int x, int y, const Rect& srcRect, const Color& tint, int drawMode)
+{
+    if (view == nullptr || Is3DTarget() || drawMode != DRAWMODE_NORMAL || !IsNoTint(tint))
+        return false;
+    if (CanDrawOnSurface()) {
+        // Straight onto the rows the frame's lock holds, in the software layout only.
+        if (mNoLock || mLockedRows.bits == nullptr || !mLockedRows.opaque)
+            return false;
+        Rect part = srcRect;
+        if (ClipCopy(mWidth, mHeight, view->GetWidth(), view->GetHeight(), x, y, part))
+            RowCopy::NormalView(mLockedRows, view, x, y, part);
+        SurfaceDrawn();
+        return true;
+    }
+    if (GetBits() == nullptr)
+        return false;
+    return MemoryImage::DrawViewPart(view, x, y, srcRect, tint, drawMode);
 }
 
 void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode)

@@ -31,6 +31,7 @@ public:
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    bool DrawViewPart(ImageView* view, int x, int y, const Rect& part, const Color& tint, int drawMode) override;
     void BltF(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode) override;
     void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& color,
                     int drawMode, double angle, int centreX, int centreY) override;

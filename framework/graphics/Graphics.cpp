@@ -115,6 +115,12 @@ void Graphics::DrawLine(int theX1, int theY1, int theX2, int theY2)
     mDestImage->DrawLine(x1, y1, x2, y2, mColor, mDrawMode);
 }
 
+bool Graphics::DrawnStraightFromView(Image* image, int x, int y, const Rect& part)
+{
+    ImageView* view = mDestImage->TakesViews() ? nullptr : image->AsImageView();
+    return view != nullptr && mDestImage->DrawViewPart(view, x, y, part, ImageTint(), mDrawMode);
+}
+
 void Graphics::DrawImage(Image* image, int x, int y)
 {
     if (image == nullptr)
@@ -124,6 +130,8 @@ void Graphics::DrawImage(Image* image, int x, int y)
     if (clipped.width < 1 || clipped.height < 1)
         return;
     Rect src(clipped.x - dest.x, clipped.y - dest.y, clipped.width, clipped.height);
+    if (DrawnStraightFromView(image, clipped.x, clipped.y, src))
+        return;
     if (Image* from = mDestImage->TakesViews() ? image : image->PartToDraw(src))
         mDestImage->Blt(from, clipped.x, clipped.y, src, ImageTint(), mDrawMode);
 }
@@ -139,6 +147,8 @@ void Graphics::DrawImage(Image* image, int x, int y, const Rect& src)
     if (clipped.width < 1 || clipped.height < 1)
         return;
     Rect part(src.x + clipped.x - dest.x, src.y + clipped.y - dest.y, clipped.width, clipped.height);
+    if (DrawnStraightFromView(image, clipped.x, clipped.y, part))
+        return;
     if (Image* from = mDestImage->TakesViews() ? image : image->PartToDraw(part))
         mDestImage->Blt(from, clipped.x, clipped.y, part, ImageTint(), mDrawMode);
 }

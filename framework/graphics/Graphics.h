@@ -73,6 +73,9 @@ public:
 
 private:
     const Color& ImageTint() const;
+    // A view's part copied straight from its source where the target can (see
+    // Image::DrawViewPart).
+    bool DrawnStraightFromView(Image* image, int x, int y, const Rect& part);
 
     Image* mDestImage;
     int mTransX = 0;

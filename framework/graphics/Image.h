@@ -58,6 +58,13 @@ public:
     // Whether copies onto this image take a picture drawn from another's pixels as it
     // is (the 3D screen keeps textures of it) rather than the pixels of its part.
     virtual bool TakesViews() const { return false; }
+    // Copies part of a view to (x, y) straight from the view's source where this
+    // image can (an untinted source-over onto opaque pixels); false leaves the copy
+    // to the pixels of the view's part.
+    virtual bool DrawViewPart(ImageView* view, int x, int y, const Rect& part, const Color& tint, int drawMode)
+    {
+        return false;
+    }
 
 public:
     // Cell layout of a picture strip; kept and copied with the image, not read by the drawing code.

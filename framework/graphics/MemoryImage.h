@@ -36,6 +36,7 @@ public:
     // Lines are drawn only by display images.
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override {}
     void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& tint, int drawMode) override;
+    bool DrawViewPart(ImageView* view, int x, int y, const Rect& part, const Color& tint, int drawMode) override;
     void BltF(Image* src, float x, float y, const Rect& srcRect, const Color& tint, int drawMode) override;
     void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clipRect, const Color& tint,
                     int drawMode, double angle, int centreX, int centreY) override;

@@ -1,6 +1,7 @@
 // Straight copies of a MemoryImage: normal (source-over, run-length and tinted paths)
 // and additive, through the row copies the display's surfaces share.
 #include "framework/graphics/ImageSource.h"
+#include "framework/graphics/ImageView.h"
 #include "framework/graphics/RowCopy.h"
 
 namespace Zant {
@@ -25,6 +26,21 @@ void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color
         }
     }
     EndBlend(IsKnownOpaque());
+}
+
+bool MemoryImage::DrawViewPart(ImageView* view, int x, int y, const Rect& srcRect, const Color& tint, int drawMode)
+{
+    if (view == nullptr || drawMode != DRAWMODE_NORMAL || !IsNoTint(tint))
+        return false;
+    CommitBits();
+    if (mHasTrans || mHasAlpha)
+        return false;
+    const bool wasKnownOpaque = IsKnownOpaque();
+    Rect part = srcRect;
+    if (ClipCopy(mWidth, mHeight, view->GetWidth(), view->GetHeight(), x, y, part))
+        RowCopy::NormalView(Rows(true), view, x, y, part);
+    EndBlend(wasKnownOpaque);
+    return true;
 }
 
 void MemoryImage::NormalBlt(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& tint)

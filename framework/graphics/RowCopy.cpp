@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "framework/graphics/BlendRows.h"
 #include "framework/graphics/ImageSource.h"
+#include "framework/graphics/ImageView.h"
+#include "framework/graphics/RowSpans.h"
 
 namespace Zant::RowCopy {
 
@@ -30,6 +33,34 @@ void ForEachFillRow(const PixelRows& dest, const Rect& r, const RowOp& op)
     }
     for (int y = r.y; y < r.y + r.height; ++y)
         op(dest.Row(y) + r.x, r.width);
+}
+
+// Source-over of one row onto opaque pixels by its spans: clear spans skipped, opaque
+// ones copied and only soft ones blended, each cut to the columns [left, right).
+void DrawSpans(uint32_t* d, const uint32_t* s, const uint16_t* span, const uint16_t* end, int start, int left,
+               int right, bool wide)
+{
+    if (wide) {
+        BlendRows::Wide::DrawSpans(d, s, span, end, start, left, right);
+        return;
+    }
+    for (; span != end && start < right; ++span) {
+        const int length = RowSpans::LengthOf(*span);
+        const int from = std::max(start, left), to = std::min(start + length, right);
+        start += length;
+        if (from >= to)
+            continue;
+        switch (RowSpans::KindOf(*span)) {
+        case RowSpans::COPY:
+            BlendRows::Copy(d + (from - left), s + (from - left), to - from);
+            break;
+        case RowSpans::BLEND:
+            BlendRows::BlendOpaqueDest(d + (from - left), s + (from - left), to - from, wide);
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -73,29 +104,39 @@ void Normal(const PixelRows& dest, MemoryImage* src, int x, int y, const Rect& s
         forEachRow([&](uint32_t* d, const uint32_t* s, int row) {
             int start = 0;
             const uint16_t* span = spans->Seek(srcRect.y + row, left, start);
-            const uint16_t* end = spans->End(srcRect.y + row);
-            if (wide) {
-                BlendRows::Wide::DrawSpans(d, s, span, end, start, left, right);
-                return;
-            }
-            for (; span != end && start < right; ++span) {
-                const int length = RowSpans::LengthOf(*span);
-                const int from = std::max(start, left), to = std::min(start + length, right);
-                start += length;
-                if (from >= to)
-                    continue;
-                switch (RowSpans::KindOf(*span)) {
-                case RowSpans::COPY:
-                    BlendRows::Copy(d + (from - left), s + (from - left), to - from);
-                    break;
-                case RowSpans::BLEND:
-                    BlendRows::BlendOpaqueDest(d + (from - left), s + (from - left), to - from, wide);
-                    break;
-                default:
-                    break;
-                }
-            }
+            DrawSpans(d, s, span, spans->End(srcRect.y + row), start, left, right, wide);
         });
+    }
+}
+
+void NormalView(const PixelRows& dest, ImageView* view, int x, int y, const Rect& srcRect)
+{
+    const RowSpans* spans = view->Spans();
+    if (dest.bits == nullptr || spans == nullptr)
+        return;
+    const bool wide = BlendRows::Wide::Enabled();
+    const int left = srcRect.x, right = srcRect.x + srcRect.width;
+    // One row of the view's pixels at a time; it grows to the widest part drawn once.
+    thread_local std::vector<uint32_t> line;
+    if (line.size() < size_t(srcRect.width))
+        line.resize(size_t(srcRect.width));
+    uint32_t* const s = line.data();
+    const ImageView::RowReader reader = view->DrawingReader();
+    for (int row = 0; row < srcRect.height; ++row) {
+        const int viewY = srcRect.y + row;
+        int start = 0;
+        const uint16_t* span = spans->Seek(viewY, left, start);
+        const uint16_t* end = spans->End(viewY);
+        // Only the pixels the spans draw are read: a clear span costs nothing.
+        int at = start;
+        for (const uint16_t* p = span; p != end && at < right; ++p) {
+            const int length = RowSpans::LengthOf(*p);
+            const int from = std::max(at, left), to = std::min(at + length, right);
+            at += length;
+            if (from < to && RowSpans::KindOf(*p) != RowSpans::SKIP)
+                reader.Read(viewY, from, to - from, s + (from - left));
+        }
+        DrawSpans(dest.Row(y + row) + x, s, span, end, start, left, right, wide);
     }
 }
 

@@ -11,6 +11,7 @@
 
 namespace Zant {
 
+class ImageView;
 class MemoryImage;
 
 struct PixelRows {
@@ -28,6 +29,10 @@ namespace RowCopy {
 // Source-over of srcRect of src to (x, y), tinted unless the tint is white. The copy
 // comes clipped to both images.
 void Normal(const PixelRows& dest, MemoryImage* src, int x, int y, const Rect& srcRect, const Color& tint);
+// Source-over of srcRect of a view onto opaque rows, untinted, read straight from the
+// view's source: the same pixels as the copy of the part the view would make. The
+// copy comes clipped to both images.
+void NormalView(const PixelRows& dest, ImageView* view, int x, int y, const Rect& srcRect);
 // Saturating additive copy; the destination keeps its alpha.
 void Additive(const PixelRows& dest, MemoryImage* src, int x, int y, const Rect& srcRect, const Color& tint);
 // Source-over of one colour over r (inside the rows); alpha 0 changes nothing.

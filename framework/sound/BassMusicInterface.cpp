@@ -27,6 +27,7 @@ BassMusicInterface::BassMusicInterface(void* window)
     mInstance = AcquireBassLibrary();
     mApi = mInstance->api;
     mMusicFree = mInstance->musicFree;
+    mLoadStopEntry = mInstance->loadStop;
     // Opening an output may change the wave-out volume; the user's setting stays.
     double mixerVolume = Platform::GetWaveOutVolume();
     mApi.BASS_Init(-1, 44100, 0, window);
@@ -42,11 +43,25 @@ BassMusicInterface::BassMusicInterface(const BassApi& api, BassMusicFreeFn music
 
 BassMusicInterface::~BassMusicInterface()
 {
+    if (mLoadStopEntry != nullptr && mLoadStop)
+        mLoadStopEntry(nullptr, nullptr);
     mApi.BASS_Stop();
     mApi.BASS_Free();
     if (mInstance)
         ReleaseBassLibrary();
     mSongs.clear();
+}
+
+void BassMusicInterface::SetLoadStop(std::function<bool()> stop)
+{
+    mLoadStop = std::move(stop);
+    if (mLoadStopEntry == nullptr)
+        return;
+    if (!mLoadStop) {
+        mLoadStopEntry(nullptr, nullptr);
+        return;
+    }
+    mLoadStopEntry([](void* self) { return static_cast<BassMusicInterface*>(self)->mLoadStop() ? 1 : 0; }, this);
 }
 
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)

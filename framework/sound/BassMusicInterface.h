@@ -38,6 +38,7 @@ public:
     bool IsPlaying(int songId) override;
     void SetVolume(double volume) override;
     void Update() override;
+    void SetLoadStop(std::function<bool()> stop) override;
 
 private:
     struct SongRecord : SongFade {
@@ -52,6 +53,8 @@ private:
     BassInstance* mInstance = nullptr; // held when the library was acquired
     BassApi mApi{};
     BassMusicFreeFn mMusicFree = nullptr;
+    MusicLoadStopFn mLoadStopEntry = nullptr;
+    std::function<bool()> mLoadStop;
     std::mutex mLock;
     std::map<int, SongRecord> mSongs;
     int mMasterVolumeScale = kMusicVolumeScale;

@@ -1,6 +1,7 @@
 #pragma once
 // Songs by id: load, play at an offset (a module's order position), stop, pause,
 // fade and set volumes. This base class is also the null back end: it does nothing.
+#include <functional>
 #include <string>
 
 namespace Zant {
@@ -22,6 +23,9 @@ public:
     virtual void SetVolume(double volume) {}
     // One fade step; called once per application update.
     virtual void Update() {}
+    // A load in progress ends (and fails) soon after stop answers true; the back end
+    // looks while it reads the song. Set before the first load, kept to the end.
+    virtual void SetLoadStop(std::function<bool()> stop) {}
 };
 
 } // namespace Zant

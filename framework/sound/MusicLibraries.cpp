@@ -194,6 +194,7 @@ BassInstance* AcquireBassLibrary()
 {
     return Acquire(gBass, kBassLibraryName, [](BassInstance& bass, std::string& missing) {
         bass.musicFree = reinterpret_cast<BassMusicFreeFn>(bass.library.Symbol(kBassMusicFreeEntry));
+        bass.loadStop = reinterpret_cast<MusicLoadStopFn>(bass.library.Symbol(kMusicLoadStopEntry));
         return LookupBassEntryPoints(bass.library, bass.api, missing);
     });
 }

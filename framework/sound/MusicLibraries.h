@@ -30,6 +30,7 @@ struct LoadedMusicLibrary {
 struct BassInstance : LoadedMusicLibrary {
     BassApi api{};
     BassMusicFreeFn musicFree = nullptr; // optional
+    MusicLoadStopFn loadStop = nullptr;  // optional
 };
 
 struct FModInstance : LoadedMusicLibrary {

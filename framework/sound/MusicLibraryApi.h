@@ -46,6 +46,13 @@ struct BassApi {
 constexpr const char* kBassMusicFreeEntry = "BASS_MusicFree";
 using BassMusicFreeFn = int (*)(uint32_t handle);
 
+// Optional: sets the check a module load makes between its reads of the file; once
+// it answers non-zero the load ends at its next read and fails. A null check clears
+// it.
+constexpr const char* kMusicLoadStopEntry = "PLINDOR_MusicLoadStop";
+using MusicLoadStopCheck = int (*)(void* context);
+using MusicLoadStopFn = void (*)(MusicLoadStopCheck check, void* context);
+
 // Sample modes of the second library.
 constexpr uint32_t FSOUND_LOOP_OFF = 0x01;
 constexpr uint32_t FSOUND_LOOP_NORMAL = 0x02;

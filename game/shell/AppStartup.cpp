@@ -137,7 +137,7 @@ bool WinBTApp::LoadInitFont(Font*& field, const char* path)
 void WinBTApp::Init()
 {
     ZantApp::Init();
-    if (mShutdown)
+    if (!StartGoesOn(StartStep::StoreCheck))
         return;
     if (!CheckAdminAccess()) {
         mExitCode = EXIT_FATAL;
@@ -149,6 +149,8 @@ void WinBTApp::Init()
     if (mMusicInterface != nullptr)
         mMusicInterface->SetVolume(GetMusicVolume());
 
+    if (!StartGoesOn(StartStep::TitleImages))
+        return;
     mTitleScreen = new TitleScreen(this);
     mTitleScreen->Resize(0, 0, mWidth, mHeight);
     if (!mTitleScreen->LoadImages())
@@ -160,6 +162,8 @@ void WinBTApp::Init()
     delete gGameRandom;
     gGameRandom = new MersenneTwister(static_cast<uint32_t>(mGameSeed));
 
+    if (!StartGoesOn(StartStep::Profiles))
+        return;
     mProfileMgr = new UserProfileMgr(this);
     const std::string defaultUser = mProfileMgr->GetDefaultUserName();
     if (!defaultUser.empty()) {
@@ -168,7 +172,13 @@ void WinBTApp::Init()
             mOfferTutorial = false;
     }
 
+    if (!StartGoesOn(StartStep::Images))
+        return;
     for (int i = NUM_LOADED_IMAGES; i < NUM_IMAGES; ++i) {
+        if (StartSteps::EndRequested()) {
+            Shutdown();
+            return;
+        }
         DDImage* image = LoadImageFile(std::string("images\\") + IMAGE_NAMES[i]);
         if (image == nullptr) {
             FreeImages();
@@ -182,9 +192,15 @@ void WinBTApp::Init()
     for (int cursor = 0; cursor < 4; ++cursor)
         AssignCursorImage(cursor, GetImage(IMAGE_CURSOR1 + cursor));
 
+    if (!StartGoesOn(StartStep::Fonts))
+        return;
     if (!LoadInitFont(mFontRockwell13, "data\\Rockwell13.txt"))
         return;
+    if (!StartGoesOn(StartStep::Fonts))
+        return;
     if (!LoadInitFont(mFontRockwell13Bold, "data\\Rockwell13Bold.txt"))
+        return;
+    if (!StartGoesOn(StartStep::Simulation))
         return;
     StartSimulationMode();
 }
@@ -216,7 +232,7 @@ bool WinBTApp::StartSimulationMode()
 bool WinBTApp::LoadingStep(int n)
 {
     mCompletedLoadingThreadTasks += n;
-    return !mShutdown;
+    return LoadingGoesOn();
 }
 
 void WinBTApp::FailLoading(const std::string& message)
@@ -235,19 +251,22 @@ void WinBTApp::LoadingProc()
     // A quit during the start (before the title's first frame, when this thread
     // begins) leaves nothing to load: the first song alone is a tenth of a second's
     // work on a busy machine, which nothing can interrupt.
-    if (mShutdown)
+    if (!LoadingGoesOn(StartStep::Songs))
         return;
     // The images are decoded beside the music, fonts and lists; they are counted in
     // their own step below.
     StartImageDecoding();
     for (int song : {0, 1}) {
         // A missing or unplayable module only leaves the game silent.
-        if (mMusicInterface != nullptr && !mShutdown)
+        if (mMusicInterface != nullptr && LoadingGoesOn())
             mMusicInterface->LoadMusic(song, MUSIC_FILE);
         if (!LoadingStep(1))
             return;
     }
     PlaySong(17);
+
+    if (!LoadingGoesOn(StartStep::LoadingFonts))
+        return;
 
     struct FontFile {
         Font** field;
@@ -278,6 +297,9 @@ void WinBTApp::LoadingProc()
 
     RimWordFonts();
 
+    if (!LoadingGoesOn(StartStep::WordLists))
+        return;
+
     struct WordFile {
         bool (WordLists::*load)();
         const char* name;
@@ -293,6 +315,8 @@ void WinBTApp::LoadingProc()
         if (!LoadingStep(1))
             return;
     }
+    if (!LoadingGoesOn(StartStep::LevelFiles))
+        return;
     for (int difficulty = -1; difficulty <= 4; ++difficulty) {
         LevelFileCheck host;
         Config check(&host);
@@ -300,21 +324,25 @@ void WinBTApp::LoadingProc()
             Platform::DebugOutput(check.GetErrorText() + "\n");
             return FailLoading(MissingFileMessage(Quoted(FileOfLevelError(check.GetErrorText()))));
         }
-        if (mShutdown)
+        if (!LoadingGoesOn())
             return;
     }
 
+    if (!LoadingGoesOn(StartStep::Pictures))
+        return;
     // The image loader names the missing image itself.
     if (!LoadImageOrDie()) {
         mLoadFailed = true;
         return;
     }
-    if (mShutdown)
+    if (!LoadingGoesOn())
         return;
     BuildDerivedImages();
     if (!LoadingStep(1))
         return;
 
+    if (!LoadingGoesOn(StartStep::Sounds))
+        return;
     for (int id = 0; id < NUM_SOUNDS; ++id) {
         const std::string name = std::string("sounds\\") + SOUND_NAMES[id];
         if (mSoundManager != nullptr && !mSoundManager->LoadSoundFile(static_cast<unsigned>(id), name))

@@ -446,3 +446,35 @@ TEST_F(FModLibraryTest, ASongStartedAgainWhileItPlaysLeavesNoStep)
         Render(0.013 * (i + 1)); // the next restart at another point of the tone's cycle
     }
 }
+
+// A song's load told to stop (the program ending while it starts) ends at its next
+// read of the file and keeps nothing; unasked, the same load gives the song.
+TEST_F(BassLibraryTest, AModuleLoadToldToStopEndsAtItsNextRead)
+{
+    const std::string song = TestSupport::GameDir() + "/music/Brinetun.mo3";
+    if (!std::filesystem::exists(song))
+        GTEST_SKIP() << "the music is not built in " << TestSupport::GameDir();
+    const auto setStop = reinterpret_cast<MusicLoadStopFn>(library.Symbol(kMusicLoadStopEntry));
+    ASSERT_NE(setStop, nullptr);
+    struct Asked {
+        int stopAfter; // the question that answers yes; -1 never
+        int count = 0;
+    };
+    const MusicLoadStopCheck check = [](void* context) {
+        auto* asked = static_cast<Asked*>(context);
+        return int(asked->stopAfter >= 0 && ++asked->count > asked->stopAfter);
+    };
+    Asked never{-1};
+    setStop(check, &never);
+    const uint32_t whole = api.BASS_MusicLoad(0, song.c_str(), 0, 0, 0);
+    EXPECT_NE(whole, 0u);
+    for (const int stopAfter : {0, 3, 200}) {
+        Asked asked{stopAfter};
+        setStop(check, &asked);
+        EXPECT_EQ(api.BASS_MusicLoad(0, song.c_str(), 0, 0, 0), 0u) << "stopped after " << stopAfter;
+        // Asked once more, when it says yes: nothing is read after that.
+        EXPECT_EQ(asked.count, stopAfter + 1) << "stopped after " << stopAfter;
+    }
+    setStop(nullptr, nullptr);
+    EXPECT_NE(api.BASS_MusicLoad(0, song.c_str(), 0, 0, 0), 0u);
+}

@@ -50,6 +50,21 @@ struct Engine {
 
 using Host = EngineHost<Engine>;
 
+// The check module loads make between their reads; outside the engine's lock, since
+// a load runs without it.
+struct LoadStop {
+    Zant::MusicLoadStopCheck check;
+    void* context;
+};
+std::mutex gLoadStopLock;
+LoadStop gLoadStop{nullptr, nullptr};
+
+bool LoadStopped(void*)
+{
+    std::lock_guard<std::mutex> guard(gLoadStopLock);
+    return gLoadStop.check != nullptr && gLoadStop.check(gLoadStop.context) != 0;
+}
+
 Engine& E() { return *Host::Get(); }
 
 __attribute__((destructor)) void FreeEngine() { Host::Free(); }
@@ -221,7 +236,7 @@ PLINDOR_EXPORT uint32_t BASS_MusicLoad(int mem, const void* file, uint32_t offse
     // Parsing happens outside the lock: the audio thread keeps playing meanwhile.
     auto channel = std::make_unique<Channel>();
     channel->module = std::make_unique<ModulePlayer>();
-    if (!channel->module->LoadFile(static_cast<const char*>(file)))
+    if (!channel->module->LoadFile(static_cast<const char*>(file), &LoadStopped, nullptr))
         return 0;
     channel->module->SetLoop(flags & Zant::BASS_MUSIC_LOOP);
     std::lock_guard<std::mutex> guard(E().lock);
@@ -326,6 +341,12 @@ PLINDOR_EXPORT int BASS_StreamPlay(uint32_t handle, int flush, uint32_t flags)
     return 1;
 }
 
+PLINDOR_EXPORT void PLINDOR_MusicLoadStop(Zant::MusicLoadStopCheck check, void* context)
+{
+    std::lock_guard<std::mutex> guard(gLoadStopLock);
+    gLoadStop = {check, context};
+}
+
 PLINDOR_EXPORT int PLINDOR_MusicRender(int16_t* out, int frames)
 {
     return RenderMix(Host::Get(), out, frames, [frames](Engine& e) {
@@ -362,3 +383,4 @@ PLINDOR_CHECK(BASS_StreamFree);
 PLINDOR_CHECK(BASS_StreamPlay);
 static_assert(std::is_same_v<decltype(&BASS_MusicFree), Zant::BassMusicFreeFn>);
 static_assert(std::is_same_v<decltype(&PLINDOR_MusicRender), Zant::MusicRenderFn>);
+static_assert(std::is_same_v<decltype(&PLINDOR_MusicLoadStop), Zant::MusicLoadStopFn>);

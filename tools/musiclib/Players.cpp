@@ -163,15 +163,63 @@ ModulePlayer::~ModulePlayer()
         openmpt_module_destroy(mModule);
 }
 
-bool ModulePlayer::LoadFile(const char* path)
+namespace {
+// The file's bytes as libopenmpt reads them: it reads as it parses, a few kilobytes
+// at a time, so a load told to stop ends within one read.
+struct StoppableRead {
+    const Platform::FileBytes& file;
+    size_t pos = 0;
+    bool (*stopped)(void*);
+    void* context;
+    bool stop = false;
+
+    static size_t Read(void* stream, void* dst, size_t bytes)
+    {
+        auto& r = *static_cast<StoppableRead*>(stream);
+        if (r.stopped != nullptr && !r.stop && r.stopped(r.context))
+            r.stop = true;
+        if (r.stop)
+            return 0;
+        const size_t n = std::min(bytes, r.file.Size() - r.pos);
+        if (n > 0)
+            std::memcpy(dst, r.file.Data() + r.pos, n);
+        r.pos += n;
+        return n;
+    }
+    static int Seek(void* stream, int64_t offset, int whence)
+    {
+        auto& r = *static_cast<StoppableRead*>(stream);
+        const int64_t base = whence == OPENMPT_STREAM_SEEK_SET   ? 0
+                             : whence == OPENMPT_STREAM_SEEK_CUR ? static_cast<int64_t>(r.pos)
+                                                                 : static_cast<int64_t>(r.file.Size());
+        const int64_t to = base + offset;
+        if (to < 0 || to > static_cast<int64_t>(r.file.Size()))
+            return -1;
+        r.pos = static_cast<size_t>(to);
+        return 0;
+    }
+    static int64_t Tell(void* stream) { return static_cast<int64_t>(static_cast<StoppableRead*>(stream)->pos); }
+};
+} // namespace
+
+bool ModulePlayer::LoadFile(const char* path, bool (*stopped)(void* context), void* context)
 {
     Platform::FileBytes file;
     if (!ReadFile(path, file))
         return false;
     // libopenmpt copies what it keeps: the file's bytes go once the module is made.
+    StoppableRead read{file, 0, stopped, context};
+    const openmpt_stream_callbacks callbacks{&StoppableRead::Read, &StoppableRead::Seek, &StoppableRead::Tell};
     int error = 0;
-    mModule = openmpt_module_create_from_memory2(file.Data(), file.Size(), openmpt_log_func_silent, nullptr,
-                                                 openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+    mModule = openmpt_module_create2(callbacks, &read, openmpt_log_func_silent, nullptr, openmpt_error_func_ignore,
+                                     nullptr, &error, nullptr, nullptr);
+    // A load told to stop keeps nothing of what it read, and says nothing.
+    if (read.stop) {
+        if (mModule != nullptr)
+            openmpt_module_destroy(mModule);
+        mModule = nullptr;
+        return false;
+    }
     // The game goes on without music; the reason is said, as for a file not there.
     if (mModule == nullptr) {
         std::fprintf(stderr, "%s: %s\n", path,

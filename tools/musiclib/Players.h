@@ -49,8 +49,9 @@ public:
     ModulePlayer(const ModulePlayer&) = delete;
     ModulePlayer& operator=(const ModulePlayer&) = delete;
 
-    // Probes the content: any format libopenmpt reads will do.
-    bool LoadFile(const char* path);
+    // Probes the content: any format libopenmpt reads will do. The load looks at
+    // stopped(context) between its reads of the file and fails once it answers true.
+    bool LoadFile(const char* path, bool (*stopped)(void* context) = nullptr, void* context = nullptr);
     int Orders() const;
     bool SetOrder(int order);     // row 0 of that order position
     void SetLoop(bool forever);   // loop the song forever or stop at its end
