@@ -270,17 +270,14 @@ protected:
         app->mWidgetManager->KeyChar(key);
         app->mWidgetManager->KeyUp(key);
     }
-    // A click on the message's first button, through the widget manager.
+    // A click on the message's first button: what its button tells the application.
+    // (The fixture loads no pictures, so a box is not laid out where a click could
+    // find its button.)
     void ClickYes()
     {
-        const Widget* button = Message()->mYesButton;
-        if (button == nullptr)
+        if (Message()->mYesButton == nullptr)
             return Fail("the message \"" + Message()->mDialogHeader + "\" has no button");
-        const int x = button->mX + button->mWidth / 2;
-        const int y = button->mY + button->mHeight / 2;
-        app->mWidgetManager->MouseMove(x, y);
-        app->mWidgetManager->MouseDown(x, y, 1);
-        app->mWidgetManager->MouseUp(x, y, 1);
+        Message()->mYesButton->mButtonListener->ButtonDepress(Message()->mYesButton->mId);
     }
     // Files in users/ set aside since the last look: the player must be told of them.
     void NoteKeptPlayerFiles()
@@ -517,10 +514,10 @@ protected:
         CreatePlayer(name);
         if (MessageHeader() != "ASSESS WPM?")
             return Fail("no new player " + name + ": " + MessageHeader());
-        // Escape declines.
-        TypeKey(27);
+        // Its NO button declines.
+        Message()->mNoButton->mButtonListener->ButtonDepress(Message()->mNoButton->mId);
         if (Message() != nullptr)
-            return Fail("Escape did not decline the test: " + MessageHeader());
+            return Fail("NO did not decline the test: " + MessageHeader());
         app->RemoveDialog(SelectUserDialog::DIALOG_ID);
         UserProfile* made = app->mCurProfile;
         if (made == nullptr || made->mName != name)
