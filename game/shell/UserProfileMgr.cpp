@@ -271,6 +271,15 @@ void UserProfileMgr::EnsureOwnerTag(UserProfile* profile)
 {
     if (profile->mOwnerTag != 0)
         return;
+    // The store lost his tag (a damaged line, a start ended before it was stored): his
+    // own file's is his, or a tag drawn anew would refuse him the file.
+    std::string owner;
+    int fileTag = 0;
+    if (HasUsableNumber(profile) && FileOwner(profile->mUserNumber, owner, fileTag) && fileTag != 0 &&
+        ToUpperCopy(owner) == ToUpperCopy(profile->mName)) {
+        profile->mOwnerTag = fileTag;
+        return;
+    }
     // Not the game's generator: its draws are the game's own. A demo played back
     // takes the tag drawn when it was recorded.
     std::random_device device;

@@ -274,8 +274,8 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         const size_t start = whole.rfind('\n', at) + 1;
         return std::make_pair(start, whole.find('\n', at) + 1);
     };
-    auto without = [&](const std::string& user) {
-        const auto [start, end] = lineOf(user, "UserNumber");
+    auto without = [&](const std::string& user, const std::string& value = "UserNumber") {
+        const auto [start, end] = lineOf(user, value);
         return whole.substr(0, start) + whole.substr(end);
     };
     auto withNumberText = [&](const std::string& user, const std::string& text) {
@@ -342,6 +342,8 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         // where it stays.
         {"Bob's file gone, another's file beside", whole, bobsFileGoneAnOrphanBeside, 1, false, refused(3)},
         {"Bob's number Ann's and his file gone", withNumberText("Bob", "0"), bobsFileGone, 1, false, refused(0)},
+        // The tag his saves write to both gone from the store: his fresh file is his.
+        {"Bob's file tag line and file gone", without("Bob", "FileTag"), bobsFileGone, 1, false},
         // A key made by one flipped byte is no player.
         {"a flipped byte in a key path of Bob's", withPhantom, files, 1, true},
     };
@@ -366,6 +368,10 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
             ASSERT_EQ(MessageHeader(), "Error");
             EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
         }
+        // The save made for him as he starts afresh went through.
+        for (const Platform::MessageBoxRequest& box : boxes.shown)
+            EXPECT_NE(box.text, UserProfileMgr::PROFILE_NOT_SAVED_TEXT);
+        boxes.shown.clear();
         // Nothing that stood was written over or moved aside.
         EXPECT_EQ(Changed(c.files, UsersFiles()), std::vector<std::string>{});
         EXPECT_FALSE(std::filesystem::exists(UsersFolder() + "/" + DataFileName(1) + ".bad"));
