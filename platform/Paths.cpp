@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/DataFolderSources.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -51,11 +53,15 @@ bool MakeFolders(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-namespace {
+std::string SystemDataFolderSources::Variable(const char* name) const
+{
+    const char* value = getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
 
-// The account's home from the password database; empty when it has none, or names no
-// folder.
-std::string PasswordDatabaseHome()
+unsigned SystemDataFolderSources::Account() const { return getuid(); }
+
+std::string SystemDataFolderSources::AccountHome() const
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(static_cast<size_t>(size > 0 ? size : 16384));
@@ -69,6 +75,8 @@ std::string PasswordDatabaseHome()
     return stat(found->pw_dir, &st) == 0 && S_ISDIR(st.st_mode) ? std::string(found->pw_dir) : std::string();
 }
 
+namespace {
+
 bool PrivateFolderOf(const std::string& path, unsigned uid)
 {
     struct stat st{};
@@ -79,7 +87,20 @@ std::mutex gTemporaryLock;
 std::string gTemporaryFolder; // made once per process
 bool gTemporaryTold = false;
 
+SystemDataFolderSources gSystemSources;
+DataFolderSources* gSources = &gSystemSources;
+
 } // namespace
+
+DataFolderSources& GetDataFolderSources() { return *gSources; }
+
+void SetDataFolderSources(DataFolderSources* sources)
+{
+    std::lock_guard<std::mutex> guard(gTemporaryLock);
+    gSources = sources != nullptr ? sources : &gSystemSources;
+    gTemporaryFolder.clear();
+    gTemporaryTold = false;
+}
 
 std::string PrivateTemporaryFolder(const std::string& base, unsigned uid)
 {
@@ -98,19 +119,20 @@ std::string PrivateTemporaryFolder(const std::string& base, unsigned uid)
 
 std::string UserDataFolder()
 {
+    const DataFolderSources& sources = GetDataFolderSources();
     std::string folder;
-    if (const char* home = getenv("PLINDOR_HOME"); home && *home)
+    if (const std::string home = sources.Variable("PLINDOR_HOME"); !home.empty())
         folder = home;
-    else if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        folder = std::string(xdg) + "/plindor";
-    else if (const char* h = getenv("HOME"); h && h[0] == '/')
-        folder = std::string(h) + "/.local/share/plindor";
-    else if (const std::string account = PasswordDatabaseHome(); !account.empty())
+    else if (const std::string xdg = sources.Variable("XDG_DATA_HOME"); xdg.rfind('/', 0) == 0)
+        folder = xdg + "/plindor";
+    else if (const std::string h = sources.Variable("HOME"); h.rfind('/', 0) == 0)
+        folder = h + "/.local/share/plindor";
+    else if (const std::string account = sources.AccountHome(); !account.empty())
         folder = account + "/.local/share/plindor";
     else {
         std::lock_guard<std::mutex> guard(gTemporaryLock);
         if (gTemporaryFolder.empty())
-            gTemporaryFolder = PrivateTemporaryFolder("/tmp", getuid());
+            gTemporaryFolder = PrivateTemporaryFolder(sources.TemporaryBase(), sources.Account());
         return gTemporaryFolder;
     }
     MakeFolders(folder);
@@ -146,6 +168,14 @@ std::string FolderFault(const std::string& folder)
             return "the disk holding " + folder + " is full";
     }
     return "";
+}
+
+std::string NoDataFolderCause()
+{
+    const std::string base = GetDataFolderSources().TemporaryBase();
+    const std::string fault = FolderFault(base);
+    return "your account has no home folder, and none could be made in " + base +
+           (fault.empty() ? "." : " because " + fault + ".");
 }
 
 bool TakeTemporaryDataFolder(std::string& folder)

@@ -15,6 +15,7 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/Clock.h"
+#include "platform/DataFolderSources.h"
 #include "platform/Heap.h"
 #include "platform/Log.h"
 #include "platform/MessageBox.h"
@@ -243,8 +244,8 @@ void ZantApp::Init()
     if (Platform::UserDataFolder().empty()) {
         Platform::MessageBoxRequest box;
         box.title = "FATAL ERROR";
-        box.text = "No folder could be found or made for your settings and players' data: your account has no "
-                   "home folder, and none could be made under /tmp.";
+        box.text =
+            "No folder could be found or made for your settings and players' data: " + Platform::NoDataFolderCause();
         box.icon = Platform::BoxIcon::Error;
         Platform::ShowMessageBox(box);
         FatalExit(EXIT_FATAL);

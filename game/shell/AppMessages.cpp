@@ -32,9 +32,13 @@ std::string InDataFolder(const std::string& path)
 std::string KeptFilesText(const std::vector<UserProfileMgr::KeptFile>& kept)
 {
     std::string text;
-    for (const UserProfileMgr::KeptFile& file : kept)
-        text += std::string(text.empty() ? "" : "\n") + "The file\n" + InDataFolder(file.path) +
-                "\ncould not be used. It is kept as\n" + InDataFolder(file.keptAs) + "\n";
+    for (const UserProfileMgr::KeptFile& file : kept) {
+        text += std::string(text.empty() ? "" : "\n") + "The file\n" + InDataFolder(file.path) + "\n";
+        // A file refused to a player stays where it is: it is its owner's.
+        text += file.InPlace() ? "holds " + file.owner + "'s saved data, not " + file.claimant +
+                                     "'s.\nIt is kept as it is for " + file.owner + ".\n"
+                               : "could not be used. It is kept as\n" + InDataFolder(file.keptAs) + "\n";
+    }
     return text;
 }
 

@@ -42,9 +42,10 @@ UserProfileMgr::UserProfileMgr(WinBTApp* app) : mApp(app)
             }
     }
     mDefaultUserName = LoadDefaultUserNameFromRegistry();
+    // Before anything of this start is noted: the store then holds only earlier ones.
+    LoadKeptUntold();
     NoteNumbersOnDisk();
     NumberAgain();
-    LoadKeptUntold();
     LoadHighScores();
     mConstructed = true;
 }
@@ -270,6 +271,15 @@ void UserProfileMgr::EnsureOwnerTag(UserProfile* profile)
 {
     if (profile->mOwnerTag != 0)
         return;
+    // The store lost his tag (a damaged line, a start ended before it was stored): his
+    // own file's is his, or a tag drawn anew would refuse him the file.
+    std::string owner;
+    int fileTag = 0;
+    if (HasUsableNumber(profile) && FileOwner(profile->mUserNumber, owner, fileTag) && fileTag != 0 &&
+        ToUpperCopy(owner) == ToUpperCopy(profile->mName)) {
+        profile->mOwnerTag = fileTag;
+        return;
+    }
     // Not the game's generator: its draws are the game's own. A demo played back
     // takes the tag drawn when it was recorded.
     std::random_device device;
@@ -359,6 +369,7 @@ UserProfile* UserProfileMgr::GetUserProfile(const std::string& name)
     if (FileOwnedByOther(profile, profile->mUserNumber)) {
         ProfileLog(mApp, FormatString("User number %d of %s names another player's file", profile->mUserNumber,
                                       profile->mName.c_str()));
+        NoteRefusedClaim(profile, profile->mUserNumber);
         profile->mUserNumber = -1;
         return nullptr;
     }
@@ -457,11 +468,46 @@ bool UserProfileMgr::SetFileAside(const std::string& path)
         return false;
     mApp->DemoSyncText(aside);
     Platform::DebugOutput("UserProfileMgr: kept " + path + " as " + aside + "\n");
-    mKeptUntold.push_back({path, aside});
+    NoteKept({path, aside, "", ""});
+    return true;
+}
+
+void UserProfileMgr::NoteKept(const KeptFile& file)
+{
+    // A file refused to two players at one start is named once.
+    for (const KeptFile& untold : mKeptUntold)
+        if (untold.path == file.path && untold.keptAs == file.keptAs)
+            return;
+    mKeptUntold.push_back(file);
     StoreKeptUntold();
     if (mConstructed)
         mApp->TellKeptFiles();
-    return true;
+}
+
+namespace {
+// A name read from a file, fit to be shown and kept on one line of the store.
+std::string ShownName(std::string name)
+{
+    constexpr size_t MOST = 40;
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            c = '?';
+    if (name.size() > MOST)
+        name = name.substr(0, MOST) + "...";
+    return name;
+}
+} // namespace
+
+void UserProfileMgr::NoteRefusedClaim(const UserProfile* claimant, int number)
+{
+    std::string owner;
+    int tag = 0;
+    if (!FileOwner(number, owner, tag))
+        return;
+    const std::string path = UserDataFilePath(number);
+    Platform::DebugOutput("UserProfileMgr: " + path + " holds " + owner + "'s data, refused to " + claimant->mName +
+                          "\n");
+    NoteKept({path, path, ShownName(owner), ShownName(claimant->mName)});
 }
 
 void UserProfileMgr::MarkKeptFilesTold(size_t count)
@@ -491,7 +537,18 @@ void UserProfileMgr::LoadKeptUntold()
         const size_t tab = line.find('\t');
         if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
             continue;
-        KeptFile file{line.substr(0, tab), line.substr(tab + 1)};
+        // Where it stands, then, for a file refused to a player, its owner and him.
+        std::vector<std::string> fields(1);
+        for (char c : line.substr(tab + 1)) {
+            if (c == '\t')
+                fields.emplace_back();
+            else
+                fields.back() += c;
+        }
+        fields.resize(3);
+        KeptFile file{line.substr(0, tab), fields[0], fields[1], fields[2]};
+        if (file.keptAs.empty())
+            continue;
         bool stands = !mApp->mPlayingDemoBuffer && Platform::PathTaken(file.keptAs);
         mApp->DemoSyncByte(stands);
         if (stands)
@@ -507,7 +564,7 @@ void UserProfileMgr::StoreKeptUntold()
     }
     std::string text;
     for (const KeptFile& file : mKeptUntold)
-        text += file.path + "\t" + file.keptAs + "\n";
+        text += file.path + "\t" + file.keptAs + (file.InPlace() ? "\t" + file.owner + "\t" + file.claimant : "") + "\n";
     mApp->WriteRegistryString(KEPT_UNTOLD_VALUE, text);
 }
 
@@ -636,12 +693,15 @@ void UserProfileMgr::NumberAgain()
         if (profile->mUserNumber >= 0)
             storedClaims.emplace(profile->mUserNumber, profile);
     // A file that names another player is not this one's, whoever is listed first:
-    // a damaged number never hands one player's file to another.
+    // a damaged number never hands one player's file to another. A player who then
+    // starts afresh is told of the files refused to him.
+    std::map<const UserProfile*, std::set<int>> refused;
     for (UserProfile* profile : mProfiles) {
         if (profile->mUserNumber < 0 || !FileOwnedByOther(profile, profile->mUserNumber))
             continue;
         ProfileLog(mApp, FormatString("User number %d of %s names another player's file", profile->mUserNumber,
                                       profile->mName.c_str()));
+        refused[profile].insert(profile->mUserNumber);
         profile->mUserNumber = -1;
     }
     // Players whose number names no file of their own: none at all, a negative one,
@@ -704,6 +764,9 @@ void UserProfileMgr::NumberAgain()
         takeBack(unnumbered[0], unheld[0]);
         return;
     }
+    // The one file left for the one player, which names another: his claim is refused.
+    if (unnumbered.size() == 1 && unheld.size() == 1 && FileOwnedByOther(unnumbered[0], unheld[0]))
+        refused[unnumbered[0]].insert(unheld[0]);
     // Otherwise nobody's file is taken for theirs: each starts afresh under a number
     // with no file, and the files stay as they are. His fresh file is written at once,
     // so that a later start finds the number his and leaves the other files alone; he
@@ -714,6 +777,8 @@ void UserProfileMgr::NumberAgain()
         StoreNumber(profile);
         WriteDataToDisk(profile, false);
         mRenewedUntold.insert(profile->mName);
+        for (int number : refused[profile])
+            NoteRefusedClaim(profile, number);
     }
 }
 

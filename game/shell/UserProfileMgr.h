@@ -91,10 +91,15 @@ public:
     // true the first time it is asked after that.
     bool TakeHighScoresLost();
 
-    // A file of the players' data moved aside: where it stood and the name it is kept under.
+    // A file of the players' data moved aside: where it stood and the name it is kept
+    // under. A file refused to a player because it holds another's data stays where it
+    // is for its owner (keptAs is its own path): owner and claimant name the two.
     struct KeptFile {
         std::string path;
         std::string keptAs;
+        std::string owner;
+        std::string claimant;
+        bool InPlace() const { return keptAs == path; }
     };
     // The files set aside whose message the player has not closed yet, oldest first.
     const std::vector<KeptFile>& UntoldKeptFiles() const { return mKeptUntold; }
@@ -142,6 +147,10 @@ private:
     // A damaged file of the players' data, kept under a new name beside it and noted
     // for the player to be told; false when it could not be moved (or is not there).
     bool SetFileAside(const std::string& path);
+    // The file of that number refused to the player because it holds another's data:
+    // it stays for its owner, and is named once for the player to be told.
+    void NoteRefusedClaim(const UserProfile* claimant, int number);
+    void NoteKept(const KeptFile& file);
     // Before a file is written: a refused file standing there is set aside. False when
     // it could not be.
     bool ClearWayFor(const std::string& path);

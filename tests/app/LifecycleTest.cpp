@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DataFolderSources.h"
+#include "platform/FakeDataFolderSources.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -151,4 +154,70 @@ TEST(LifecycleDeathTest, ACopyWhoseFolderWasTakenDuringItsBoxEnds)
             std::exit(4);
         },
         testing::ExitedWithCode(0), "");
+}
+
+namespace {
+// Boxes written to stderr, where a death test can read them.
+class PrintedBoxes : public Platform::MessageBoxService {
+public:
+    Platform::BoxAnswer Show(const Platform::MessageBoxRequest& request) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", request.title.c_str(), request.text.c_str());
+        return Platform::BoxAnswer::Ok;
+    }
+};
+
+// A pattern matching the text itself.
+std::string Literally(const std::string& text)
+{
+    std::string pattern;
+    for (char c : text) {
+        if (std::string(".[]()*+?{}|^$\\").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+} // namespace
+
+// Every source of the data folder failing (no home anywhere, and nothing can be made
+// where the private folder goes), the start ends with the fatal box naming why, before
+// anything is made on a path built on none.
+TEST(LifecycleDeathTest, NoDataFolderEndsTheStartWithTheFatalBoxNamingTheCause)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        bool file;         // a file stands where the temporary folder should be; else nothing
+        const char* fault; // what the box says of it
+    };
+    const Case cases[] = {
+        {"a file where the temporary folder should be", true, " is not a folder."},
+        {"no temporary folder", false, " is missing and could not be made."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                TestSupport::TempDir dir;
+                const std::string base = dir.Path() + "/tmp";
+                if (c.file)
+                    TestSupport::WriteFile(base, "x");
+                Platform::FakeDataFolderSources sources;
+                sources.variables["HOME"] = "relative";
+                sources.temporaryBase = base;
+                Platform::SetDataFolderSources(&sources);
+                TestSupport::AppFixture<> fixture;
+                PrintedBoxes boxes;
+                Platform::SetMessageBoxes(&boxes);
+                fixture.app->Init();
+                std::exit(4);
+            },
+            testing::ExitedWithCode(1),
+            Literally("[FATAL ERROR] No folder could be found or made for your settings and players' data: your "
+                      "account has no home folder, and none could be made in ") +
+                "[^ ]*/tmp because [^ ]*/tmp" + Literally(c.fault));
+        EXPECT_FALSE(Platform::PathTaken("/users"));
+        EXPECT_FALSE(Platform::PathTaken("/settings.txt"));
+    }
 }

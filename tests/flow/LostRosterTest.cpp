@@ -274,8 +274,8 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         const size_t start = whole.rfind('\n', at) + 1;
         return std::make_pair(start, whole.find('\n', at) + 1);
     };
-    auto without = [&](const std::string& user) {
-        const auto [start, end] = lineOf(user, "UserNumber");
+    auto without = [&](const std::string& user, const std::string& value = "UserNumber") {
+        const auto [start, end] = lineOf(user, value);
         return whole.substr(0, start) + whole.substr(end);
     };
     auto withNumberText = [&](const std::string& user, const std::string& text) {
@@ -304,6 +304,7 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         Files files;
         int bobsNumber;
         bool bobsFileIsHis; // his figures read back; otherwise he is told and starts afresh
+        std::string named = ""; // the box the start names a file refused to him in, if any
     };
     Files twoOrphans = files;
     twoOrphans[DataFileName(3)] = bobsFile;
@@ -314,6 +315,10 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
     // Bob's file gone and a copy of Ann's, whose roster line went, beside.
     Files bobsFileGoneAnOrphanBeside = bobsFileGone;
     bobsFileGoneAnOrphanBeside[DataFileName(3)] = files.at(DataFileName(0));
+    auto refused = [](int number) {
+        return "The file\nusers/" + DataFileName(number) +
+               "\nholds Ann's saved data, not Bob's.\nIt is kept as it is for Ann.\n";
+    };
     const Case cases[] = {
         {"cut inside Bob's number", cutInBobsNumber, files, 1, true},
         // A number damaged yet still digits is as good as lost: his file is found again.
@@ -333,7 +338,12 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         // a file no listed player holds, is never handed to anyone else.
         {"Ann's number Bob's", withNumberText("Ann", "1"), files, 1, true},
         {"Ann's number line gone and Bob's file gone", withoutAnnsNumber(), bobsFileGone, 1, false},
-        {"Bob's file gone, another's file beside", whole, bobsFileGoneAnOrphanBeside, 1, false},
+        // Refused a file that names another player, he starts afresh and is told
+        // where it stays.
+        {"Bob's file gone, another's file beside", whole, bobsFileGoneAnOrphanBeside, 1, false, refused(3)},
+        {"Bob's number Ann's and his file gone", withNumberText("Bob", "0"), bobsFileGone, 1, false, refused(0)},
+        // The tag his saves write to both gone from the store: his fresh file is his.
+        {"Bob's file tag line and file gone", without("Bob", "FileTag"), bobsFileGone, 1, false},
         // A key made by one flipped byte is no player.
         {"a flipped byte in a key path of Bob's", withPhantom, files, 1, true},
     };
@@ -342,6 +352,7 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         PutUsersFiles(c.files);
         PutStore(c.store);
         StartFromFile();
+        EXPECT_EQ(MessageHeader() == "Kept File" ? Message()->mDialogLines : "", c.named);
         Choose("Bob");
 
         UserProfile* bob = app->mCurProfile;
@@ -357,6 +368,10 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
             ASSERT_EQ(MessageHeader(), "Error");
             EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
         }
+        // The save made for him as he starts afresh went through.
+        for (const Platform::MessageBoxRequest& box : boxes.shown)
+            EXPECT_NE(box.text, UserProfileMgr::PROFILE_NOT_SAVED_TEXT);
+        boxes.shown.clear();
         // Nothing that stood was written over or moved aside.
         EXPECT_EQ(Changed(c.files, UsersFiles()), std::vector<std::string>{});
         EXPECT_FALSE(std::filesystem::exists(UsersFolder() + "/" + DataFileName(1) + ".bad"));
@@ -371,7 +386,40 @@ TEST_F(LostRosterTest, APlayerWhoseNumberWasLostNeverTakesAnotherPlayersFile)
         EXPECT_EQ(app->mCurProfile->mSavedLevel, 7);
         EXPECT_EQ(app->mCurProfile->mLessonResult[4], 1);
         EXPECT_EQ(Changed(c.files, UsersFiles()), std::vector<std::string>{});
+
+        // What was told is not told again.
+        StartFromFile();
+        EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
     }
+}
+
+// A player's file replaced while the game runs by a file of another player's: when he
+// is chosen he is told and starts afresh, and the file stays for its owner, named once.
+TEST_F(LostRosterTest, AFileThatCameToHoldAnothersDataIsRefusedAndNamed)
+{
+    MakeAnn();
+    AddBob();
+    StartFromFile();
+    Files files = UsersFiles();
+    files[DataFileName(1)] = files.at(DataFileName(0));
+    PutUsersFiles(files);
+
+    Choose("Bob");
+    ASSERT_EQ(MessageHeader(), "Error");
+    EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+    Answer(true);
+    ASSERT_EQ(MessageHeader(), "Kept File");
+    EXPECT_EQ(Message()->mDialogLines,
+              "The file\nusers/user1.dat\nholds Ann's saved data, not Bob's.\nIt is kept as it is for Ann.\n");
+    Answer(true);
+    EXPECT_EQ(Message(), nullptr);
+    ASSERT_NE(app->mCurProfile, nullptr);
+    EXPECT_EQ(app->mCurProfile->mName, "Bob");
+    EXPECT_EQ(app->mCurProfile->mUserNumber, 2);
+    EXPECT_EQ(Changed(files, UsersFiles()), std::vector<std::string>{});
+
+    StartFromFile();
+    EXPECT_EQ(Message(), nullptr) << Message()->mDialogLines;
 }
 
 } // namespace FlowTests

@@ -566,6 +566,11 @@ TEST_F(PlayerDataTest, TwoPlayersOfOneNumberEndWithAFileEach)
     SetStoreText("Bob", "UserNumber", "0");
     SetStoreText("Bob", "NumSharksKilled", "3");
     Restart();
+    // Bob is refused Ann's file, which stays hers: the start names it.
+    ASSERT_EQ(MessageHeader(), "Kept File");
+    EXPECT_EQ(Message()->mDialogLines,
+              "The file\nusers/user0.dat\nholds Ann's saved data, not Bob's.\nIt is kept as it is for Ann.\n");
+    Answer(true);
     EXPECT_EQ(Message(), nullptr);
     // Choosing Bob tells of his lost data and gives him a number of his own.
     Press(105);
@@ -581,7 +586,7 @@ TEST_F(PlayerDataTest, TwoPlayersOfOneNumberEndWithAFileEach)
     EXPECT_EQ(app->mCurProfile->mUserNumber, 1);
     ASSERT_NE(app->mProfileMgr->GetUserProfile("Ann"), nullptr);
     EXPECT_EQ(app->mProfileMgr->GetUserProfile("Ann")->mModes[1].mBestScore, 3400);
-    // Bob's number named no file of his: nothing was set aside, nothing is named.
+    // Nothing was set aside: nothing more is named.
     ExpectKeptNamedNext({});
 }
 

@@ -6,9 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "platform/DataFolderSources.h"
+#include "platform/FakeDataFolderSources.h"
 #include "platform/Paths.h"
 #include "tests/support/TestSupport.h"
 
@@ -108,6 +111,52 @@ TEST(Paths, UserDataFolderFollowsTheXdgRulesAndTheAccountsHome)
     // The account's folder made only for this check goes again.
     if (!accountFolderStood)
         rmdir((accountHome + "/.local/share/plindor").c_str());
+}
+
+// Each source of the data folder is taken in turn; only when the last fails too is
+// there none, and the start is then told why.
+TEST(Paths, EachSourceOfTheDataFolderIsTakenInTurn)
+{
+    TestSupport::TempDir dir;
+    TestSupport::WriteFile(dir.Path() + "/file", "x");
+    std::filesystem::create_directory(dir.Path() + "/tmp");
+    std::filesystem::create_directory(dir.Path() + "/account");
+    const std::string privateFolder = dir.Path() + "/tmp/plindor-" + std::to_string(getuid());
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> variables;
+        std::string accountHome, base;
+        std::string folder; // empty: none
+        bool temporary;     // the player is told his data lasts only until a restart
+    };
+    const Case cases[] = {
+        {"PLINDOR_HOME", {{"PLINDOR_HOME", dir.Path() + "/p"}, {"HOME", dir.Path()}}, "", "", dir.Path() + "/p", false},
+        {"XDG_DATA_HOME", {{"XDG_DATA_HOME", dir.Path() + "/x"}}, "", "", dir.Path() + "/x/plindor", false},
+        {"HOME", {{"XDG_DATA_HOME", "x"}, {"HOME", dir.Path() + "/h"}}, "", "", dir.Path() + "/h/.local/share/plindor",
+         false},
+        {"the account's home", {{"HOME", "h"}}, dir.Path() + "/account", "",
+         dir.Path() + "/account/.local/share/plindor", false},
+        {"a private temporary folder", {}, "", dir.Path() + "/tmp", privateFolder, true},
+        {"none: a file where the temporary folder goes", {}, "", dir.Path() + "/file", "", false},
+        {"none: no temporary folder", {}, "", dir.Path() + "/gone", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Platform::FakeDataFolderSources sources;
+        sources.variables = c.variables;
+        sources.accountHome = c.accountHome;
+        sources.temporaryBase = c.base;
+        sources.account = getuid();
+        Platform::SetDataFolderSources(&sources);
+        EXPECT_EQ(Platform::UserDataFolder(), c.folder);
+        std::string temporary;
+        EXPECT_EQ(Platform::TakeTemporaryDataFolder(temporary), c.temporary) << temporary;
+        if (c.folder.empty()) {
+            EXPECT_EQ(Platform::NoDataFolderCause(), "your account has no home folder, and none could be made in " +
+                                                         c.base + " because " + Platform::FolderFault(c.base) + ".");
+        }
+        Platform::SetDataFolderSources(nullptr);
+    }
 }
 
 // The fallback for an account without any home: a folder of this user alone. One of

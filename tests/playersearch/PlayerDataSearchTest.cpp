@@ -50,6 +50,7 @@
 
 #include "framework/util/Buffer.h"
 #include "framework/util/StringUtil.h"
+#include "framework/widgets/DialogButton.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
@@ -249,18 +250,34 @@ protected:
             const std::string lines = Message()->mDialogLines;
             for (auto it = mUntold.begin(); it != mUntold.end();)
                 it = lines.find(*it + "\n") != std::string::npos ? mUntold.erase(it) : std::next(it);
-            // Enter or Escape, as the player likes.
+            // Escape or a click on its button, as the player likes: the ways a player
+            // closes a message.
             const bool escape = mRandom != nullptr && (*mRandom)() % 2 == 0;
-            if (escape) {
-                Run(Zant::KeyGate::READING_UPDATES + 1); // a key answers a box once it was read
-                Message()->KeyChar(27);
-            } else {
-                Answer(true);
-            }
+            if (escape)
+                TypeKey(27);
+            else
+                ClickYes();
             if (Message() != nullptr && Message()->mDialogHeader == header && Message()->mDialogLines == lines)
                 return Fail("the message \"" + header + "\" came straight back after " +
-                            (escape ? "Escape" : "Enter") + ": " + lines);
+                            (escape ? "Escape" : "a click on its button") + ": " + lines);
         }
+    }
+    // A key typed at the keyboard, once the box it answers has stood long enough to be read.
+    void TypeKey(char key)
+    {
+        Run(Zant::KeyGate::READING_UPDATES + 1);
+        app->mWidgetManager->KeyDown(key);
+        app->mWidgetManager->KeyChar(key);
+        app->mWidgetManager->KeyUp(key);
+    }
+    // A click on the message's first button: what its button tells the application.
+    // (The fixture loads no pictures, so a box is not laid out where a click could
+    // find its button.)
+    void ClickYes()
+    {
+        if (Message()->mYesButton == nullptr)
+            return Fail("the message \"" + Message()->mDialogHeader + "\" has no button");
+        Message()->mYesButton->mButtonListener->ButtonDepress(Message()->mYesButton->mId);
     }
     // Files in users/ set aside since the last look: the player must be told of them.
     void NoteKeptPlayerFiles()
@@ -497,7 +514,10 @@ protected:
         CreatePlayer(name);
         if (MessageHeader() != "ASSESS WPM?")
             return Fail("no new player " + name + ": " + MessageHeader());
-        Answer(false);
+        // Its NO button declines.
+        Message()->mNoButton->mButtonListener->ButtonDepress(Message()->mNoButton->mId);
+        if (Message() != nullptr)
+            return Fail("NO did not decline the test: " + MessageHeader());
         app->RemoveDialog(SelectUserDialog::DIALOG_ID);
         UserProfile* made = app->mCurProfile;
         if (made == nullptr || made->mName != name)
