@@ -284,6 +284,7 @@ void Board::UpdateDecorations()
         bubble->Update();
     DeleteWhere(mBubbles, [](Bubble* bubble) { return bubble->mY <= -20.0; });
 
+    FadeDepthMarks();
     StackBonusTexts();
     for (BonusText* text : mBonusTexts)
         text->Update();
