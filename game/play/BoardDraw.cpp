@@ -852,7 +852,9 @@ Rect Board::SecretTitleBand(int y)
 
 void Board::DrawBanner(const OverlayPen& pen, bool special)
 {
-    if (mIntroAlpha <= 0 || mPaused)
+    // A wave typed out before the level's banner has faded: its accuracy badge comes
+    // up where the banner stands, and the banner, past its time, gives way to it.
+    if (mIntroAlpha <= 0 || mPaused || mAccuracyBadge->mActive)
         return;
     const Rect place = IntroBannerBox(special);
     pen.Box(place);

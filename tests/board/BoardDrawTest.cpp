@@ -569,3 +569,23 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
         }
     }
 }
+
+// A wave typed out before the level's banner has faded brings up its accuracy badge
+// where the banner stands: the banner gives way, and draws nothing over the badge's
+// lines.
+TEST_F(BoardDraw, TheBannerGivesWayToTheAccuracyBadge)
+{
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        if (std::string(GameAssets::IMAGE_NAMES[i]) == "textovers")
+            app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    DiverInPlace();
+    const auto frame = [&](int introAlpha) {
+        board->mIntroAlpha = introAlpha;
+        Blank();
+        board->Draw(&graphics);
+        return std::vector<uint32_t>(screen.GetBits(), screen.GetBits() + 640 * 480);
+    };
+    EXPECT_FALSE(frame(200) == frame(0)) << "the banner shows while no badge does";
+    ShowAccuracyBadge();
+    EXPECT_TRUE(frame(200) == frame(0)) << "the banner is drawn with the badge";
+}

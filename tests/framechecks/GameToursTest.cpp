@@ -284,8 +284,6 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
 
 TEST(FrameCheckTour, AbyssFromItsList)
 {
-    if (SkippedWhileOpen("depth marks rising under the header band; creature words covered by score pop-ups"))
-        GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "abyss");
