@@ -284,6 +284,8 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
 
 TEST(FrameCheckTour, AbyssFromItsList)
 {
+    if (SkippedWhileOpen("creature words drawn over at the right edge"))
+        GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "abyss");

@@ -779,17 +779,15 @@ void FrameChecker::AloneRedrawFaults(const ImageLib::Image& full, std::vector<st
 {
     // A widget that does not say it blends is redrawn alone, with what lies over it,
     // whenever it alone changes (a hover, a press, a new caption): over its own last
-    // pixels. Its
-    // word holds only when that gives what a full draw gives, whatever lay there
-    // before, so each is redrawn so on the full draw, with its rectangle first filled
-    // with a colour no picture shows there: a blending or see-through pixel lets it
-    // through or mixes with it. A frame's own redraw shows such a fault only when what
-    // lies beneath changed meanwhile, which on most screens it never does while the
-    // control is redrawn alone.
+    // pixels. That is right only when it gives what a full draw gives whatever lay
+    // there before; so each is redrawn so over the full draw with its rectangle first
+    // filled with a colour no picture shows (two, in turn): a blending or see-through
+    // pixel lets the fill through or mixes with it. The frame's own redraw shows such
+    // a fault only when what lies beneath changed meanwhile, which on most screens it
+    // never does while the control is redrawn alone.
     constexpr uint32_t STALE[2] = {0xFFFF00FFu, 0xFF00FF00u};
     Zant::WidgetManager& manager = *mApp.mWidgetManager;
     const bool dirtyDuringUpdate = manager.mDirtyDuringUpdate;
-    std::vector<const Zant::Widget*> faulty;
     for (Zant::Widget* w : manager.mWidgets) {
         // One marked as blending is repainted from below whenever it is marked dirty.
         if (!w->mVisible || w->mIsOverlay || w->mHasAlpha || w->mWidth <= 0 || w->mHeight <= 0)
