@@ -17,7 +17,7 @@ GAME_DIR := $(CURDIR)/build/game
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
 
-.PHONY: all deps build data run test bench fuzz listen search-players walk tours clean
+.PHONY: all deps build data run test bench fuzz listen search-players walk clean
 
 all: build
 
@@ -69,13 +69,6 @@ walk: deps
 	  sed -n '/^walk seed/,/^\[/p' build/walk/difficulty-$$d.txt | grep -v '^\['; \
 	done; \
 	if [ $$failed -ne 0 ]; then echo "make walk: faults found, see build/walk/difficulty-N.txt"; exit 1; fi
-
-# The tours and short walks that still meet faults of the game not mended yet, which
-# ctest leaves out (each names what it meets there): all of them, every check on.
-tours: deps
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
-	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && PLINDOR_TOURS_OPEN=1 ctest -R '^(walk|framechecks)$$' -j $(JOBS) --output-on-failure --timeout 1800
 
 # Each case runs five times and the console shows the medians, so that one busy spell
 # of the machine does not decide a comparison.

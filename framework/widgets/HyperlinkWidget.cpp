@@ -8,6 +8,8 @@ namespace Zant {
 HyperlinkWidget::HyperlinkWidget(int id, ButtonListener* listener) : ButtonWidget(id, listener)
 {
     mDoFinger = true;
+    // Its caption is written on whatever lies beneath: that is drawn again first.
+    mHasAlpha = true;
 }
 
 void HyperlinkWidget::Draw(Graphics* g)

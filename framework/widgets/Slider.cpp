@@ -23,7 +23,10 @@ void Cursor(int number)
 Slider::Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* listener)
     : mListener(listener), mId(id), mTrackImage(trackImage), mThumbImage(thumbImage)
 {
+    // Track and thumb are drawn see-through over what lies beneath, which is drawn
+    // again first however the slider is marked dirty.
     mHasTransparencies = true;
+    mHasAlpha = true;
 }
 
 void Slider::SetValue(double value)

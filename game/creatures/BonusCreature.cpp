@@ -81,25 +81,29 @@ void BonusCreature::Draw(Graphics* g)
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
-    if (mState != RISING || IsBoardPaused() || !mWordFont || !mTypedFont)
-        return;
-    const double cx = mDrawX + mWidth / 2 + 4;
-    const int y = static_cast<int>(mDrawY + mHeight / 2 - 14.0);
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(235, 0, 0));
+}
+
+WordRuns BonusCreature::LayOutWord(double x, double y)
+{
+    WordRuns runs;
+    if (!mActive || mState != RISING || IsBoardPaused() || !mWordFont || !mTypedFont)
+        return runs;
+    const double cx = x + mWidth / 2 + 4;
+    const int baseline = static_cast<int>(y + mHeight / 2 - 14.0);
     const int halfWord = mWordFont->StringWidth(mWord) >> 1;
-    if (mTypedCount > 0) {
-        const std::string typed = mWord.substr(0, std::min<size_t>(mTypedCount, mWord.size()));
-        g->SetFont(mTypedFont);
-        g->SetColor(Color(235, 0, 0));
-        g->DrawString(typed, static_cast<int>(cx - (mTypedFont->StringWidth(mWord) >> 1) - 5.0), y);
-        g->SetFont(mWordFont);
-        g->SetColor(Color(0, 0, 0));
-        g->DrawString(mWord.substr(typed.size()),
-                      static_cast<int>(cx + mWordFont->StringWidth(typed) - halfWord - 5.0), y);
-    } else {
-        g->SetFont(mWordFont);
-        g->SetColor(Color(0, 0, 0));
-        g->DrawString(mWord, static_cast<int>(cx - halfWord - 5.0), y);
+    if (mTypedCount <= 0) {
+        runs.Add(mWord, mWordFont, static_cast<int>(cx - halfWord - 5.0), baseline, false);
+        return runs;
     }
+    const size_t typed = std::min<size_t>(size_t(mTypedCount), mWord.size());
+    mTypedText.assign(mWord, 0, typed);
+    mRestText.assign(mWord, typed, std::string::npos);
+    runs.Add(mTypedText, mTypedFont, static_cast<int>(cx - (mTypedFont->StringWidth(mWord) >> 1) - 5.0), baseline,
+             true);
+    runs.Add(mRestText, mWordFont, static_cast<int>(cx + mWordFont->StringWidth(mTypedText) - halfWord - 5.0),
+             baseline, false);
+    return runs;
 }
 
 } // namespace Zant

@@ -18,6 +18,11 @@ public:
     void SetState(int state) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    WordRuns LayOutWord(double x, double y) override;
+
+private:
+    // The word's typed part and its rest as last laid out (the runs point into them).
+    std::string mTypedText, mRestText;
 
 public:
     // A quarter of the vertical speed.

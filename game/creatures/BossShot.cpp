@@ -261,24 +261,27 @@ void Torpedo::Draw(Graphics* g)
         break;
     }
 
-    if (mState != FLYING || IsBoardPaused() || mShotFont == nullptr)
-        return;
+    // The typed letters' green, in the shade that reads on the torpedo's white body.
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(13, 120, 12));
+}
+
+WordRuns Torpedo::LayOutWord(double x, double y)
+{
+    WordRuns runs;
+    if (!mActive || mState != FLYING || IsBoardPaused() || mShotFont == nullptr)
+        return runs;
     // The word stays where it stood untyped; the typed letters change colour in place.
     const int halfWord = mShotFont->StringWidth(mWord) / 2;
-    const int left = static_cast<int>(mDrawX + mWidth / 2 - halfWord - 5);
-    const int baseline = static_cast<int>(mDrawY + mHeight / 2 + 5);
-    g->SetFont(mShotFont);
+    const int left = static_cast<int>(x + mWidth / 2 - halfWord - 5);
+    const int baseline = static_cast<int>(y + mHeight / 2 + 5);
     if (mTypedCount <= 0) {
-        g->SetColor(Color(0, 0, 0));
-        g->DrawString(mWord, left, baseline);
-        return;
+        runs.Add(mWord, mShotFont, left, baseline, false);
+        return runs;
     }
-    // The typed letters' green, in the shade that reads on the torpedo's white body.
-    g->SetColor(Color(13, 120, 12));
-    g->DrawString(mTypedPart, left, baseline);
-    g->SetColor(Color(0, 0, 0));
-    g->DrawString(mRemainingPart,
-                  static_cast<int>(mDrawX + mWidth / 2 + mShotFont->StringWidth(mTypedPart) - halfWord - 5), baseline);
+    runs.Add(mTypedPart, mShotFont, left, baseline, true);
+    runs.Add(mRemainingPart, mShotFont, static_cast<int>(x + mWidth / 2 + mShotFont->StringWidth(mTypedPart) - halfWord - 5),
+             baseline, false);
+    return runs;
 }
 
 // ---- MechaTorpedo
@@ -352,11 +355,16 @@ void CannonBall::Draw(Graphics* g)
     if (mState == FLYING || mState == FALLING)
         DrawTrail(g);
 
-    if (mState != FLYING || IsBoardPaused() || mShotFont == nullptr)
-        return;
-    g->SetFont(mShotFont);
-    g->SetColor(Color(0, 0, 0));
-    g->DrawString(mWord, static_cast<int>(mDrawX + 18), static_cast<int>(mDrawY + mHeight / 2 + 8));
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(0, 0, 0));
+}
+
+WordRuns CannonBall::LayOutWord(double x, double y)
+{
+    WordRuns runs;
+    if (!mActive || mState != FLYING || IsBoardPaused() || mShotFont == nullptr)
+        return runs;
+    runs.Add(mWord, mShotFont, static_cast<int>(x + 18), static_cast<int>(y + mHeight / 2 + 8), false);
+    return runs;
 }
 
 // ---- SquidCannonBall

@@ -111,6 +111,7 @@ public:
     void Update() override;
     void SetState(int state) override;
     void Draw(Graphics* g) override;
+    WordRuns LayOutWord(double x, double y) override;
 
 protected:
     // The explosion of either family: by the direction it flew.
@@ -141,6 +142,7 @@ public:
     bool HitsBoss() override;
     void SetState(int state) override;
     void Draw(Graphics* g) override;
+    WordRuns LayOutWord(double x, double y) override;
 };
 
 class SquidCannonBall : public CannonBall {

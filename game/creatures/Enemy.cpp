@@ -224,26 +224,57 @@ void Enemy::SetFrameSizeFrom(Image* image, int cels)
     mHeight = image->GetHeight();
 }
 
-void Enemy::DrawSharkWord(Graphics* g, const Color& wordColor, const Color& typedColor)
+WordRuns Enemy::SharkWordRuns(double x, double y)
 {
+    WordRuns runs;
     if (mWordFont == nullptr || mTypedFont == nullptr)
-        return;
-    const double cx = mDrawX + mWidth / 2 + mTextOffsetX;
-    const int y = static_cast<int>(mDrawY + mHeight / 2 + mTextOffsetY + 5.0);
+        return runs;
+    const double cx = x + mWidth / 2 + mTextOffsetX;
+    const int baseline = static_cast<int>(y + mHeight / 2 + mTextOffsetY + 5.0);
     const int halfWord = mWordFont->StringWidth(mWord) >> 1;
     if (mTypedCount <= 0) {
-        g->SetFont(mWordFont);
-        g->SetColor(wordColor);
-        g->DrawString(mWord, static_cast<int>(cx - halfWord - 5.0), y);
-        return;
+        runs.Add(mWord, mWordFont, static_cast<int>(cx - halfWord - 5.0), baseline, false);
+        return runs;
     }
     // The word stays where it stood untyped; the typed letters change colour in place.
-    g->SetFont(mTypedFont);
-    g->SetColor(typedColor);
-    g->DrawString(mTypedPart, static_cast<int>(cx - (mTypedFont->StringWidth(mWord) >> 1) - 5.0), y);
-    g->SetFont(mWordFont);
-    g->SetColor(wordColor);
-    g->DrawString(mRemainingPart, static_cast<int>(cx + mWordFont->StringWidth(mTypedPart) - halfWord - 5.0), y);
+    runs.Add(mTypedPart, mTypedFont, static_cast<int>(cx - (mTypedFont->StringWidth(mWord) >> 1) - 5.0), baseline,
+             true);
+    runs.Add(mRemainingPart, mWordFont, static_cast<int>(cx + mWordFont->StringWidth(mTypedPart) - halfWord - 5.0),
+             baseline, false);
+    return runs;
+}
+
+void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        g->SetFont(run.font);
+        g->SetColor(run.typed ? typedColor : wordColor);
+        g->DrawString(*run.text, run.x, run.baseline);
+    }
+}
+
+Rect Enemy::WordBox()
+{
+    const WordRuns runs = LayOutWord(mX, mY);
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        if (run.font == nullptr || run.text->empty())
+            continue;
+        // The letters' ink with their rims, which may reach past the advance.
+        const Rect ink = run.font->InkBox(*run.text);
+        const int l = run.x + std::min(0, ink.x), t = run.baseline + std::min(-run.font->GetAscent(), ink.y);
+        const int r = run.x + std::max(run.font->StringWidth(*run.text), int(ink.Right()));
+        const int b = run.baseline + std::max(run.font->GetDescent(), int(ink.Bottom()));
+        left = any ? std::min(left, l) : l;
+        top = any ? std::min(top, t) : t;
+        right = any ? std::max(right, r) : r;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    return any ? Rect(left, top, right - left, bottom - top) : Rect();
 }
 
 } // namespace Zant

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/graphics/Color.h"
+#include "framework/graphics/Rect.h"
 #include "game/common/GameObject.h"
 
 namespace Zant {
@@ -31,6 +32,26 @@ enum EnemyEvent {
     EVENT_CLAM_OPENED = 1,
     EVENT_CLAM_CLOSED = 2,
     EVENT_CLAM_OPENING = 3,
+};
+
+// A creature's word as it is drawn: the untyped word whole, or its typed part and its
+// rest, each with its font and pen. The drawing and the box other drawings keep clear
+// of both come from it.
+struct WordRun {
+    const std::string* text = nullptr;
+    Font* font = nullptr;
+    int x = 0;
+    int baseline = 0;
+    bool typed = false;
+};
+struct WordRuns {
+    WordRun run[2];
+    int count = 0;
+    void Add(const std::string& text, Font* font, int x, int baseline, bool typed)
+    {
+        if (count < 2)
+            run[count++] = WordRun{&text, font, x, baseline, typed};
+    }
 };
 
 class Enemy : public virtual GameObject {
@@ -77,12 +98,21 @@ public:
     // The point value of a word: 15 times the sum of its characters' weights.
     static int WordValue(const std::string& word);
 
+    // Where the word stands with the creature drawn at (x, y); no runs while it is
+    // not shown.
+    virtual WordRuns LayOutWord(double x, double y) { return {}; }
+    // The box of the word's letters where it stands now, empty while it is not shown:
+    // what the points won keep clear of.
+    Rect WordBox();
+
 protected:
     // Recomputes the typed and remaining parts from the typed count.
     void SplitWord();
-    // The shared word drawing of the sharks, centred over the frame at the text
-    // offsets, the typed letters in their own font and colour.
-    void DrawSharkWord(Graphics* g, const Color& wordColor, const Color& typedColor);
+    // The sharks' word, centred over the frame at the text offsets, the typed
+    // letters in their own font.
+    WordRuns SharkWordRuns(double x, double y);
+    // The word's runs drawn, the typed ones in their own colour.
+    static void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
     // Words are hidden while the board is paused.
     bool IsBoardPaused() const;
     // Slot image frame sizes: a strip of cels cels, or the whole image.

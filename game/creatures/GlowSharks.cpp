@@ -75,8 +75,7 @@ void Shark::DrawGlowing(Graphics* g, const GlowImages& look)
         else
             g->DrawImage(body, x, y, Rect(mSrcX, 0, mWidth, mHeight));
     }
-    if (ShowsWord() && !IsBoardPaused())
-        DrawSharkWord(g, mWordColor, mTypedColor);
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 // ---- ToxicShark

@@ -152,23 +152,27 @@ void Piranha::Update()
     }
 }
 
-void Piranha::DrawPiranha(Graphics* g, int textOffsetX, const Color& wordColor)
+void Piranha::DrawPiranha(Graphics* g, const Color& wordColor)
 {
     if (!mActive || mState == HIDDEN)
         return;
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
-    if ((mState == SWIMMING || mState == FLEEING) && !IsBoardPaused() && mWordFont) {
-        const int x = static_cast<int>(mDrawX + mWidth / 2 + textOffsetX - (mWordFont->StringWidth(mWord) >> 1) - 5.0);
-        const int y = static_cast<int>(mDrawY + mTextOffsetY + 28.0);
-        g->SetFont(mWordFont);
-        g->SetColor(wordColor);
-        g->DrawString(mWord, x, y);
-    }
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), wordColor, wordColor);
 }
 
-void Piranha::Draw(Graphics* g) { DrawPiranha(g, mTextOffsetX, mWordColor); }
+WordRuns Piranha::PiranhaWordRuns(double x, double y, int textOffsetX)
+{
+    WordRuns runs;
+    if (!mActive || (mState != SWIMMING && mState != FLEEING) || IsBoardPaused() || mWordFont == nullptr)
+        return runs;
+    runs.Add(mWord, mWordFont, static_cast<int>(x + mWidth / 2 + textOffsetX - (mWordFont->StringWidth(mWord) >> 1) - 5.0),
+             static_cast<int>(y + mTextOffsetY + 28.0), false);
+    return runs;
+}
+
+void Piranha::Draw(Graphics* g) { DrawPiranha(g, mWordColor); }
 
 // ---- RedPiranha
 
@@ -290,8 +294,7 @@ void StealthPiranha::Update()
 
 void StealthPiranha::Draw(Graphics* g)
 {
-    // The stealth kinds centre their letter without the text offset.
-    DrawPiranha(g, 0, mStealthed ? Faint(mWordColor, mStealthAlpha) : mWordColor);
+    DrawPiranha(g, mStealthed ? Faint(mWordColor, mStealthAlpha) : mWordColor);
 }
 
 // ---- StealthWhitePiranha

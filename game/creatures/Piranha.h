@@ -35,13 +35,16 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void SetState(int state) override;
+    WordRuns LayOutWord(double x, double y) override { return PiranhaWordRuns(x, y, mTextOffsetX); }
 
 protected:
     // Slots 0-2 from the image table, slot 3 from the piranha image map.
     void SetSlotImages(int swim, int shock, int death, int mapType);
     void SetCurrentSlot(int slot) { mCurImage = GetImage(slot); }
-    // The sprite, then the letter at textOffsetX in the given colour.
-    void DrawPiranha(Graphics* g, int textOffsetX, const Color& wordColor);
+    // The sprite, then the letter in the given colour.
+    void DrawPiranha(Graphics* g, const Color& wordColor);
+    // The letter centred at textOffsetX, in the states that show it.
+    WordRuns PiranhaWordRuns(double x, double y, int textOffsetX);
 
 public:
     bool mBiteSoundPlayed = false;
@@ -84,6 +87,8 @@ public:
     void SetState(int state) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    // The stealth kinds centre their letter without the text offset.
+    WordRuns LayOutWord(double x, double y) override { return PiranhaWordRuns(x, y, 0); }
 
 protected:
     void SetStealthImages(int stealthType, int visibleType);

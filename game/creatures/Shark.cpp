@@ -179,11 +179,17 @@ void Shark::DrawShark(Graphics* g, const Color& wordColor, const Color& typedCol
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
-    if (ShowsWord() && !IsBoardPaused())
-        DrawSharkWord(g, wordColor, typedColor);
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), wordColor, typedColor);
 }
 
 void Shark::Draw(Graphics* g) { DrawShark(g, mWordColor, mTypedColor); }
+
+WordRuns Shark::LayOutWord(double x, double y)
+{
+    if (!mActive || !ShowsWord() || IsBoardPaused())
+        return {};
+    return SharkWordRuns(x, y);
+}
 
 // ---- BlackShark
 

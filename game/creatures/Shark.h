@@ -44,6 +44,7 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void SetState(int state) override;
+    WordRuns LayOutWord(double x, double y) override;
 
 protected:
     // Takes the images of a creature type of the shark image map for slots 3 and 4.

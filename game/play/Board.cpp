@@ -12,6 +12,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/creatures/BackgroundFish.h"
 #include "game/creatures/BonusCreature.h"
+#include "game/creatures/BossShot.h"
 #include "game/creatures/Clam.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/ProjectileBoss.h"
@@ -90,6 +91,7 @@ Board::Board(BoardHost* app) : mApp(app), mAssets(app->Assets())
     // Room enough for every panel and a busy burst of points: placing them never
     // grows these.
     mOverlayBoxes.reserve(64);
+    mWordBoxes.reserve(64);
     mRisingOrder.reserve(64);
     mPlacedBoxes.reserve(64);
     mBadgeTop.reserve(48);
@@ -148,12 +150,13 @@ void Board::AddBubble(int x, int y)
 
 namespace {
 
-// What a floating text keeps clear of: the boxes drawn over it and the other live
-// texts (not the text itself), each with a gap round it.
+// What a floating text keeps clear of: the boxes drawn over it, the creatures' words
+// and the other live texts (not the text itself), each with a gap round it.
 class Obstacles {
 public:
-    Obstacles(const std::vector<Rect>& overlays, const std::vector<BonusText*>& texts, const BonusText* self)
-        : mOverlays(overlays), mTexts(texts), mSelf(self)
+    Obstacles(const std::vector<Rect>& overlays, const std::vector<Rect>& words, const std::vector<BonusText*>& texts,
+              const BonusText* self)
+        : mOverlays(overlays), mWords(words), mTexts(texts), mSelf(self)
     {
     }
 
@@ -161,6 +164,8 @@ public:
     void ForEach(F&& f) const
     {
         for (const Rect& box : mOverlays)
+            f(box);
+        for (const Rect& box : mWords)
             f(box);
         for (const BonusText* text : mTexts)
             if (text != mSelf && text->mState != BonusText::DONE)
@@ -180,6 +185,7 @@ public:
 
 private:
     const std::vector<Rect>& mOverlays;
+    const std::vector<Rect>& mWords;
     const std::vector<BonusText*>& mTexts;
     const BonusText* mSelf;
 };
@@ -241,23 +247,61 @@ void Board::AddBonusText(const std::string& text, int x, int y, Font* font)
     PlaceBonusText(bonus, OverlayBoxes());
 }
 
+const std::vector<Rect>& Board::CreatureWordBoxes(bool swept)
+{
+    // A word swept over what its creature covers in this many updates at its speed:
+    // a text placed clear of that is not caught up with at once.
+    constexpr double SWEEP_UPDATES = 40.0;
+    constexpr int MIN_SWEEP = 8;
+    mWordBoxes.clear();
+    const auto add = [&](Enemy* creature) {
+        const Rect word = creature->WordBox();
+        if (word.width <= 0 || word.height <= 0)
+            return;
+        if (!swept) {
+            mWordBoxes.push_back(word);
+            return;
+        }
+        const int dx = std::max(MIN_SWEEP, int(std::abs(creature->mVelX) * SWEEP_UPDATES));
+        const int dy = std::max(MIN_SWEEP, int(std::abs(creature->mVelY) * SWEEP_UPDATES));
+        mWordBoxes.push_back(Rect(word.x - dx, word.y - dy, word.width + 2 * dx, word.height + 2 * dy));
+    };
+    for (Shark* shark : mSharks)
+        add(shark);
+    for (Piranha* piranha : mPiranhas)
+        add(piranha);
+    for (BonusCreature* creature : mBonusCreatures)
+        add(creature);
+    if (mBoss != nullptr)
+        for (Projectile* shot : mBoss->GetShots())
+            add(shot);
+    return mWordBoxes;
+}
+
 void Board::PlaceBonusText(BonusText* text, const std::vector<Rect>& overlays)
 {
     if (text->mFont == nullptr)
         return;
     const Rect box = text->DrawnBox();
     const Rect field(0, HEADER_HEIGHT, mWidth, mPlayAreaBottom - HEADER_HEIGHT);
-    std::optional<Rect> spot = FreeSpot(box, field, Obstacles(overlays, mBonusTexts, text), BONUS_TEXT_GAP);
-    // No room left (a burst of words faster than the points fade): the oldest figure,
-    // read the longest, gives way, rather than the new one being drawn over it.
-    while (!spot) {
-        const auto oldest = std::find_if(mBonusTexts.begin(), mBonusTexts.end(), [text](const BonusText* other) {
-            return other != text && other->mState != BonusText::DONE;
-        });
-        if (oldest == mBonusTexts.end())
-            break;
-        (*oldest)->mState = BonusText::DONE;
-        spot = FreeSpot(box, field, Obstacles(overlays, mBonusTexts, text), BONUS_TEXT_GAP);
+    const std::vector<Rect>& words = CreatureWordBoxes(true);
+    static const std::vector<Rect> NO_WORDS;
+    static const std::vector<BonusText*> NO_TEXTS;
+    std::optional<Rect> spot = FreeSpot(box, field, Obstacles(overlays, words, mBonusTexts, text), BONUS_TEXT_GAP);
+    if (!spot && FreeSpot(box, field, Obstacles(overlays, words, NO_TEXTS, text), BONUS_TEXT_GAP)) {
+        // No room left among the figures (a burst of words faster than the points
+        // fade): the oldest, read the longest, gives way, rather than the new one
+        // being drawn over it.
+        for (auto it = mBonusTexts.begin(); !spot && it != mBonusTexts.end(); ++it) {
+            if (*it == text || (*it)->mState == BonusText::DONE)
+                continue;
+            (*it)->mState = BonusText::DONE;
+            spot = FreeSpot(box, field, Obstacles(overlays, words, mBonusTexts, text), BONUS_TEXT_GAP);
+        }
+    } else if (!spot && FreeSpot(box, field, Obstacles(overlays, NO_WORDS, NO_TEXTS, text), BONUS_TEXT_GAP)) {
+        // The words the player must type leave it no room: it gives way to them.
+        text->mState = BonusText::DONE;
+        return;
     }
     // Where the board's own panels leave no room at all, it keeps its place.
     const Rect place = spot.value_or(Rect(std::clamp(box.x, field.x, std::max(field.x, int(field.Right()) - box.width)),
@@ -270,11 +314,16 @@ void Board::PlaceBonusText(BonusText* text, const std::vector<Rect>& overlays)
 void Board::StackBonusTexts()
 {
     const std::vector<Rect>& overlays = OverlayBoxes();
-    // A panel shown over a text since it was placed: the text moves out from under it.
+    // A panel shown over a text since it was placed, or a creature's word come near
+    // it: the text moves out of the way.
     for (BonusText* text : mBonusTexts) {
         const Rect box = text->DrawnBox();
-        if (text->mState != BonusText::DONE &&
-            std::any_of(overlays.begin(), overlays.end(), [&](const Rect& over) { return over.Intersects(box); }))
+        const Rect near(box.x - BONUS_TEXT_GAP, box.y - BONUS_TEXT_GAP, box.width + 2 * BONUS_TEXT_GAP,
+                        box.height + 2 * BONUS_TEXT_GAP);
+        const auto meets = [&](const std::vector<Rect>& boxes, const Rect& r) {
+            return std::any_of(boxes.begin(), boxes.end(), [&](const Rect& other) { return other.Intersects(r); });
+        };
+        if (text->mState != BonusText::DONE && (meets(overlays, box) || meets(CreatureWordBoxes(false), near)))
             PlaceBonusText(text, overlays);
     }
     // Top down (the list in the order they were made where two are level), each

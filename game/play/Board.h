@@ -110,7 +110,12 @@ public:
     // What the board draws over the floating texts where they can be, now, and the
     // texts under them that they would hide: they are placed clear of all of it.
     const std::vector<Rect>& OverlayBoxes();
-    // Moves a floating text to the free place nearest to where it stands.
+    // The creatures' words where they stand now (swept: with the way each may go in a
+    // little while), which the floating texts keep clear of: the player reads every
+    // word he must type.
+    const std::vector<Rect>& CreatureWordBoxes(bool swept);
+    // Moves a floating text to the free place nearest to where it stands; where none
+    // is left, older texts give way, and where the words leave none it gives way itself.
     void PlaceBonusText(BonusText* text, const std::vector<Rect>& overlays);
 
     // The nine timers in field order.
@@ -402,6 +407,7 @@ public:
     std::vector<BonusText*> mBonusTexts;
     // Kept between updates, so that placing the floating texts takes no memory.
     std::vector<Rect> mOverlayBoxes;
+    std::vector<Rect> mWordBoxes;
     std::vector<BonusText*> mRisingOrder;
     std::vector<Rect> mPlacedBoxes;
     std::string mBadgeTop;
@@ -506,6 +512,13 @@ public:
     void FadeLevelHint();
     void ScrollDepthRuler();
     void RefillDepthRuler();
+    // Each mark's fade a step towards showing while it stands wholly in the field,
+    // clear of the header band, and towards gone elsewhere (every running update,
+    // so a mark the stopped ruler left near an edge does not stay half faded).
+    void FadeDepthMarks();
+    // Whether the mark's letters lie wholly in the field, at least `room` rows below
+    // the header band and above the status bar.
+    bool DepthMarkInField(const DepthMark& mark, int room) const;
     void StepFloorOrStage(int panelHeight);
     // The zapper charge stored for a depth the run may restart from.
     void WriteAdValue(int feet, double charge);

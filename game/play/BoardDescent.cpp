@@ -2,6 +2,9 @@
 // and sets the depth, the floor and scenery rise on an adventure level, and in the
 // abyss the configuration steps its stage every 200 ft and a boss is due every
 // 1000 ft.
+#include <algorithm>
+
+#include "framework/graphics/Font.h"
 #include "framework/graphics/Image.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
@@ -26,6 +29,10 @@ constexpr double DIVER_REST_Y = 235.0;
 constexpr int STAGE_FEET = 200;
 constexpr int BOSS_FEET = 1000;
 constexpr int CHARGE_FEET = 400;
+// A mark fades in or out over this many updates; it starts fading out this many rows
+// before the header band, so at any pace of the ruler it is gone before it gets there.
+constexpr int MARK_FADE_STEP = 26;
+constexpr int MARK_FADE_ROOM = 12;
 
 int ImageHeight(BoardHost* app, int index)
 {
@@ -115,6 +122,22 @@ void Board::ScrollDepthRuler()
                 SaveAbyssProgress(mAbyssDepth);
         }
     }
+}
+
+bool Board::DepthMarkInField(const DepthMark& mark, int room) const
+{
+    Font* font = mAssets.mFontMyriad12Bold;
+    if (font == nullptr)
+        return false;
+    const int baseline = int(mark.mY);
+    return baseline - font->GetAscent() >= HEADER_HEIGHT + room && baseline + font->GetDescent() <= mPlayAreaBottom;
+}
+
+void Board::FadeDepthMarks()
+{
+    for (DepthMark* mark : mDepthMarks)
+        mark->mAlpha = DepthMarkInField(*mark, MARK_FADE_ROOM) ? std::min(255, mark->mAlpha + MARK_FADE_STEP)
+                                                               : std::max(0, mark->mAlpha - MARK_FADE_STEP);
 }
 
 void Board::RefillDepthRuler()

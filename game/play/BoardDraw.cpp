@@ -278,13 +278,17 @@ void Board::DrawRuler(Graphics* g)
     if (!IsAbyss())
         return;
     // Plain white on the deep sea: an outline could not lift the marks to 7:1
-    // under the dimming of a paused board, while they read by themselves.
+    // under the dimming of a paused board, while they read by themselves. A mark is
+    // shown only whole in the field: the header band would be drawn over one rising
+    // under it, the status bar over one coming up from beneath it.
     g->SetFont(mAssets.mFontMyriad12Bold);
-    g->SetColor(WHITE);
     for (DepthMark* mark : mDepthMarks) {
         if (mark->mX < 0)
             continue;
-        g->DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
+        if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0)) {
+            g->SetColor(Color(255, 255, 255, mark->mAlpha));
+            g->DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
+        }
         if (mark->mY > mHeight)
             break;
     }

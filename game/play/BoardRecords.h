@@ -34,6 +34,9 @@ struct DepthMark {
     int mValue2 = 0;
     double mX = 0.0;
     double mY = 0.0;
+    // How strongly it shows (0-255): a mark fades in once it has risen whole from
+    // under the status bar and out before it reaches the header band.
+    int mAlpha = 0;
 };
 
 // The wave accuracy display: its medal, its numbers and its fade.

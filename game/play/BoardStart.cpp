@@ -63,6 +63,9 @@ void Board::SetAbyssDepth(int feet)
     for (int n = feet - 32; n <= feet + 15; ++n, y += PIXELS_PER_FOOT)
         if (DepthMark* mark = MakeDepthMark(n, y))
             mDepthMarks.push_back(mark);
+    // The marks in the field show from the first frame; the others fade in as they rise.
+    for (DepthMark* mark : mDepthMarks)
+        mark->mAlpha = DepthMarkInField(*mark, 0) ? 255 : 0;
 
     if (feet > 0 && mConfig)
         for (int i = 0; i < (feet - 1) / 200 + 1; ++i)

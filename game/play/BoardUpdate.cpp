@@ -27,6 +27,8 @@ constexpr int MAX_BACKGROUND_FISH = 8;
 constexpr double CHARGE_STEP = 0.01;
 // The opening fade of the board: gone after about half a second.
 constexpr int FADE_STEP = 5;
+// The depth ruler's labels take the field's left edge up to here.
+constexpr int RULER_COLUMN = 40;
 
 const char* const ZAPPER_HINT_TEXT =
     "Your \"Dozav Odaziz\" is now ready to use! Press the ENTER key on your keyboard to fire it and blast the "
@@ -280,13 +282,19 @@ void Board::UpdateRisers(double beamLine)
 void Board::UpdateDecorations()
 {
     if (mUpdateCnt % 100 == 0) {
-        const int x = static_cast<int>(mApp->GetGameRandom().Next() % mApp->ScreenWidth());
+        const int width = mApp->ScreenWidth();
+        int x = static_cast<int>(mApp->GetGameRandom().Next() % width);
+        // In the abyss they rise clear of the depth ruler down the left edge, whose
+        // labels they would pass over.
+        if (IsAbyss() && width > RULER_COLUMN)
+            x = RULER_COLUMN + x * (width - RULER_COLUMN) / width;
         AddBubble(x, mApp->ScreenHeight());
     }
     for (Bubble* bubble : mBubbles)
         bubble->Update();
     DeleteWhere(mBubbles, [](Bubble* bubble) { return bubble->mY <= -20.0; });
 
+    FadeDepthMarks();
     StackBonusTexts();
     for (BonusText* text : mBonusTexts)
         text->Update();

@@ -11,6 +11,9 @@ namespace Zant {
 
 FadeButton::FadeButton(int id, ButtonListener* listener) : ButtonWidget(id, listener), mTooltip(new TooltipWidget())
 {
+    // Its looks cross-fade, each drawn see-through over what lies beneath, which is
+    // drawn again first.
+    mHasAlpha = true;
 }
 
 FadeButton::~FadeButton() { delete mTooltip; }

@@ -12,6 +12,8 @@ TooltipWidget::TooltipWidget() : mTimer(new BTTimer())
     // A tip only tells: it comes up under the mouse, and were it to take the mouse
     // from its owner, the owner would hide it and take the mouse back, without end.
     mMouseVisible = false;
+    // Hidden, it draws nothing: what lies beneath is drawn again to take it away.
+    mHasAlpha = true;
     mTimer->Reset();
     mTimer->SetDisabled(true);
 }

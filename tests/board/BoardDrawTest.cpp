@@ -654,3 +654,63 @@ TEST_F(BoardDraw, TheLevelsBannerGivesWayToTheWavesBadge)
     }
     EXPECT_EQ(lines, 2);
 }
+
+// The depth ruler rolls up past the diver but never under the header band or the
+// status bar, where its labels would be drawn over: a mark shows only whole in the
+// field between them. It fades in as it comes up and out before the band, and one
+// the stopped ruler leaves anywhere near either edge ends up shown fully or not at
+// all, never standing half faded.
+TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
+    ASSERT_TRUE(font->IsLoaded());
+    delete app->mFontMyriad12Bold;
+    app->mFontMyriad12Bold = font;
+    board->SetAbyssDepth(400);
+    DiverInPlace();
+    board->mIntroDone = true;
+    board->mWaveCleared = false;
+    board->mFadeAlpha = 0;
+    board->mIntroAlpha = 0;
+    board->mHintAlpha = 0;
+    const auto marks = [&] {
+        draws.clear();
+        board->Draw(&graphics);
+        std::vector<CreatureTests::DrawCall> shown;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (call.font == font && !call.text.empty() && call.text[0] == '-')
+                shown.push_back(call);
+        return shown;
+    };
+    const auto inField = [&](const CreatureTests::DrawCall& mark) {
+        return mark.y - font->GetAscent() >= Board::HEADER_HEIGHT && mark.y + font->GetDescent() <= board->mPlayAreaBottom;
+    };
+    // Rolling at two paces, one of them faster than any level's.
+    for (const double pace : {0.35, 1.0}) {
+        SCOPED_TRACE("rolling at " + std::to_string(pace));
+        board->mScrollSpeed = pace;
+        int labelled = 0;
+        for (int update = 0; update < 600; ++update) {
+            Run(1);
+            for (const CreatureTests::DrawCall& mark : marks()) {
+                EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y << " after " << update;
+                labelled += mark.text.size() > 1 && mark.color.alpha == 255;
+            }
+        }
+        EXPECT_GT(labelled, 600) << "the ruler hardly shows";
+    }
+    // Stopped with a mark at each row of the 40 between two: a while later every
+    // mark shows fully or not at all.
+    for (int row = 0; row < 40; ++row) {
+        SCOPED_TRACE("stopped after " + std::to_string(row) + " more rows");
+        board->mScrollSpeed = 1.0;
+        Run(1);
+        board->mScrollSpeed = 0.0;
+        Run(12);
+        for (const CreatureTests::DrawCall& mark : marks()) {
+            EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y;
+            EXPECT_EQ(mark.color.alpha, 255) << "\"" << mark.text << "\" at " << mark.y << " stands half faded";
+        }
+    }
+}

@@ -12,6 +12,8 @@
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
 #include "game/assets/GameAssets.h"
+#include "game/creatures/BonusCreature.h"
+#include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/play/BonusText.h"
 #include "game/play/Player.h"
@@ -352,5 +354,115 @@ TEST_F(TreasurePopUps, TreasureWordsAtAnyPaceNeverCoverOneAnother)
             }
         }
         EXPECT_GE(shown, 2) << "the points of one word gone before the next";
+    }
+}
+
+namespace {
+
+// A creature swimming through the place where points were just won.
+struct WordCrossing {
+    const char* name;
+    bool abyss;
+    Kill kill;
+    enum Kind { SHARK, PIRANHA, JELLYFISH } kind;
+    double x, y, speed;
+};
+
+const WordCrossing CROSSINGS[] = {
+    {"a shark coming in where the last one died", false, {560, 200, 0}, WordCrossing::SHARK, 640, 120, 1.5},
+    {"a shark coming in where the last one died, in the abyss", true, {560, 200, 0}, WordCrossing::SHARK, 640, 120,
+     1.5},
+    {"a slow shark meeting the rising points", false, {420, 260, 0}, WordCrossing::SHARK, 600, 140, 0.6},
+    {"a piranha swimming through the points", false, {420, 200, 0}, WordCrossing::PIRANHA, 640, 125, 1.5},
+    {"a jellyfish rising through the points", false, {300, 150, 0}, WordCrossing::JELLYFISH, 260, 250, 1.5},
+};
+
+class WordsUnderPoints : public ScorePopUps {
+protected:
+    Zant::Enemy* Cross(const WordCrossing& c)
+    {
+        const std::string word = "MOVER";
+        switch (c.kind) {
+        case WordCrossing::SHARK: {
+            Shark* shark = Add(board->mSharks, new Shark(app.get()), word, c.x, c.y);
+            shark->SetVelX(c.speed);
+            return shark;
+        }
+        case WordCrossing::PIRANHA: {
+            Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), word, c.x, c.y);
+            piranha->SetVelX(c.speed);
+            return piranha;
+        }
+        case WordCrossing::JELLYFISH: {
+            BonusCreature* jelly = Add(board->mBonusCreatures, new BonusCreature(app.get()), word, c.x, c.y);
+            jelly->SetState(BonusCreature::RISING);
+            jelly->SetVelY(c.speed);
+            return jelly;
+        }
+        }
+        return nullptr;
+    }
+
+    // The rectangle of the creature's word as the board's frame draws it, from its
+    // font's own measures; none while it is not drawn.
+    bool DrawnWord(const std::string& word, Rect& box)
+    {
+        draws.clear();
+        board->Draw(&graphics);
+        for (const CreatureTests::DrawCall& call : draws) {
+            if (call.text != word)
+                continue;
+            auto* font = const_cast<Font*>(call.font);
+            box = Rect(call.x, call.y - font->GetAscent(), font->StringWidth(word), font->GetHeight());
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The player reads every word he must type: the points floating up where he killed
+// a creature never lie over the word of one that swims or rises through that place,
+// in any frame, whatever the creature and the mode.
+TEST_F(WordsUnderPoints, TheWordsToTypeShowThroughNoPoints)
+{
+    for (const WordCrossing& c : CROSSINGS) {
+        SCOPED_TRACE(c.name);
+        if (c.abyss) {
+            StartLevel(BoardTests::AbyssFile(Level(Sharks())), -1);
+            DiverInPlace();
+            board->mWaveCleared = false;
+            board->mFadeAlpha = 0;
+            board->mIntroAlpha = 0;
+            board->mHintAlpha = 0;
+            board->mScrollDistance = board->mLeadInHeight + 1;
+        } else {
+            StartField(false);
+        }
+        if (HasFatalFailure())
+            return;
+        KillAt(c.kill, 0);
+        ASSERT_EQ(board->mBonusTexts.size(), 1u);
+        const Zant::Enemy* creature = Cross(c);
+        int seen = 0;
+        for (int update = 0; update < 300 && !board->mBonusTexts.empty(); ++update) {
+            Run(1);
+            ASSERT_TRUE(creature->mState == 0) << "the creature was lost";
+            Rect word;
+            if (!DrawnWord("MOVER", word))
+                continue;
+            ++seen;
+            for (const BonusText* text : board->mBonusTexts) {
+                if (text->mState == BonusText::DONE || text->mAlpha == 0)
+                    continue;
+                const Rect points = text->DrawnBox();
+                EXPECT_FALSE(points.Intersects(word))
+                    << "\"" << text->mText << "\" at " << points.x << "," << points.y << " " << points.width << "x"
+                    << points.height << " over the word at " << word.x << "," << word.y << " after " << update
+                    << " updates";
+            }
+        }
+        EXPECT_GT(seen, 20) << "the word was hardly shown";
     }
 }

@@ -12,6 +12,7 @@
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/assets/GameAssets.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/shell/MenuScreen.h"
@@ -28,6 +29,35 @@ using Platform::Msg;
 
 using FrameTours::RunTour;
 using FrameTours::Tour;
+
+// A control whose picture blends but that is not marked so is redrawn alone, over its
+// own last pixels, whenever it alone changes; the checks find it wherever it stands,
+// on a screen that stands still and with nobody hovering it, and let the same control
+// marked as its picture says pass.
+TEST(FrameCheckTour, ABlendingControlMarkedOpaqueIsFoundWhereverItStands)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker, "blending-control");
+        tour.Run(20);
+        auto* button = new DialogButton(app.GetImage(IMAGE_DBUTTON), 4242, &app);
+        button->mLabel = "Nobody Named Me";
+        button->Resize(40, 420, 193, 27);
+        ASSERT_TRUE(button->mHasAlpha) << "the picture was meant to blend";
+        app.mWidgetManager->AddWidget(button);
+        const auto reported = [&] {
+            checker.DrawDirty();
+            for (const std::string& fault : checker.Check(false))
+                if (fault.find("Zant::DialogButton (40,420 193x27) is not marked as blending") == 0)
+                    return true;
+            return false;
+        };
+        EXPECT_FALSE(reported()) << "marked as its picture says";
+        button->mHasAlpha = false;
+        EXPECT_TRUE(reported()) << "marked opaque";
+        app.mWidgetManager->RemoveWidget(button);
+        delete button;
+    });
+}
 
 TEST(FrameCheckTour, StatisticsTutorPageBrowsed)
 {

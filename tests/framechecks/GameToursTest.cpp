@@ -56,18 +56,6 @@ void ExpectReached(const TestSupport::FrameChecker& checker, const std::vector<s
     }
 }
 
-// A tour whose checks still meet faults of the game that are not mended yet runs only
-// when asked (PLINDOR_TOURS_OPEN=1, as make tours does), so that the suite stays a
-// gate for everything else; it names what it meets.
-bool SkippedWhileOpen(const char* faults)
-{
-    const char* asked = std::getenv("PLINDOR_TOURS_OPEN");
-    if (asked != nullptr && std::string(asked) == "1")
-        return false;
-    std::printf("[ OPEN     ] still meets: %s (make tours runs it)\n", faults);
-    return true;
-}
-
 // The first start's offer of the typing test, answered.
 void AnswerTheTestOffer(Tour& tour, WinBTApp& app, bool take)
 {
@@ -207,8 +195,6 @@ TEST(FrameCheckTour, TutorTestLessonAndOptions)
 
 TEST(FrameCheckTour, AdventureAtMachinePace)
 {
-    if (SkippedWhileOpen("creature words entering at the right edge covered by score pop-ups"))
-        GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "adventure");
@@ -282,8 +268,6 @@ TEST(FrameCheckTour, ShipwreckAndBossAtMachinePace)
 
 TEST(FrameCheckTour, AbyssFromItsList)
 {
-    if (SkippedWhileOpen("depth marks rising under the header band; creature words covered by score pop-ups"))
-        GTEST_SKIP();
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         {
             Tour tour(session, app, checker, "abyss");

@@ -94,6 +94,14 @@ bool Holds(const Rect& outer, const Rect& inner)
            inner.y + inner.height <= outer.y + outer.height;
 }
 
+// Pixels of two drawings of one frame that differ.
+struct Difference {
+    Rect where;
+    int pixels = 0;
+    int step = 0;
+    int x = 0, y = 0; // where the step is largest
+};
+
 // One string a font drew on the frame in the full drawing, and what became of it.
 struct LedgerText {
     std::string text;
@@ -553,6 +561,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         order = watch.Widgets();
     }
     mLastFull = frames.full;
+    AloneRedrawFaults(frames.full, faults);
     // The frame goes back to what the dirty drawing left, so that the next frame
     // is drawn over it as the player's would be.
     std::memcpy(mFrame.GetBits(), mLastRedraw.GetBits(), mLastRedraw.mBits.size() * sizeof(uint32_t));
@@ -560,12 +569,6 @@ std::vector<std::string> FrameChecker::Check(bool texts)
 
     // Check 1: the redraw equals a full draw. Each differing pixel is put down to
     // the widget on top there.
-    struct Difference {
-        Rect where;
-        int pixels = 0;
-        int step = 0;
-        int x = 0, y = 0; // where the step is largest
-    };
     std::map<const Zant::Widget*, Difference> differences;
     for (int y = 0; y < HEIGHT; ++y)
         for (int x = 0; x < WIDTH; ++x) {
@@ -770,6 +773,63 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         faults.push_back(s.str());
     }
     return faults;
+}
+
+void FrameChecker::AloneRedrawFaults(const ImageLib::Image& full, std::vector<std::string>& faults)
+{
+    // A widget that does not say it blends is redrawn alone, with what lies over it,
+    // whenever it alone changes (a hover, a press, a new caption): over its own last
+    // pixels. That is right only when it gives what a full draw gives whatever lay
+    // there before; so each is redrawn so over the full draw with its rectangle first
+    // filled with a colour no picture shows (two, in turn): a blending or see-through
+    // pixel lets the fill through or mixes with it. The frame's own redraw shows such
+    // a fault only when what lies beneath changed meanwhile, which on most screens it
+    // never does while the control is redrawn alone.
+    constexpr uint32_t STALE[2] = {0xFFFF00FFu, 0xFF00FF00u};
+    Zant::WidgetManager& manager = *mApp.mWidgetManager;
+    const bool dirtyDuringUpdate = manager.mDirtyDuringUpdate;
+    for (Zant::Widget* w : manager.mWidgets) {
+        // One marked as blending is repainted from below whenever it is marked dirty.
+        if (!w->mVisible || w->mIsOverlay || w->mHasAlpha || w->mWidth <= 0 || w->mHeight <= 0)
+            continue;
+        const Rect area = w->GetRect().Intersection(Rect(0, 0, WIDTH, HEIGHT));
+        if (area.width <= 0 || area.height <= 0)
+            continue;
+        Difference d;
+        for (uint32_t stale : STALE) {
+            std::memcpy(mFrame.GetBits(), full.GetBits(), full.mBits.size() * sizeof(uint32_t));
+            for (int y = area.y; y < area.y + area.height; ++y)
+                std::fill_n(mFrame.GetBits() + size_t(y) * WIDTH + size_t(area.x), size_t(area.width), stale);
+            mFrame.BitsChanged();
+            for (Zant::Widget* v : manager.mWidgets)
+                v->mDirty = false;
+            // As the widget itself asks when it changes: one may know it is see-through.
+            w->MarkDirty();
+            manager.DrawScreen();
+            for (int y = 0; y < HEIGHT; ++y)
+                for (int x = 0; x < WIDTH; ++x) {
+                    const size_t i = size_t(y) * WIDTH + size_t(x);
+                    const int step = ChannelDistance(mFrame.GetBits()[i], full.GetBits()[i]);
+                    if (step <= REDRAW_TOLERANCE)
+                        continue;
+                    d.where = Join(d.where, Rect(x, y, 1, 1));
+                    ++d.pixels;
+                    if (step > d.step)
+                        d.step = step, d.x = x, d.y = y;
+                }
+        }
+        if (d.pixels == 0)
+            continue;
+        std::ostringstream s;
+        s << WidgetName(w) << " (" << Box(w->GetRect())
+          << ") is not marked as blending, yet redrawn alone it leaves what lay there showing: "
+          << d.pixels << " pixels in " << Box(d.where) << ", by up to " << d.step << " steps (at " << d.x << "," << d.y
+          << ")";
+        faults.push_back(s.str());
+    }
+    for (Zant::Widget* v : manager.mWidgets)
+        v->mDirty = false;
+    manager.mDirtyDuringUpdate = dirtyDuringUpdate;
 }
 
 void FrameChecker::SaveFrames(const std::string& folder, const std::string& name)

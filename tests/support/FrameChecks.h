@@ -4,6 +4,8 @@
 // - the redraw equals a full draw: every widget drawn afresh in the same state
 //   gives the same pixels; a difference names the widget on top where the pixels
 //   differ and the rectangle they lie in.
+// - a widget not marked as blending (so not repainted from below when it alone is
+//   marked dirty) redrawn alone, over anything at all, gives the full draw too.
 // - every text of the frame (the text ledger: each string a font drew, with its
 //   font, colour, widget and letters' rectangles): wholly inside the window; not
 //   drawn over afterwards, inside its own widget or by a later widget covering it
@@ -96,6 +98,10 @@ public:
     std::string ReachReport() const;
 
 private:
+    // Each widget not marked as blending, redrawn alone as the manager redraws it
+    // when it is marked dirty, over whatever lay there, must give the full draw.
+    void AloneRedrawFaults(const ImageLib::Image& full, std::vector<std::string>& faults);
+
     Zant::WinBTApp& mApp;
     Zant::MemoryImage mFrame;
     ImageLib::Image mLastRedraw, mLastFull;
