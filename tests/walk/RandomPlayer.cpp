@@ -425,9 +425,16 @@ void RandomPlayer::Step()
         ++mResult.checkedFrames;
         const std::vector<std::string> faults = mChecker.Check();
         if (!faults.empty()) {
+            // Where it was met is part of its kind: the same text drawn over in the abyss
+            // and in an adventure are told apart.
+            std::string where;
+            for (const std::string& place : TestSupport::PlacesShown(mApp))
+                if (place.rfind("dialog ", 0) != 0)
+                    where += (where.empty() ? " [on " : ", ") + place;
+            where += where.empty() ? "" : "]";
             std::string all;
             for (const std::string& f : faults)
-                all += (all.empty() ? "" : "\n") + f;
+                all += (all.empty() ? "" : "\n") + f + where;
             Fail(all);
             return;
         }
