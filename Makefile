@@ -47,7 +47,8 @@ test: deps
 # checked, a fault told once of its kind and the walk going on; red when any walk
 # met a fault. The walk has a tree of its own, optimised and without the sanitizers
 # (asserts kept): the same walk and the same frame checks as in the test tree, about
-# six times faster, so that 30 game-minutes of each difficulty take about an hour.
+# eight times faster (11 CPU-seconds a game-minute against 90), so that 30 game-minutes
+# of each difficulty take about 20 minutes, even on a busy machine.
 # Each walk's account (its faults by kind, the places it reached and the texts each
 # rule let pass) goes to build/walk/difficulty-N.txt, the frames of its faults and
 # the steps that led there to build/walkopt/screenshots/walk.

@@ -343,7 +343,9 @@ void RandomPlayer::Act()
         // Typing at the pace of this stretch: 60 s of 100 updates over five letters a word.
         const int r = Random(1000);
         const bool homeward = mUpdate - mLastMenu > mHomeAfter;
-        if (r < 4 || (homeward && r < 40)) {
+        // A game played far keeps its hands off the buttons (quit among them) until
+        // it heads home.
+        if ((r < 4 && !mFarGame) || (homeward && r < 40)) {
             Click(true);
         } else if (r < 12) {
             Log("Enter (the zapper)");
