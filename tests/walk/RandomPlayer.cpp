@@ -258,11 +258,17 @@ void RandomPlayer::Type()
     char aimed = Zant::SimulationTypist::AimedKey(board, quiet);
     if (aimed == Zant::SimulationTypist::DONE_KEY)
         aimed = 0;
-    const int phase = board.mPlayer != nullptr ? board.mPlayer->mState : -1;
-    if (aimed == 0 && phase == Zant::Player::LEVEL_COMPLETE && Random(40) == 0) {
-        Log("space after the level");
-        Key(KEY_SPACE, ' ');
-        return;
+    // At the level's end the typist stops and reads, now and then types on a little,
+    // and then leaves it with a space: one who types on without a pause is not let
+    // through (the box waits for a pause in the typing).
+    if (board.WaitsForSpace()) {
+        const int r = Random(40);
+        if (r == 0) {
+            Log("space after the level");
+            Key(KEY_SPACE, ' ');
+        }
+        if (r != 1)
+            return;
     }
     char key = aimed;
     if (key == 0 || Random(100) >= mAccuracy) {
