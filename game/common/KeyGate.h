@@ -15,9 +15,9 @@ class KeyGate {
 public:
     // Updates a box stands before a key answers it: about a second.
     static constexpr int READING_UPDATES = 100;
-    // Updates without a key before the one that answers: half a second, well above the
-    // gap between two keys of the slowest typist who is still typing (20 wpm types a
-    // key every 0.6 s only when he stops to look).
+    // Updates without a key before the one that answers: half a second, longer than
+    // the gap between two keys of anyone typing at 30 wpm or more (0.4 s), short
+    // enough that a player who stops to read is answered by his first press.
     static constexpr int PAUSE_UPDATES = 50;
 
     // The box opens now: notes the moment and the keys held down.
