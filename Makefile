@@ -45,22 +45,28 @@ test: deps
 # and compared with its redraw and every text on it judged: WALK_MINUTES game-minutes
 # for each of the five difficulties side by side, every WALK_CHECK_EVERY-th frame
 # checked, a fault told once of its kind and the walk going on; red when any walk
-# met a fault. Each walk's account (its faults by kind, the places it reached and
-# the texts each rule let pass) goes to build/walk/difficulty-N.txt, the frames of
-# its faults to build/test/screenshots/walk.
+# met a fault. The walk has a tree of its own, optimised and without the sanitizers
+# (asserts kept): the same walk and the same frame checks as in the test tree, about
+# eight times faster (11 CPU-seconds a game-minute against 90), so that 30 game-minutes
+# of each difficulty take about 20 minutes, even on a busy machine.
+# Each walk's account (its faults by kind, the places it reached and the texts each
+# rule let pass) goes to build/walk/difficulty-N.txt, the frames of its faults and
+# the steps that led there to build/walkopt/screenshots/walk.
 WALK_MINUTES ?= 30
 WALK_CHECK_EVERY ?= 20
 WALK_SEED ?= 7000
-WALK_ENV = PLINDOR_GAME_DIR=$(CURDIR)/$(TEST_DIR)/game PLINDOR_SOURCE_DIR=$(CURDIR) \
-  PLINDOR_BINARY_DIR=$(CURDIR)/$(TEST_DIR) PLINDOR_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+WALK_DIR := build/walkopt
+WALK_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1" -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON
+WALK_ENV = PLINDOR_GAME_DIR=$(CURDIR)/$(WALK_DIR)/game PLINDOR_SOURCE_DIR=$(CURDIR) \
+  PLINDOR_BINARY_DIR=$(CURDIR)/$(WALK_DIR) PLINDOR_HEADLESS=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
   PLINDOR_WALK_MINUTES=$(WALK_MINUTES) PLINDOR_WALK_CHECK_EVERY=$(WALK_CHECK_EVERY) PLINDOR_WALK_KEEP_GOING=1
 
 walk: deps
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
-	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_walk gamefolder
+	$(CMAKE) -S . -B $(WALK_DIR) $(GEN) $(WALK_CONF) >/dev/null
+	$(CMAKE) --build $(WALK_DIR) -j $(JOBS) --target test_walk gamefolder
 	@mkdir -p build/walk
-	@cd $(TEST_DIR) && pids=""; for d in 0 1 2 3 4; do \
+	@cd $(WALK_DIR) && pids=""; for d in 0 1 2 3 4; do \
 	  $(WALK_ENV) PLINDOR_WALK_DIFFICULTY=$$d PLINDOR_WALK_SEED=$$(($(WALK_SEED) + d)) \
 	    tests/test_walk --gtest_filter=RandomWalk.Long > $(CURDIR)/build/walk/difficulty-$$d.txt 2>&1 & \
 	  pids="$$pids $$!"; \

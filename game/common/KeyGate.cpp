@@ -10,17 +10,22 @@ void KeyGate::Open(const WidgetManager& manager)
 {
     mOpen = true;
     mOpenedPass = manager.mUpdatePass;
+    // Whoever was typing was typing as it opened.
+    mLastKeyPass = mOpenedPass;
     for (int key = 0; key < KEYS; ++key) {
         mHeld[std::size_t(key)] = manager.IsKeyDown(key);
         mPresses[std::size_t(key)] = manager.KeyPresses(key);
     }
 }
 
-bool KeyGate::Lets(const WidgetManager& manager) const
+bool KeyGate::Lets(const WidgetManager& manager)
 {
     if (!mOpen)
         return true;
-    if (manager.mUpdatePass - mOpenedPass < READING_UPDATES)
+    const int now = manager.mUpdatePass;
+    const int quiet = now - mLastKeyPass;
+    mLastKeyPass = now;
+    if (now - mOpenedPass < READING_UPDATES || quiet < PAUSE_UPDATES)
         return false;
     // A key held since the box opened, auto-repeating or not, still belongs to what
     // was typed before it; once let go (up now, or pressed afresh) it no longer holds

@@ -70,7 +70,9 @@ void Board::HandleKeyChar(char key)
 
     if (!mPaused && WaitsForSpace()) {
         WatchLevelEndKeys();
-        if (key == ' ' && (mWidgetManager == nullptr || mLevelEndKeys.Lets(*mWidgetManager)))
+        // Every key counts for the gate, a letter typed on as much as a space.
+        const bool answers = mWidgetManager == nullptr || mLevelEndKeys.Lets(*mWidgetManager);
+        if (key == ' ' && answers)
             ShowMapScreen();
         return;
     }

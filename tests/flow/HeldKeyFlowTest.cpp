@@ -11,6 +11,7 @@
 #include "game/shell/HintDialog.h"
 #include "game/shell/MapScreen.h"
 #include "tests/flow/FlowFixture.h"
+#include "tests/support/TypingOn.h"
 
 using namespace Zant;
 
@@ -18,6 +19,7 @@ namespace FlowTests {
 
 namespace {
 constexpr int SPACE = 32;
+constexpr int ESCAPE = 27;
 }
 
 TEST_F(FlowFixture, AHeldKeyDoesNotAnswerTheDialogItOpened)
@@ -110,10 +112,75 @@ TEST_F(FlowFixture, TheLevelEndTakesNoSpaceTypedAsItShows)
     Run(1);
     EXPECT_TRUE(Map() == nullptr || !Map()->mVisible) << "a space with a key held since the end left it";
     keys.KeyUp('K');
+    Run(KeyGate::PAUSE_UPDATES);
     space();
     Run(1);
     ASSERT_NE(Map(), nullptr);
-    EXPECT_TRUE(Map()->mVisible) << "read and the keys let go, a space leaves the level";
+    EXPECT_TRUE(Map()->mVisible) << "read, the keys let go and the typing paused, a space leaves the level";
+}
+
+// Every box that opens under a typist's hands, measured against the same typist who
+// types on, holds a key or presses too soon: each stands through it, and the one
+// press he makes after a pause answers it.
+TEST_F(FlowFixture, EveryBoxStandsThroughTypingOnAndAnswersAPressAfterAPause)
+{
+    StartProfiles();
+    app->LeaveTitleScreen();
+    CreatePlayer("Ann");
+    Answer(false);
+    WidgetManager& keys = *app->mWidgetManager;
+    Press(100);
+    Press(600);
+    // The board at play with the focus: the game's next level once one has ended.
+    const auto play = [&] {
+        if (Map() != nullptr && Map()->mVisible)
+            app->NewBoard();
+        ASSERT_NE(app->mBoard, nullptr);
+        app->mBoard->mIntroAlpha = 0;
+        app->RemoveDialog(HintDialog::ID);
+        app->mBoard->Pause(false);
+        app->mWidgetManager->SetFocus(app->mBoard);
+    };
+    struct Box {
+        const char* name;
+        int key;
+        std::function<void()> open; // opens it with the typist's hands on the keys
+        std::function<bool()> stands;
+    };
+    const auto dialogStands = [&](int id) { return [this, id] { return app->FindDialog(id) != nullptr; }; };
+    const Box boxes[] = {
+        {"the level's end", SPACE,
+         [&] {
+             play();
+             app->mBoard->mPlayer->SetState(Player::LEVEL_COMPLETE);
+             Run(1);
+         },
+         [&] { return Map() == nullptr || !Map()->mVisible; }},
+        {"the level's hint", SPACE,
+         [&] {
+             play();
+             app->ShowHintDialog("Beware the toxic shark, with letters that mutate!\n", "HINT");
+         },
+         dialogStands(HintDialog::ID)},
+        {"a message box", SPACE, [&] { app->DoMessageDialog("Kept File", "A file was kept.\n", "", false); },
+         dialogStands(500)},
+        {"a question", ESCAPE,
+         [&] { app->DoMessageDialog2("QUIT?", "Are you sure?\n", "", true, "YES", "NO"); }, dialogStands(500)},
+    };
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        for (const TestSupport::TypingOn& c : TestSupport::TypingOnCases()) {
+            // The last key before it opens: "k", still down when the case holds a key.
+            keys.KeyDown('K');
+            keys.KeyChar('k');
+            if (c.holds == 0)
+                keys.KeyUp('K');
+            box.open();
+            ASSERT_TRUE(box.stands()) << c.what;
+            TestSupport::TypeOnThenPress(keys, c, box.key, char(box.key), 'K', [&](int n) { Run(n); }, box.stands);
+            keys.KeyUp('K');
+        }
+    }
 }
 
 } // namespace FlowTests

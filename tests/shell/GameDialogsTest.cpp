@@ -54,6 +54,12 @@ protected:
         for (int i = 0; i < Zant::KeyGate::READING_UPDATES; ++i)
             app.mWidgetManager->UpdateFrame();
     }
+    // Long enough without a key for the next to answer a box.
+    void Pause()
+    {
+        for (int i = 0; i < Zant::KeyGate::PAUSE_UPDATES; ++i)
+            app.mWidgetManager->UpdateFrame();
+    }
 
     AnswerApp app;
 };
@@ -127,9 +133,11 @@ TEST_F(GameDialogsTest, HintBoxAnswersWithItsButtonAndKeysAndCanBeSwitchedOff)
     EXPECT_EQ(hint->mHeight, 150 + 25 + 2 * 16 + 35);
     EXPECT_EQ(hint->mCheckbox->mWidth, 24);
     Stand();
-    for (char key : {char(13), char(10), ' ', char(27)})
+    // Each key after a pause of its own: keys in a quick run count as typing on.
+    for (char key : {char(13), char(10), ' ', char(27), 'a'}) {
+        Pause();
         hint->KeyChar(key);
-    hint->KeyChar('a');
+    }
     EXPECT_EQ(app.answers, (std::vector<int>{3011, 3011, 3011, 3011}));
 
     app.RemoveDialog(1011);

@@ -7,6 +7,7 @@
 #include "game/common/KeyGate.h"
 #include "game/shell/Lesson.h"
 #include "game/shell/LessonManager.h"
+#include "tests/support/TypingOn.h"
 
 using Zant::TypingTutor;
 using namespace TutorTests;
@@ -332,8 +333,9 @@ TEST_F(TutorFixture, TheTestResultTakesNoKeyTypedAsItOpens)
         EXPECT_EQ(OpenQuestion().header.empty(), !step.stands) << step.what;
     }
     keys.KeyUp('B');
+    Updates(Zant::KeyGate::PAUSE_UPDATES);
     tap(' ', ' ');
-    EXPECT_TRUE(OpenQuestion().header.empty()) << "read and the keys let go, a space answers";
+    EXPECT_TRUE(OpenQuestion().header.empty()) << "read, the keys let go and the typing paused, a space answers";
 }
 
 // Let go at once, the keys typed as it opens still do not answer it: it stands about
@@ -356,7 +358,36 @@ TEST_F(TutorFixture, TheTestResultStandsASecondBeforeAKeyAnswersIt)
         tap(' ', ' ');
         EXPECT_EQ(OpenQuestion().header, "Test Completed!") << "answered by a space before it was read";
     }
-    Updates(Zant::KeyGate::READING_UPDATES - 83);
+    // A second has passed, and half a second since the last space.
+    Updates(Zant::KeyGate::PAUSE_UPDATES);
     tap(' ', ' ');
     EXPECT_TRUE(OpenQuestion().header.empty()) << "read, a space answers";
+}
+
+// The typist does not stop as the minute ends: he types on for a while, or holds a
+// key, and the result stands through all of it; the one press he makes after a pause
+// answers it.
+TEST_F(TutorFixture, TheTestResultStandsThroughTypingOnAndAnswersAPressAfterAPause)
+{
+    WriteLesson(0, "<LESSONTIME>1</LESSONTIME>\n", {{"ab c", "de"}, {"fg"}});
+    Zant::WidgetManager& keys = *app->mWidgetManager;
+    for (const TestSupport::TypingOn& c : TestSupport::TypingOnCases()) {
+        // The test again, as for a new player.
+        CloseTutor();
+        profile->mLastLesson = 0;
+        profile->mLessonResult[0] = 0;
+        OpenTutor();
+        ASSERT_EQ(tutor->GetLessonIndex(), 0);
+        Tap(keys, 'A', 'a');
+        // "b" is the last key as the minute runs out, still down when the case holds a key.
+        keys.KeyDown('B');
+        keys.KeyChar('b');
+        if (c.holds == 0)
+            keys.KeyUp('B');
+        for (int i = 0; i < 200 && OpenQuestion().header.empty(); ++i)
+            Updates(1);
+        ASSERT_EQ(OpenQuestion().header, "Test Completed!") << c.what;
+        TestSupport::TypeOnThenPress(keys, c, ' ', ' ', 'B', [&](int n) { Updates(n); },
+                                     [&] { return !OpenQuestion().header.empty(); });
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,7 +58,7 @@ std::string KindOf(const std::string& line)
 
 RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
                            const WalkPlan& plan)
-    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mRandom(plan.seed)
+    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mRandom(plan.seed), mFar(plan.seed ^ 0x5eedfa11u)
 {
 }
 
@@ -77,6 +79,18 @@ void RandomPlayer::Log(const std::string& what)
     std::ostringstream s;
     s << "update " << mUpdate << ": " << what;
     mSteps.push_back(s.str());
+    // Written as it is taken: a walk that crashes leaves the steps that led there.
+    if (!mStepLog.is_open()) {
+        const char* binary = std::getenv("PLINDOR_BINARY_DIR");
+        const std::filesystem::path folder = std::filesystem::path(binary ? binary : "/tmp") / "screenshots" / mPlan.shots;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        std::ostringstream name;
+        name << "seed-" << mPlan.seed << "-difficulty-" << mPlan.difficulty << ".steps.txt";
+        mStepLog.open(folder / name.str());
+    }
+    mStepLog << s.str() << '\n';
+    mStepLog.flush();
 }
 
 void RandomPlayer::Fail(const std::string& what)
@@ -155,6 +169,8 @@ void RandomPlayer::CheckWidgetsAtMenu()
     if (mUpdate - mLastMenu > 1)
         ++mResult.menuVisits;
     mLastMenu = mUpdate;
+    mFarGame = false;
+    mGameDrawn = false;
     // A screen's close button is kept hidden for its next showing: only what shows
     // (and so can take the mouse) counts.
     std::map<std::string, int> kinds;
@@ -242,11 +258,17 @@ void RandomPlayer::Type()
     char aimed = Zant::SimulationTypist::AimedKey(board, quiet);
     if (aimed == Zant::SimulationTypist::DONE_KEY)
         aimed = 0;
-    const int phase = board.mPlayer != nullptr ? board.mPlayer->mState : -1;
-    if (aimed == 0 && phase == Zant::Player::LEVEL_COMPLETE && Random(40) == 0) {
-        Log("space after the level");
-        Key(KEY_SPACE, ' ');
-        return;
+    // At the level's end the typist stops and reads, now and then types on a little,
+    // and then leaves it with a space: one who types on without a pause is not let
+    // through (the box waits for a pause in the typing).
+    if (board.WaitsForSpace()) {
+        const int r = Random(40);
+        if (r == 0) {
+            Log("space after the level");
+            Key(KEY_SPACE, ' ');
+        }
+        if (r != 1)
+            return;
     }
     char key = aimed;
     if (key == 0 || Random(100) >= mAccuracy) {
@@ -327,7 +349,9 @@ void RandomPlayer::Act()
         // Typing at the pace of this stretch: 60 s of 100 updates over five letters a word.
         const int r = Random(1000);
         const bool homeward = mUpdate - mLastMenu > mHomeAfter;
-        if (r < 4 || (homeward && r < 40)) {
+        // A game played far keeps its hands off the buttons (quit among them) until
+        // it heads home.
+        if ((r < 4 && !mFarGame) || (homeward && r < 40)) {
             Click(true);
         } else if (r < 12) {
             Log("Enter (the zapper)");
@@ -351,7 +375,7 @@ void RandomPlayer::Act()
         const int interval = std::max(1, 1200 / mWpm);
         mNextAction = mUpdate + std::max(1, interval / 2 + Random(interval + 1));
         // A new stretch now and then: another pace, another accuracy.
-        if (Random(300) == 0) {
+        if (Random(300) == 0 && !mFarGame) {
             mWpm = 30 + Random(171);
             mAccuracy = 70 + Random(31);
             Log("pace " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right");
@@ -390,16 +414,35 @@ void RandomPlayer::Step()
         mHomeAfter = 12000 + Random(30000);
         mWpm = 30 + Random(171);
         mAccuracy = 70 + Random(31);
-        Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right");
+        // Now and then a game played well and long, so that a long walk gets past the
+        // first levels to the bosses; drawn apart from the walk's own choices, which
+        // stay as they were in every other game.
+        if (mPlan.reachFar && !mGameDrawn)
+            mFarGame = mFar.Next() % 3 == 0;
+        mGameDrawn = true;
+        if (mFarGame) {
+            mHomeAfter = mPlan.stuckUpdates - 6000;
+            mWpm = 120 + mFar.Next() % 61;
+            mAccuracy = 97 + mFar.Next() % 4;
+        }
+        Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +
+            (mFarGame ? " (a game played far)" : ""));
     }
     mChecker.DrawDirty();
     if (++mFrames % mPlan.checkEvery == 0) {
         ++mResult.checkedFrames;
         const std::vector<std::string> faults = mChecker.Check();
         if (!faults.empty()) {
+            // Where it was met is part of its kind: the same text drawn over in the abyss
+            // and in an adventure are told apart.
+            std::string where;
+            for (const std::string& place : TestSupport::PlacesShown(mApp))
+                if (place.rfind("dialog ", 0) != 0)
+                    where += (where.empty() ? " [on " : ", ") + place;
+            where += where.empty() ? "" : "]";
             std::string all;
             for (const std::string& f : faults)
-                all += (all.empty() ? "" : "\n") + f;
+                all += (all.empty() ? "" : "\n") + f + where;
             Fail(all);
             return;
         }

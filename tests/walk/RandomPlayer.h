@@ -10,6 +10,7 @@
 // the steps that replay it.
 #include <cstdint>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct WalkPlan {
     int stuckUpdates = 90000; // longest time away from the menu
     std::string shots = "walk"; // folder of the frames saved on a fault
     bool keepGoing = false;      // a fault is noted (once of its kind) and the walk goes on
+    bool reachFar = false;       // one game in three from the menu played well and long (to the bosses)
 };
 
 struct WalkResult {
@@ -78,6 +80,9 @@ private:
     WalkPlan mPlan;
     WalkResult mResult;
     Zant::MersenneTwister mRandom;
+    Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom
+    bool mFarGame = false;
+    bool mGameDrawn = false; // whether the game begun since the menu was drawn far or not
     int mUpdate = 0;
     int mNextAction = 0;
     int mFrames = 0;
@@ -90,6 +95,7 @@ private:
     bool mDone = false;
     const void* mLastBoard = nullptr; // the board of the level in play (compared only)
     std::vector<std::string> mSteps;
+    std::ofstream mStepLog; // every step as it is taken, beside the frames of the faults
     std::map<bool, std::map<std::string, int>> mMenuWidgets; // the menu's widgets by kind, first visit of each look
     std::map<std::string, int> mKinds;       // faults noted, by their kind (their numbers left out)
 };

@@ -134,5 +134,6 @@ TEST(RandomWalk, Long)
     plan.updates = replay > 0 ? replay : minutes * 6000;
     plan.checkEvery = EnvInt("PLINDOR_WALK_CHECK_EVERY", 10);
     plan.keepGoing = EnvInt("PLINDOR_WALK_KEEP_GOING", 0) != 0;
+    plan.reachFar = true;
     Walked(plan);
 }
