@@ -17,6 +17,9 @@ XWidget::XWidget(WinBTApp* app, MapScreen* map, Image* image, char letter)
     mTooltip->mDisplayTime = 90000;
     mTooltip->SetShown(false);
     mHasTransparencies = true;
+    // The mark pulses, laid over the chart at its alpha: redrawn alone, it must be
+    // repainted from what lies below.
+    mHasAlpha = true;
     mDoFinger = true;
 }
 
