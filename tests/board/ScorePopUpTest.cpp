@@ -133,12 +133,18 @@ protected:
     {
         // Level 8 lies by the wreck.
         StartLevel(File(Level(Sharks(), wreck ? 8 : 1)));
+        QuietField();
+    }
+
+    // The level under way: no banner, hint or fade, and the scenery at the top
+    // scrolled away, as it has once the waves come.
+    void QuietField()
+    {
         DiverInPlace();
         board->mWaveCleared = false;
         board->mFadeAlpha = 0;
         board->mIntroAlpha = 0;
         board->mHintAlpha = 0;
-        // The scenery at the top has scrolled away once the waves come.
         board->mScrollDistance = board->mLeadInHeight + 1;
     }
 
@@ -431,12 +437,7 @@ TEST_F(WordsUnderPoints, TheWordsToTypeShowThroughNoPoints)
         SCOPED_TRACE(c.name);
         if (c.abyss) {
             StartLevel(BoardTests::AbyssFile(Level(Sharks())), -1);
-            DiverInPlace();
-            board->mWaveCleared = false;
-            board->mFadeAlpha = 0;
-            board->mIntroAlpha = 0;
-            board->mHintAlpha = 0;
-            board->mScrollDistance = board->mLeadInHeight + 1;
+            QuietField();
         } else {
             StartField(false);
         }
