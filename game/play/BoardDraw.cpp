@@ -138,12 +138,22 @@ void Board::Draw(Graphics* g)
         fish->Draw(g);
     DrawRuler(g);
 
-    for (Piranha* piranha : mPiranhas)
-        piranha->Draw(g);
-    for (Shark* shark : mSharks)
-        shark->Draw(g);
-    for (BonusCreature* creature : mBonusCreatures)
-        creature->Draw(g);
+    // A creature killed rises through the others as it dies: those without a word
+    // on show go first, under every word still to be typed, whatever its kind.
+    for (const bool worded : {false, true}) {
+        const auto drawn = [worded](Enemy* creature) {
+            return (creature->LayOutWord(creature->mX, creature->mY).count > 0) == worded;
+        };
+        for (Piranha* piranha : mPiranhas)
+            if (drawn(piranha))
+                piranha->Draw(g);
+        for (Shark* shark : mSharks)
+            if (drawn(shark))
+                shark->Draw(g);
+        for (BonusCreature* creature : mBonusCreatures)
+            if (drawn(creature))
+                creature->Draw(g);
+    }
     mPlayer->Draw(g);
     // The boss draws its own shots with it.
     if (mBoss)

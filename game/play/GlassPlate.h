@@ -15,10 +15,11 @@ constexpr int PLATE_PAD_X = 12;
 constexpr int PLATE_PAD_Y = 5;
 
 // A plate of dark glass with its corners cut, so it sits like a label and not a
-// hole. alpha is that of the text it carries (255: fully shown).
-inline void DrawGlassPlate(Graphics* g, const Rect& box, int alpha = 255)
+// hole. alpha is that of the text it carries (255: fully shown); glass is the
+// plate's own strength at full show.
+inline void DrawGlassPlate(Graphics* g, const Rect& box, int alpha = 255, int glass = GLASS_ALPHA)
 {
-    g->SetColor(Color(4, 16, 30, GLASS_ALPHA * alpha / 255));
+    g->SetColor(Color(4, 16, 30, glass * alpha / 255));
     g->FillRect(box.x + 2, box.y, box.width - 4, 1);
     g->FillRect(box.x + 1, box.y + 1, box.width - 2, 1);
     g->FillRect(box.x, box.y + 2, box.width, box.height - 4);

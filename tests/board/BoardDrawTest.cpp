@@ -11,6 +11,8 @@
 #include "framework/graphics/PixelBlend.h"
 
 #include "game/creatures/Clam.h"
+#include "game/creatures/Piranha.h"
+#include "game/creatures/Shark.h"
 #include "game/common/BTTimer.h"
 #include "game/assets/GameAssets.h"
 #include "game/play/BoardRecords.h"
@@ -713,4 +715,34 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
             EXPECT_EQ(mark.color.alpha, 255) << "\"" << mark.text << "\" at " << mark.y << " stands half faded";
         }
     }
+}
+
+// A creature killed rises through the others as it dies: it passes under the words
+// still to be typed, whichever kind carries them, and hides none of their letters.
+TEST_F(BoardDraw, ADyingCreaturePassesUnderTheWordsStillToBeTyped)
+{
+    auto* font = new PaintingFont(&draws);
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 300, 200);
+    piranha->SetVelX(0.0);
+    piranha->mWordFont = font;
+    Shark* shark = Add(board->mSharks, new Shark(app.get()), "DEAD", 280, 170);
+    shark->SetState(Shark::DYING);
+    Blank();
+    Texts();
+    int words = 0;
+    for (const CreatureTests::DrawCall& call : draws) {
+        if (call.text != "J")
+            continue;
+        ++words;
+        int covered = 0;
+        for (int y = call.y - font->GetAscent(); y < call.y - font->GetAscent() + font->GetHeight(); ++y)
+            for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
+                covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+        EXPECT_EQ(covered, 0) << "the piranha's word drawn over";
+    }
+    EXPECT_EQ(words, 1);
+    delete piranha->mWordFont;
+    piranha->mWordFont = nullptr;
 }
