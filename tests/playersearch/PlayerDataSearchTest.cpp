@@ -125,6 +125,10 @@ Fields StoreFields(const UserProfile& p)
 {
     Fields f;
     auto put = [&](const std::string& name, long v) { f[name] = std::to_string(v); };
+    auto putEach = [&](const std::string& name, const auto& values) {
+        for (size_t i = 0; i < values.size(); ++i)
+            put(name + std::to_string(i), values[i]);
+    };
     put("AnnoDomini", p.mBestDepth);
     put("NumSharksKilled", p.mNumSharksKilled);
     put("NumPiranhasKilled", p.mNumPiranhasKilled);
@@ -136,18 +140,14 @@ Fields StoreFields(const UserProfile& p)
     put("SpacePauses", p.mSpacePauses);
     put("PKTR", p.mPiranhaKillsRun);
     put("SKTR", p.mSharkKillsRun);
-    for (size_t i = 0; i < p.mWpm.size(); ++i)
-        put("WPM" + std::to_string(i), p.mWpm[i]);
+    putEach("WPM", p.mWpm);
     put("LastWPMIndex", p.mLastWpmIndex);
     put("AbyssBoss", p.mAbyssBoss);
     put("NGC", p.mExpeditions);
     put("RNGC", p.mExpeditionOpen);
-    for (size_t i = 0; i < p.mTreasures.size(); ++i)
-        put("GTT" + std::to_string(i), p.mTreasures[i]);
-    for (size_t i = 0; i < p.mSecretItems.size(); ++i)
-        put("SGTT" + std::to_string(i), p.mSecretItems[i]);
-    for (size_t i = 0; i < p.mSiteFlags.size(); ++i)
-        put("vl" + std::to_string(i), p.mSiteFlags[i]);
+    putEach("GTT", p.mTreasures);
+    putEach("SGTT", p.mSecretItems);
+    putEach("vl", p.mSiteFlags);
     put("vd", p.mLastDifficulty);
     put("svm", p.mMapHintShown);
     return f;
@@ -158,6 +158,10 @@ Fields FileFields(const UserProfile& p)
 {
     Fields f;
     auto put = [&](const std::string& name, long v) { f[name] = std::to_string(v); };
+    auto putEach = [&](const std::string& name, const auto& values) {
+        for (size_t i = 0; i < values.size(); ++i)
+            put(name + std::to_string(i), values[i]);
+    };
     for (size_t m = 0; m < p.mModes.size(); ++m) {
         const ModeRecord& mode = p.mModes[m];
         const std::string at = "mode" + std::to_string(m);
@@ -169,35 +173,29 @@ Fields FileFields(const UserProfile& p)
             for (size_t v = 0; v < StatRecord::NUM_VALUES; ++v)
                 put(at + ".level" + std::to_string(l) + "." + std::to_string(v), mode.mLevels[l].mValues[v]);
     }
-    for (size_t i = 0; i < p.mLessonResult.size(); ++i)
-        put("lessonResult" + std::to_string(i), p.mLessonResult[i]);
+    putEach("lessonResult", p.mLessonResult);
     for (size_t l = 0; l < p.mLessonStats.size(); ++l)
         for (size_t v = 0; v < StatRecord::NUM_VALUES; ++v)
             put("lesson" + std::to_string(l) + "." + std::to_string(v), p.mLessonStats[l].mValues[v]);
     put("bestTreasurePoints", p.mBestTreasurePoints);
     put("bestTreasureStreak", p.mBestTreasureStreak);
-    for (size_t i = 0; i < p.mGameTreasures.size(); ++i)
-        put("gameTreasures" + std::to_string(i), p.mGameTreasures[i]);
-    for (size_t i = 0; i < p.mGameSecretItems.size(); ++i)
-        put("gameSecretItems" + std::to_string(i), p.mGameSecretItems[i]);
+    putEach("gameTreasures", p.mGameTreasures);
+    putEach("gameSecretItems", p.mGameSecretItems);
     put("savedLives", p.mSavedLives);
     put("savedScore", p.mSavedScore);
     put("savedCharge", long(p.mSavedCharge * 100.0 + (p.mSavedCharge < 0 ? -0.5 : 0.5)));
     put("savedLevelIndex", p.mSavedLevelIndex);
     put("savedDifficulty", p.mSavedDifficulty);
     put("savedLevel", p.mSavedLevel);
-    for (size_t i = 0; i < p.mSavedTotals.size(); ++i)
-        put("savedTotals" + std::to_string(i), p.mSavedTotals[i]);
+    putEach("savedTotals", p.mSavedTotals);
     put("savedSites", long(p.mSavedSites.size()));
     for (size_t i = 0; i < p.mSavedSites.size(); ++i)
         f["savedSite" + std::to_string(i)] =
             std::to_string(p.mSavedSites[i].first) + "," + std::to_string(p.mSavedSites[i].second);
     put("savedSiteNumbers", long(p.mSavedSiteNumbers.size()));
-    for (size_t i = 0; i < p.mSavedSiteNumbers.size(); ++i)
-        put("savedSiteNumber" + std::to_string(i), p.mSavedSiteNumbers[i]);
+    putEach("savedSiteNumber", p.mSavedSiteNumbers);
     put("savedTotal2", p.mSavedTotal2);
-    for (size_t i = 0; i < p.mBossKills.size(); ++i)
-        put("bossKills" + std::to_string(i), p.mBossKills[i]);
+    putEach("bossKills", p.mBossKills);
     return f;
 }
 
