@@ -166,9 +166,11 @@ void Board::Draw(Graphics* g)
     DrawIntroHint(pen);
     // The points won ride over the creatures, the bubbles and the scenery, which
     // would hide them (by the wreck a treasure word sends up a cloud of bubbles
-    // where they rise); the panels drawn after them they keep clear of.
-    for (BonusText* text : mBonusTexts)
-        text->Draw(g);
+    // where they rise); the panels drawn after them they keep clear of. Under the
+    // pause's veil they are left out with the other texts of the field.
+    if (FadingTextsShown())
+        for (BonusText* text : mBonusTexts)
+            text->Draw(g);
     DrawOverlays(pen, special);
     DrawPauseOverlay(g);
     mHeader->Draw(g);
@@ -656,20 +658,33 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     }
     // The lines stand over the sea bed's rocks and water: each in a dark outline.
     Font* outlined = mAssets.OutlinedFont(panel);
+    if (outlined == nullptr)
+        outlined = panel;
+    // A measure first: the rim counts in the font's height only once it is readied.
+    outlined->StringWidth("W");
     const int a = panel->GetAscent();
     Image* treasure = mAssets.GetImage(mApp->TreasureImage());
     const int th = treasure ? treasure->GetHeight() : 0;
-    const int top = TALLY_TITLE_Y - (outlined ? outlined->GetAscent() : a);
-    const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + TALLY_LINES_Y;
-    const int bottom = last + panel->GetDescent() + PLATE_PAD_Y;
+    // The lines under the treasure stand a whole line apart: a step of the ascent
+    // alone would lay each line's descent and rim over the next one's letters.
+    const int step = outlined->GetHeight();
+    const int lines = mPlayer->mState == Player::BOSS_TALLY ? 4 : 5;
+    const int first = th + a + TALLY_LINES_Y;
+    const int last = first + (lines - 2) * step;
+    const int top = TALLY_TITLE_Y - outlined->GetAscent();
+    const int bottom = last + outlined->GetDescent() + PLATE_PAD_Y;
     pen.Box(Rect(0, top, mWidth, bottom - top));
     if (g == nullptr)
         return;
     const int alpha = mTallyCountdown;
     const Color white(255, 255, 255, alpha);
+    // Under the pause's veil the lines are left out, as the creatures' words are:
+    // only the pause's own lines are there to be read.
+    const bool shown = FadingTextsShown();
     g->SetFont(outlined);
     g->SetColor(white);
-    DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
+    if (shown)
+        DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
     const int tx = treasure ? mWidth / 2 - treasure->GetWidth() / 2 : mWidth / 2;
     const int ty = a + TALLY_TITLE_Y;
     if (treasure && mTreasureGlow)
@@ -684,22 +699,24 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         }
         g->SetDrawMode(DRAWMODE_NORMAL);
     }
+    if (!shown)
+        return;
     // The lines under the treasure cross the pale water by the wreck, where its
     // green would fade: they stand on glass that comes and goes with them.
     const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
-    const int width = panel->StringWidth(name) + 2 * PLATE_PAD_X;
-    const int plateTop = th + TALLY_LINES_Y - PLATE_PAD_Y;
+    const int width = outlined->StringWidth(name) + 2 * PLATE_PAD_X;
+    const int plateTop = first - outlined->GetAscent() - PLATE_PAD_Y;
     DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
     g->SetColor(white);
-    DrawCenteredLine(g, th + a + TALLY_LINES_Y, name);
+    DrawCenteredLine(g, first, name);
     g->SetColor(Color(0, 255, 0, alpha));
-    DrawCenteredLine(g, th + 2 * a + TALLY_LINES_Y, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
+    DrawCenteredLine(g, first + step, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
     g->SetColor(white);
     if (mPlayer->mState == Player::BOSS_TALLY) {
-        DrawCenteredLine(g, th + 3 * a + TALLY_LINES_Y, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
+        DrawCenteredLine(g, first + 2 * step, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
     } else {
-        DrawCenteredLine(g, th + 3 * a + TALLY_LINES_Y, "Bonus words: " + std::to_string(mTreasureWordsDone));
-        DrawCenteredLine(g, th + 4 * a + TALLY_LINES_Y, "Bonus points: " + std::to_string(mTreasurePoints));
+        DrawCenteredLine(g, first + 2 * step, "Bonus words: " + std::to_string(mTreasureWordsDone));
+        DrawCenteredLine(g, first + 3 * step, "Bonus points: " + std::to_string(mTreasurePoints));
     }
 }
 

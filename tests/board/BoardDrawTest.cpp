@@ -211,6 +211,49 @@ TEST_F(BoardDraw, LevelCompleteTextsFitThePanel)
     }
 }
 
+// The lines under a found treasure, measured in the game's panel font, stand a
+// whole line apart: no line's letters reach into the next one's.
+TEST_F(BoardDraw, TheTreasureLinesStandClearOfEachOther)
+{
+    auto* panelFont = new MeasuringFont("MyriadCondensedWeb28Bold.txt", &draws);
+    ASSERT_TRUE(panelFont->IsLoaded());
+    app->FreeOutlinedFonts();
+    delete app->mFontMyriad28Bold;
+    app->mFontMyriad28Bold = panelFont;
+    struct Case {
+        const char* what;
+        int phase;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"after the treasure words", Player::TALLY, {"You found", "+", "Bonus words: 12", "Bonus points: 8400"}},
+        {"after a boss", Player::BOSS_TALLY, {"You found", "+", "Bonus points: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mPlayer->mState = c.phase;
+        board->mTallyCountdown = 255;
+        board->mTreasureWordsDone = 12;
+        board->mTreasurePoints = 8400;
+        Texts();
+        std::vector<CreatureTests::DrawCall> rows;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (call.font != nullptr && call.y > Board::HEADER_HEIGHT + 10)
+                rows.push_back(call);
+        std::sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.y < r.y; });
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.text.rfind(line, 0) == 0; }))
+                << line;
+        ASSERT_GE(rows.size(), c.lines.size() + 1) << "the treasure's name among them";
+        for (size_t i = 1; i < rows.size(); ++i) {
+            auto* above = const_cast<Font*>(rows[i - 1].font);
+            auto* below = const_cast<Font*>(rows[i].font);
+            EXPECT_GE(rows[i].y - below->GetAscent(), rows[i - 1].y + above->GetDescent())
+                << "\"" << rows[i].text << "\" into \"" << rows[i - 1].text << "\"";
+        }
+    }
+}
+
 TEST_F(BoardDraw, MessageLineFadesWithItsAlpha)
 {
     board->ShowMessage("Not enough power to use dozav odaziz");
@@ -373,8 +416,9 @@ TEST_F(BoardDraw, TheTreasureIsColourisedOnlyWhileItGlows)
 }
 
 // A pause freezes every fade: a text of the field caught half faded would stay
-// under the pause's veil, unreadable, for as long as the pause lasts. It is left
-// out while paused, as the words on the creatures are, and back with play.
+// under the pause's veil, unreadable, for as long as the pause lasts, and the
+// pause's own box would stand over it. It is left out while paused, as the words
+// on the creatures are, and back with play.
 TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
 {
     struct Case {
@@ -401,6 +445,15 @@ TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
              b.mAccuracyBadge->mAlpha = 120;
          },
          "Accuracy: 98%"},
+        {"a score pop-up", [this](Board& b) { b.AddBonusText("+75 PTS", 420, 300, app->mFontMyriad14Bold); },
+         "+75 PTS"},
+        {"the treasure found",
+         [](Board& b) {
+             b.mPlayer->mState = Player::TALLY;
+             b.mTallyCountdown = 200;
+             b.mTreasureWordsDone = 12;
+         },
+         "Bonus words: 12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
