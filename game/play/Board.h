@@ -51,6 +51,8 @@ public:
     // the sand under the clam bed.
     static constexpr int LINK_GAP = 15;
     static constexpr int CLAM_LINK_GAP = 3;
+    // The least room between the level-complete panel and the continue link under it.
+    static constexpr int LINK_CLEARANCE = 2;
 
     // Entries of the level results.
     enum LevelResult {
@@ -103,6 +105,8 @@ public:
     static constexpr int TALLY_LINES_Y = 120;
     static constexpr int TALLY_SECRET_Y = 60;
     static constexpr int TALLY_SECRET_ITEM_Y = 75;
+    // The top of the level-complete panel.
+    static constexpr int LEVEL_DONE_PANEL_Y = 23;
     // Each rising floating text stops under the header, under a text stopped above
     // it or under what the board draws over it; one that something now drawn over
     // it would hide moves to the nearest free place.
@@ -344,6 +348,10 @@ private:
     void DrawSecretTitle(Graphics* g, int y, int alpha);
     // The continue link centred, its bottom gap pixels above the play area's.
     void PlaceContinueLink(int gap);
+    // The continue link under a panel whose lowest row is panelBottom - 1.
+    void PlaceContinueLinkUnder(int panelBottom);
+    // The row under the level-complete panel's picture.
+    int LevelDonePanelBottom();
     // Steps of the key handler.
     bool CountsForAccuracy() const;
     void FireZapper();

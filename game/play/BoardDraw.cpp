@@ -107,10 +107,10 @@ void DrawTinted(Graphics* g, Image* image, int x, int y, int alpha, const Rect* 
     g->SetColorizeImages(false);
 }
 
-// Dark glass under a line centred on the field, where it crosses bright art (the
-// diver's bubbles, the sand, the open sea); alpha is the line's own. The glass
-// reaches at most `below` rows under the baseline (room others keep clear of).
-void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255,
+// A band of the field's design under a line centred on the field, where it crosses
+// bright art (the diver's bubbles, the sand, the open sea); alpha is the line's own.
+// The band reaches at most `below` rows under the baseline (room others keep clear of).
+void BandUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255,
                     int below = INT_MAX)
 {
     if (font == nullptr)
@@ -118,7 +118,7 @@ void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const
     const int width = font->StringWidth(line) + 2 * PLATE_PAD_X;
     const int top = baseline - font->GetAscent() - PLATE_PAD_Y;
     const int bottom = baseline + std::min(below, font->GetDescent() + PLATE_PAD_Y);
-    DrawGlassPlate(g, Rect(fieldWidth / 2 - width / 2, top, width, bottom - top), alpha);
+    DrawFramedBand(g, Rect(fieldWidth / 2 - width / 2, top, width, bottom - top), alpha);
 }
 
 } // namespace
@@ -196,7 +196,7 @@ void Board::DrawOverlays(const OverlayPen& pen, bool special)
         const Rect link = mLevelDonePanel->GetRect();
         pen.Box(link);
         if (pen.g)
-            DrawGlassPlate(pen.g, link);
+            DrawFramedBand(pen.g, link);
     }
     DrawBossHealth(pen);
     DrawMessageLine(pen);
@@ -312,15 +312,23 @@ void Board::DrawIntroHint(const OverlayPen& pen)
     Font* font = mAssets.mFontMyriad14Bold;
     if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr)
         return;
-    // Drawn under the points, which would hide it: they keep clear of its rows.
-    pen.Box(Rect(0, INTRO_HINT_Y - font->GetAscent(), mWidth, 2 * font->GetHeight()));
+    static const std::string FIRST = "Type the words on the sharks before they eat you!";
+    static const std::string SECOND = "You have to finish a word before typing the next.";
+    // White over the open sea and the surface scene's light water: the two lines
+    // share a band of the field's design. Drawn under the points, which would hide
+    // it: they keep clear of its rows.
+    const int top = INTRO_HINT_Y - font->GetAscent() - PLATE_PAD_Y;
+    const int bottom = INTRO_HINT_Y + font->GetHeight() + font->GetDescent() + PLATE_PAD_Y;
+    pen.Box(Rect(0, top, mWidth, bottom - top));
     if (pen.g == nullptr || !FadingTextsShown())
         return;
     Graphics* g = pen.g;
+    const int width = std::max(font->StringWidth(FIRST), font->StringWidth(SECOND)) + 2 * PLATE_PAD_X;
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, top, width, bottom - top), mHintAlpha);
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mHintAlpha));
-    DrawCenteredLine(g, INTRO_HINT_Y, "Type the words on the sharks before they eat you!");
-    DrawCenteredLine(g, INTRO_HINT_Y + font->GetHeight(), "You have to finish a word before typing the next.");
+    DrawCenteredLine(g, INTRO_HINT_Y, FIRST);
+    DrawCenteredLine(g, INTRO_HINT_Y + font->GetHeight(), SECOND);
 }
 
 void Board::DrawScenery(Graphics* g)
@@ -459,7 +467,7 @@ void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
         // stands on glass of its own, like the other lines over the field.
         static const std::string LINE = "Type as many words as you can before your air runs out!";
         const int y = TreasureLineBaseline();
-        GlassUnderLine(g, message, mWidth, y, LINE, 255, TREASURE_LINE_ROOM);
+        BandUnderLine(g, message, mWidth, y, LINE, 255, TREASURE_LINE_ROOM);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, y, LINE);
@@ -605,9 +613,9 @@ void Board::DrawTreasureWord(const OverlayPen& pen)
     const int valueY = mPlayAreaBottom - 4 * lineHeight;
     const int y = mPlayAreaBottom - 2 * lineHeight;
     // The two lines stand over the rocks and the sea bed, as light as the gold in
-    // places: they share a glass plate, like a label on the find.
+    // places: they share a band, like a label on the find.
     const int plateWidth = std::max(wordWidth, word->StringWidth(value)) + 2 * PLATE_PAD_X;
-    DrawGlassPlate(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
+    DrawFramedBand(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
     g->SetFont(word);
     g->SetColor(Color(255, 194, 0));
     DrawCenteredLine(g, valueY, value);
@@ -702,11 +710,11 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     if (!shown)
         return;
     // The lines under the treasure cross the pale water by the wreck, where its
-    // green would fade: they stand on glass that comes and goes with them.
+    // green would fade: they stand on a band that comes and goes with them.
     const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
     const int width = outlined->StringWidth(name) + 2 * PLATE_PAD_X;
     const int plateTop = first - outlined->GetAscent() - PLATE_PAD_Y;
-    DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
     g->SetColor(white);
     DrawCenteredLine(g, first, name);
     g->SetColor(Color(0, 255, 0, alpha));
@@ -718,6 +726,12 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         DrawCenteredLine(g, first + 2 * step, "Bonus words: " + std::to_string(mTreasureWordsDone));
         DrawCenteredLine(g, first + 3 * step, "Bonus points: " + std::to_string(mTreasurePoints));
     }
+}
+
+int Board::LevelDonePanelBottom()
+{
+    Image* panelImage = AppImage(Images().sonarBg);
+    return LEVEL_DONE_PANEL_Y + (panelImage ? panelImage->GetHeight() : 0);
 }
 
 void Board::DrawLevelComplete(Graphics* g)
@@ -733,17 +747,20 @@ void Board::DrawLevelComplete(Graphics* g)
         return;
     }
     if (panelImage)
-        g->DrawImage(panelImage, p, 23);
+        g->DrawImage(panelImage, p, LEVEL_DONE_PANEL_Y);
     // The sweep's beam passes under the lines: over them it would hide their letters.
     for (int i = 0; i < 4; ++i)
         if (mDoneImages[i])
             g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
-    Font* panel = mAssets.mFontMyriad28Bold;
+    // The sweep's bright beam crosses the lines as it turns: each line in a dark
+    // outline, which keeps its letters off the beam's edge.
+    Font* plain = mAssets.mFontMyriad28Bold;
+    Font* panel = mAssets.OutlinedFont(plain);
     if (panel == nullptr)
         return;
     // Every line is centred on the sonar disc, whose width narrows away from its middle.
     const int centre = p + (panelImage ? panelImage->GetWidth() / 2 : 0);
-    const int step = panel->GetAscent();
+    const int step = plain->GetAscent();
     int y = 123 + step;
     g->SetFont(panel);
     g->SetColor(PANEL_VALUE);
@@ -765,9 +782,9 @@ void Board::DrawLevelComplete(Graphics* g)
     const int accuracy = typed == 0 ? 0 : static_cast<int>(double(mAccuracyHits) / typed * 100.0);
     labelled("Accuracy:", std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
-        // Pale sea green, plain, light enough to read on the sonar's deep middle
-        // also while the sweep's beam crosses it.
-        Font* bonus = mAssets.GetBonusFont();
+        // Pale sea green on the sonar's deep middle, outlined like the other lines
+        // against the sweep's beam.
+        Font* bonus = mAssets.OutlinedFont(mAssets.GetBonusFont());
         g->SetFont(bonus);
         g->SetColor(Color(170, 250, 215));
         // The small lines take a small line's room, so the rank lines stay near the middle.
@@ -851,10 +868,10 @@ void Board::DrawPauseOverlay(Graphics* g)
     const int titleY = mHeight / 2;
     const int lineY = titleY + (panel ? panel->GetHeight() : 0);
     // Half-dark, the field still shows through: the air gauge or a clam under
-    // the line would take its grey. The two lines stand on glass of their own.
+    // the line would take its grey. The two lines share a band of the field's design.
     const int width = std::max(title->StringWidth("PAUSED"), message->StringWidth(line)) + 2 * PLATE_PAD_X;
     const int top = titleY - title->GetAscent() - PLATE_PAD_Y;
-    DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, lineY + message->GetDescent() + PLATE_PAD_Y - top));
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, top, width, lineY + message->GetDescent() + PLATE_PAD_Y - top));
     g->SetFont(title);
     g->SetColor(WHITE);
     DrawCenteredLine(g, titleY, "PAUSED");
@@ -902,11 +919,16 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
     // Its orange is nearly as light as the open sea: a dark rim keeps the letters
     // off it, and a glass plate the rim off the water.
     Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
-    GlassUnderLine(g, font, mWidth, y, "SECRET BONUS LEVEL!", alpha);
+    BandUnderLine(g, font, mWidth, y, "SECRET BONUS LEVEL!", alpha);
     g->SetFont(font);
     g->SetColor(Color(SECRET_ORANGE.red, SECRET_ORANGE.green, SECRET_ORANGE.blue, alpha));
     DrawCenteredLine(g, y, "SECRET BONUS LEVEL!");
 }
+
+namespace {
+// Room between the header's texts and the window's edges.
+constexpr int HEADER_MARGIN = 5;
+} // namespace
 
 void BoardHeader::Draw(Graphics* g)
 {
@@ -919,7 +941,8 @@ void BoardHeader::Draw(Graphics* g)
     g->SetFont(mFont);
     const int baseline = mFont->GetAscent() + 2;
     const std::string lives = mPlayer->mLives < 0 ? "Game Over!" : "Lives left: " + std::to_string(mPlayer->mLives);
-    const int livesX = mApp->ScreenWidth() - 5 - mFont->StringWidth(lives);
+    // The lives and the level's line stand as far in from either end of the band.
+    const int livesX = mApp->ScreenWidth() - HEADER_MARGIN - mFont->StringWidth(lives);
     g->SetColor(Color(200, 200, 200));
     board->WriteString(g, lives, livesX, baseline);
     g->SetColor(Color(255, 255, 255));
@@ -935,7 +958,7 @@ void BoardHeader::Draw(Graphics* g)
                " ^C8C8C8^Points";
         plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
     }
-    board->WriteString(g, text, 2, baseline);
+    board->WriteString(g, text, HEADER_MARGIN, baseline);
     if (mPlayer->mExtraLifeEarned) {
         g->SetColor(Color(0, 255, 0, mAlpha));
         g->DrawString("EXTRA LIFE!", mFont->StringWidth(plain) + 50, baseline);

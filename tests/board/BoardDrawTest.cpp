@@ -9,6 +9,7 @@
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/PixelBlend.h"
+#include "framework/widgets/HyperlinkWidget.h"
 
 #include "game/creatures/Clam.h"
 #include "game/creatures/Piranha.h"
@@ -250,6 +251,47 @@ TEST_F(BoardDraw, TheTreasureLinesStandClearOfEachOther)
             auto* below = const_cast<Font*>(rows[i].font);
             EXPECT_GE(rows[i].y - below->GetAscent(), rows[i - 1].y + above->GetDescent())
                 << "\"" << rows[i].text << "\" into \"" << rows[i - 1].text << "\"";
+        }
+    }
+}
+
+// The continue link of a finished level stands under the sonar panel, not across
+// its lower edge, and above the status bar.
+TEST_F(BoardDraw, TheContinueLinkStandsUnderTheLevelCompletePanel)
+{
+    for (int index = 0; index < GameAssets::NUM_IMAGES; ++index)
+        if (std::string(GameAssets::IMAGE_NAMES[index]) == "sonar_bg")
+            app->SetImage(index, CreatureTests::MakeCodedImage(index));
+    board->mPlayer->SetState(Player::PLAYING);
+    board->ShowLevelComplete();
+    ASSERT_NE(board->mLevelDonePanel, nullptr);
+    const Widget& link = *board->mLevelDonePanel;
+    ASSERT_TRUE(link.mVisible);
+    const int panelBottom = Board::LEVEL_DONE_PANEL_Y + CreatureTests::ManifestSize("sonar_bg").height;
+    EXPECT_GE(link.mY, panelBottom);
+    EXPECT_LE(link.mY + link.mHeight, board->mPlayAreaBottom);
+}
+
+// The sweep's bright beam turns under the level-complete panel's lines: each of
+// them, big or small, stands in a dark outline that keeps its letters off it.
+TEST_F(BoardDraw, TheLevelCompleteLinesAreOutlinedAgainstTheSweep)
+{
+    for (const int hits : {90, 98}) {
+        SCOPED_TRACE(hits);
+        board->mPlayer->mState = Player::LEVEL_COMPLETE;
+        board->mAccuracyHits = hits;
+        board->mAccuracyMisses = 100 - hits;
+        board->mAccurateLevels = 3;
+        Texts();
+        const auto heading = std::find_if(draws.begin(), draws.end(), [](const CreatureTests::DrawCall& call) {
+            return call.text == "Level Complete!";
+        });
+        ASSERT_NE(heading, draws.end());
+        const Font* outlined[] = {app->OutlinedFont(app->mFontMyriad28Bold), app->OutlinedFont(app->mFontMyriad12Bold)};
+        for (auto call = heading; call != draws.end(); ++call) {
+            if (call->y > Board::HEADER_HEIGHT) {
+                EXPECT_TRUE(call->font == outlined[0] || call->font == outlined[1]) << call->text;
+            }
         }
     }
 }
@@ -545,6 +587,15 @@ TEST_F(BoardDraw, TheHeaderIsOneBandWhateverItCarries)
                 firstBand = band;
             EXPECT_TRUE(band == firstBand) << "the band changes with what it carries";
             ASSERT_FALSE(draws.empty());
+            // The level's line and the lives stand as far in from either edge.
+            int left = 640, right = 0;
+            for (const CreatureTests::DrawCall& call : draws) {
+                if (call.color.alpha != 255 || call.text.empty())
+                    continue;
+                left = std::min(left, call.x);
+                right = std::max(right, call.x + font->StringWidth(call.text));
+            }
+            EXPECT_EQ(left, 640 - right) << "one margin at both ends";
             for (const CreatureTests::DrawCall& call : draws) {
                 if (call.color.alpha != 255 || call.text.empty())
                     continue;
