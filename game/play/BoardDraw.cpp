@@ -787,7 +787,10 @@ void Board::DrawLevelComplete(Graphics* g)
         Font* bonus = mAssets.OutlinedFont(mAssets.GetBonusFont());
         g->SetFont(bonus);
         g->SetColor(Color(170, 250, 215));
-        // The small lines take a small line's room, so the rank lines stay near the middle.
+        // The small lines take a small line's room, so the rank lines stay near the
+        // middle. A measure first: the rim counts in the height once it is readied.
+        if (bonus)
+            bonus->StringWidth("W");
         const int smallStep = bonus ? bonus->GetHeight() : step;
         auto small = [&](const std::string& text) {
             y += smallStep;
