@@ -72,9 +72,10 @@ void BonusText::Draw(Graphics* g)
         return;
     // The points float over whatever the sea shows there, the pale water by the
     // wreck among it, and turn to a deep orange that no dark rim lifts to 7:1: they
-    // ride on a band of the field's own design that fades with them.
+    // ride on a band of the field's own design that fades with them, whose glass at
+    // full show lets none of the bright art beneath through.
     if (mFont != nullptr)
-        DrawFramedBand(g, PlateBox(), mAlpha);
+        DrawFramedBand(g, PlateBox(), mAlpha, 255);
     g->SetFont(mFont);
     g->SetColor(Color(mRed, mGreen, mBlue, mAlpha));
     g->DrawString(mText, int(mX), int(mY));
