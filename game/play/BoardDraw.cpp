@@ -645,21 +645,24 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     // Centred down the field, the lines' widths follow the find's name: the floating
     // points keep clear of their whole rows.
     if (special) {
-        const int top = TALLY_SECRET_Y - panel->GetAscent();
-        int bottom = TALLY_SECRET_Y + panel->GetDescent();
+        const int top = TALLY_SECRET_Y - panel->GetAscent() - PLATE_PAD_Y;
+        int bottom = TALLY_SECRET_Y + panel->GetDescent() + PLATE_PAD_Y;
         if (mPearlMatches > 0 && mSecretItemImage != nullptr)
             bottom = std::max(bottom, TALLY_SECRET_ITEM_Y + mSecretItemImage->GetHeight());
         pen.Box(Rect(0, top, mWidth, bottom - top));
         if (g != nullptr) {
-            g->SetFont(panel);
-            g->SetColor(WHITE);
-            if (mPearlMatches <= 0) {
-                DrawCenteredLine(g, TALLY_SECRET_Y, "Time's up! Try again next time to uncover secret items.");
-            } else {
-                DrawCenteredLine(g, TALLY_SECRET_Y, "You found a secret item!");
-                if (mSecretItemImage)
-                    g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
+            const std::string line = mPearlMatches <= 0 ? "Time's up! Try again next time to uncover secret items."
+                                                        : "You found a secret item!";
+            // White over the open sea above the clam bed: on a band of the field's
+            // design, left out under the pause's veil with the field's other texts.
+            if (FadingTextsShown()) {
+                BandUnderLine(g, panel, mWidth, TALLY_SECRET_Y, line);
+                g->SetFont(panel);
+                g->SetColor(WHITE);
+                DrawCenteredLine(g, TALLY_SECRET_Y, line);
             }
+            if (mPearlMatches > 0 && mSecretItemImage)
+                g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
         }
         DrawClams(pen);
         return;
