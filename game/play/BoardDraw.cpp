@@ -37,8 +37,10 @@ namespace {
 const Color WHITE(255, 255, 255);
 const Color SECRET_ORANGE(253, 160, 61);
 const Color PANEL_VALUE(255, 163, 36);
-// The space between the air tank and its "FILLING UP AIR TANK!" line.
+// The space between the air tank and its "FILLING UP AIR TANK!" line, and the
+// room of the band under the line below its letters.
 constexpr int AIR_TANK_LINE_GAP = 4;
+constexpr int AIR_TANK_BAND_BELOW = 3;
 constexpr double SEA_HIDDEN_Y = -70.0;
 
 // The index of an image of the table by its name; -1 when the table has none.
@@ -448,11 +450,21 @@ void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
         if (!lines)
             return;
         DrawSecretTitle(g, SECRET_TITLE_Y, 255);
+        if (message == nullptr)
+            return;
+        static const std::string LINE = "Type the letter on a clam to open it before time runs out.";
+        static const std::string PAIRS = "Match pairs of same colored pearls to win!";
+        // White over the open sea: the lines share a band of the field's design,
+        // hung under the title's.
+        const int bandTop = int(title.Bottom()) + 1;
+        const int bandBottom = SECRET_LINE_Y + (pairsLine ? lineHeight : 0) + message->GetDescent() + PLATE_PAD_Y;
+        const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
+        DrawFramedBand(g, Rect(mWidth / 2 - width / 2, bandTop, width, bandBottom - bandTop));
         g->SetFont(message);
         g->SetColor(WHITE);
-        DrawCenteredLine(g, SECRET_LINE_Y, "Type the letter on a clam to open it before time runs out.");
+        DrawCenteredLine(g, SECRET_LINE_Y, LINE);
         if (pairsLine)
-            DrawCenteredLine(g, SECRET_LINE_Y + lineHeight, "Match pairs of same colored pearls to win!");
+            DrawCenteredLine(g, SECRET_LINE_Y + lineHeight, PAIRS);
     };
     auto treasureHeading = [&] {
         // The wreck's banner and the line under it.
@@ -545,7 +557,7 @@ Rect Board::AirTankRect()
         for (const Clam* clam : mClams)
             top = std::min(top, clam->mY);
         // Room between the tank and the clams for the tank's line.
-        const int lineRoom = AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0);
+        const int lineRoom = AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0) + AIR_TANK_BAND_BELOW;
         y = std::min(y, static_cast<int>(top) - tank->GetHeight() - lineRoom);
     }
     return Rect(x, y, tank->GetWidth(), tank->GetHeight());
@@ -561,20 +573,26 @@ void Board::DrawAirTank(const OverlayPen& pen, bool filling)
     const int x = place.x;
     const int y = place.y;
     // The gauge and the room of the line under it while it fills.
-    pen.Box(Rect(x, y, place.width, place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0)));
+    const int bandTop = y + place.height + 1;
+    const int bandBottom = y + place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0) + AIR_TANK_BAND_BELOW;
+    pen.Box(Rect(x, y, place.width, bandBottom - y));
     Graphics* g = pen.g;
     if (g == nullptr)
         return;
     g->DrawImage(tank, x, y);
     g->SetColor(Color(0, 255, 0, mPulseAlpha));
     g->FillRect(x + 19, y + 7, static_cast<int>(mEndTimer), 15);
-    if (filling) {
+    if (filling && message != nullptr) {
+        static const std::string LINE = "FILLING UP AIR TANK!";
+        // White over the sea bed: on a band of the field's design just under the
+        // tank. Its letters start a few pixels under the tank, not on its lower edge.
+        const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
+        const int centre = x + tank->GetWidth() / 2;
+        DrawFramedBand(g, Rect(centre - width / 2, bandTop, width, bandBottom - bandTop));
         g->SetFont(message);
         g->SetColor(WHITE);
-        // Its letters start a few pixels under the tank, not on its lower edge.
-        g->DrawString("FILLING UP AIR TANK!", x + tank->GetWidth() / 2 -
-                                                 (message ? message->StringWidth("FILLING UP AIR TANK!") / 2 : 0),
-                      y + tank->GetHeight() + AIR_TANK_LINE_GAP + (message ? message->GetAscent() : 0));
+        g->DrawString(LINE, centre - message->StringWidth(LINE) / 2,
+                      y + tank->GetHeight() + AIR_TANK_LINE_GAP + message->GetAscent());
     }
 }
 
