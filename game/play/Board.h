@@ -39,6 +39,8 @@ class Board : public Widget, public CreatureBoard {
 public:
     // How dark the black laid over the whole board as a level starts still is (0: gone).
     int ScreenFadeAlpha() const { return mFadeAlpha; }
+    // How strong the white laid over the whole board as the zapper fires still is (0: gone).
+    int ZapperFlashAlpha() const { return mZapperAlpha; }
     static constexpr int NUM_TIMERS = 9;
     static constexpr int SIN_TABLE_SIZE = 360;
     // Dialog id of the game-over dialog.

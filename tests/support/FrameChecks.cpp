@@ -366,10 +366,12 @@ bool VeiledOver(const LedgerText& t, const ImageLib::Image& final, const std::ve
     return share >= MIN_KEPT && share <= MAX_KEPT;
 }
 
-// Whether what its board drew over the text is the board's fade from black and
-// nothing else: every pixel of the box no later text or widget drew on is what lay
-// there after the text, darkened by exactly the fade's black at its present alpha.
-bool UnderScreenFade(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later, int alpha)
+// Whether what its board drew over the text is one colour laid over the whole
+// screen (the fade from black, the zapper's white flash) and nothing else: every
+// pixel of the box no later text or widget drew on is what lay there after the
+// text, blended with exactly that colour (a grey level) at its present alpha.
+bool UnderScreenFill(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later, int alpha,
+                     int grey)
 {
     constexpr int FIT_SLACK = 4;
     if (alpha <= 0 || t.box.width <= 0 || t.box.height <= 0)
@@ -383,7 +385,7 @@ bool UnderScreenFade(const LedgerText& t, const ImageLib::Image& final, const st
             const uint32_t after = t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)];
             const uint32_t seen = final.Pixel(fx, fy);
             for (int shift = 0; shift <= 16; shift += 8) {
-                const int expected = int((after >> shift) & 0xFF) * (255 - alpha) / 255;
+                const int expected = (int((after >> shift) & 0xFF) * (255 - alpha) + grey * alpha) / 255;
                 if (std::abs(int((seen >> shift) & 0xFF) - expected) > FIT_SLACK)
                     return false;
             }
@@ -431,6 +433,9 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
                                           "starts: no text is drawn over, the screen comes up from black; only the "
                                           "pixels of the fade's own darkening of what lay there are let pass"},
     {"label of a disabled control", "ART.md exempts an inactive control's label in the grey, as WCAG does"},
+    {"under the zapper's flash", "the board lays one white of its flash over the whole screen for a moment as the "
+                                 "zapper fires, fading in a third of a second: the screen is meant to white out; "
+                                 "only the pixels of the flash's own whitening of what lay there are let pass"},
 };
 
 std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
@@ -698,8 +703,13 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         if (overdrawn(ownChanges) && t.widget >= 0) {
             const auto* board = dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget);
-            if (board != nullptr && UnderScreenFade(t, frames.full, later, board->ScreenFadeAlpha())) {
+            if (board != nullptr && UnderScreenFill(t, frames.full, later, board->ScreenFadeAlpha(), 0)) {
                 Allow(ALLOW_SCREEN_FADE);
+                continue;
+            }
+            if (board != nullptr && board->ScreenFadeAlpha() <= 0 &&
+                UnderScreenFill(t, frames.full, later, board->ZapperFlashAlpha(), 255)) {
+                Allow(ALLOW_ZAPPER_FLASH);
                 continue;
             }
         }

@@ -43,6 +43,7 @@ enum Allowance {
     ALLOW_VEILED,
     ALLOW_SCREEN_FADE,
     ALLOW_DISABLED_LABEL,
+    ALLOW_ZAPPER_FLASH,
     NUM_ALLOWANCES
 };
 struct AllowanceRule {
