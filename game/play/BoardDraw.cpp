@@ -574,7 +574,8 @@ void Board::DrawAirTank(const OverlayPen& pen, bool filling)
     const int y = place.y;
     // The gauge and the room of the line under it while it fills.
     const int bandTop = y + place.height + 1;
-    const int bandBottom = y + place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0) + AIR_TANK_BAND_BELOW;
+    const int bandBottom =
+        y + place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0) + AIR_TANK_BAND_BELOW;
     pen.Box(Rect(x, y, place.width, bandBottom - y));
     Graphics* g = pen.g;
     if (g == nullptr)

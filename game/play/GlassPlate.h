@@ -41,7 +41,8 @@ constexpr Color BAND_EDGE(10, 20, 32);
 inline Color WithAlpha(const Color& c, int alpha) { return Color(c.red, c.green, c.blue, alpha); }
 
 // The glass of a band between two rows, shaded from the top down.
-inline void DrawBandGlass(Graphics* g, int x, int top, int width, int bottom, int alpha, int glass = BAND_GLASS_ALPHA)
+inline void DrawBandGlass(Graphics* g, int x, int top, int width, int bottom, int alpha,
+                          int glass = BAND_GLASS_ALPHA)
 {
     const int rows = bottom - top;
     for (int r = 0; r < rows; ++r) {

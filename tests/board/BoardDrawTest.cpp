@@ -242,9 +242,10 @@ TEST_F(BoardDraw, TheTreasureLinesStandClearOfEachOther)
             if (call.font != nullptr && call.y > Board::HEADER_HEIGHT + 10)
                 rows.push_back(call);
         std::sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.y < r.y; });
-        for (const std::string& line : c.lines)
-            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.text.rfind(line, 0) == 0; }))
-                << line;
+        for (const std::string& line : c.lines) {
+            const auto starts = [&](const CreatureTests::DrawCall& r) { return r.text.rfind(line, 0) == 0; };
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), starts)) << line;
+        }
         ASSERT_GE(rows.size(), c.lines.size() + 1) << "the treasure's name among them";
         for (size_t i = 1; i < rows.size(); ++i) {
             auto* above = const_cast<Font*>(rows[i - 1].font);
