@@ -138,6 +138,12 @@ void Board::Draw(Graphics* g)
         fish->Draw(g);
     DrawRuler(g);
 
+    // What moves on the field is cut at the header band's edge, as at the window's:
+    // drawn under the band, a creature's word fleeing upward or the points won would
+    // be drawn over by it and its texts.
+    Graphics fieldGraphics(*g);
+    fieldGraphics.ClipRect(0, HEADER_HEIGHT, mWidth, mHeight - HEADER_HEIGHT);
+    Graphics* field = &fieldGraphics;
     // A creature killed rises through the others as it dies: those without a word
     // on show go first, under every word still to be typed, whatever its kind.
     for (const bool worded : {false, true}) {
@@ -146,20 +152,20 @@ void Board::Draw(Graphics* g)
         };
         for (Piranha* piranha : mPiranhas)
             if (drawn(piranha))
-                piranha->Draw(g);
+                piranha->Draw(field);
         for (Shark* shark : mSharks)
             if (drawn(shark))
-                shark->Draw(g);
+                shark->Draw(field);
         for (BonusCreature* creature : mBonusCreatures)
             if (drawn(creature))
-                creature->Draw(g);
+                creature->Draw(field);
     }
-    mPlayer->Draw(g);
+    mPlayer->Draw(field);
     // The boss draws its own shots with it.
     if (mBoss)
-        mBoss->Draw(g);
+        mBoss->Draw(field);
     for (Bubble* bubble : mBubbles)
-        bubble->Draw(g);
+        bubble->Draw(field);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.
@@ -168,7 +174,7 @@ void Board::Draw(Graphics* g)
     // would hide them (by the wreck a treasure word sends up a cloud of bubbles
     // where they rise); the panels drawn after them they keep clear of.
     for (BonusText* text : mBonusTexts)
-        text->Draw(g);
+        text->Draw(field);
     DrawOverlays(pen, special);
     DrawPauseOverlay(g);
     mHeader->Draw(g);

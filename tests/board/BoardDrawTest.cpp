@@ -83,9 +83,9 @@ public:
     bool IsLoaded() const { return mReal->IsLoaded(); }
     int StringWidth(const std::string& text) override { return mReal->StringWidth(text); }
     int CharWidth(char c) override { return mReal->CharWidth(c); }
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect&) override
+    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect& clip) override
     {
-        mLog->push_back({text, x, y, color, this});
+        mLog->push_back({text, x, y, color, this, clip});
     }
     Font* Duplicate() override { return new MeasuringFont(*this); }
 
@@ -809,6 +809,36 @@ TEST_F(BoardDraw, NothingTheBoardDrawsLaterLiesOverAShownDepthMark)
             << "nothing was put over the ruler";
         for (const CreatureTests::DrawCall& mark : withIt)
             EXPECT_EQ(changed(mark), 0) << "\"" << mark.text << "\" at " << mark.y << " drawn over";
+    }
+}
+
+// The header band lies over the field's top edge. What swims or rises up there (a
+// creature fleeing the eaten diver, its word, the points won) is cut at the band's
+// edge, as a word swimming in is cut at the window's, rather than drawn on and then
+// drawn over by the band and its texts.
+TEST_F(BoardDraw, WhatRisesUnderTheHeaderBandIsCutAtItsEdge)
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    DiverInPlace();
+    board->mIntroDone = true;
+    board->mHintAlpha = 0;
+    for (const double y : {-44.0, -40.0, -32.0, -25.0}) {
+        SCOPED_TRACE("a shark at " + std::to_string(y));
+        Shark* shark = Add(board->mSharks, new Shark(app.get()), "TWIG", 300.0, y);
+        draws.clear();
+        board->Draw(&graphics);
+        int reaching = 0;
+        for (const CreatureTests::DrawCall& call : draws) {
+            Font* font = const_cast<Font*>(call.font);
+            const bool headerLine = call.font == app->mFontMyriad14Bold && call.y < Board::HEADER_HEIGHT;
+            if (headerLine || call.y - font->GetAscent() >= Board::HEADER_HEIGHT || call.y + font->GetDescent() <= 0)
+                continue;
+            ++reaching;
+            EXPECT_GE(call.clip.y, Board::HEADER_HEIGHT) << "\"" << call.text << "\" at " << call.x << "," << call.y;
+        }
+        EXPECT_GT(reaching, 0) << "no word reaches under the band";
+        board->mSharks.clear();
+        delete shark;
     }
 }
 
