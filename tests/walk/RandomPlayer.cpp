@@ -9,6 +9,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
 #include "game/play/FadeButton.h"
@@ -16,6 +17,7 @@
 #include "game/play/SimulationTypist.h"
 #include "game/shell/DifficultyDialog.h"
 #include "game/shell/MenuScreen.h"
+#include "game/shell/TabbedWidget.h"
 #include "game/shell/TypingTutor.h"
 #include "game/shell/WinBTApp.h"
 #include "platform/Clock.h"
@@ -217,34 +219,77 @@ std::vector<Widget*> RandomPlayer::Controls(bool controlsOnly) const
     return found;
 }
 
+std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
+{
+    Zant::WidgetManager& manager = *mApp.mWidgetManager;
+    std::vector<Target> targets;
+    for (Widget* w : Controls(controlsOnly)) {
+        auto* list = dynamic_cast<Zant::ListWidget*>(w);
+        if (list == nullptr || list->GetLineCount() == 0) {
+            targets.push_back({w, w->mX, w->mY, w->mWidth, w->mHeight, TestSupport::WidgetName(w)});
+            continue;
+        }
+        // Each row in view, as the list draws it from its scroll position (4 pixels
+        // under its top edge).
+        constexpr int LIST_TOP = 4;
+        const int rowHeight = list->GetItemHeight();
+        const int first = std::max(0, int(list->mPosition));
+        for (int row = first; row < list->GetLineCount(); ++row) {
+            const int top = list->mY + LIST_TOP + int((row - list->mPosition) * rowHeight);
+            if (top + rowHeight > list->mY + list->mHeight)
+                break;
+            targets.push_back({w, list->mX, top, list->mWidth, rowHeight,
+                               TestSupport::WidgetName(w) + " row \"" + list->GetStringAt(row) + "\""});
+        }
+    }
+    // The tabs of a tabbed panel: its middle lies under its pages, so it is no
+    // control by itself.
+    for (Widget* w : manager.mWidgets) {
+        auto* tabs = dynamic_cast<Zant::TabbedWidget*>(w);
+        if (tabs == nullptr || !tabs->mVisible || tabs->mDisabled)
+            continue;
+        for (size_t i = 0; i < tabs->mTabRects.size() && i < tabs->mPanels.size(); ++i) {
+            const Zant::Rect& r = tabs->mTabRects[i];
+            const int x = tabs->mX + r.x + r.width / 2, y = tabs->mY + r.y + r.height / 2;
+            if (manager.GetWidgetAt(x, y) == tabs)
+                targets.push_back({tabs, tabs->mX + r.x, tabs->mY + r.y, r.width, r.height,
+                                   TestSupport::WidgetName(tabs) + " tab \"" + tabs->mPanels[i]->mTitle + "\""});
+        }
+    }
+    return targets;
+}
+
 void RandomPlayer::Click(bool controlsOnly)
 {
-    std::vector<Widget*> controls = Controls(controlsOnly);
+    std::vector<Target> targets = Targets(controlsOnly);
     // The question whether to quit is answered no, its one control the walk may
     // click: yes, or a click or key that answers it so, would end the walk.
     Zant::Dialog* question = mApp.mQuitPending ? mApp.FindDialog(MESSAGE_ID) : nullptr;
+    const auto only = [](Widget* w) {
+        return std::vector<Target>{{w, w->mX, w->mY, w->mWidth, w->mHeight, TestSupport::WidgetName(w)}};
+    };
     if (question != nullptr && question->mNoButton != nullptr)
-        controls = {question->mNoButton};
+        targets = only(question->mNoButton);
     // The difficulty of the walk is the one mostly chosen.
     if (auto* difficulty = dynamic_cast<Zant::DifficultyDialog*>(mApp.FindDialog(Zant::DifficultyDialog::DIALOG_ID)))
         if (Random(100) < 85 && mPlan.difficulty >= 0 && mPlan.difficulty < Zant::DifficultyDialog::NUM_DIFFICULTIES)
-            controls = {difficulty->Button(mPlan.difficulty)};
-    if (controls.empty())
+            targets = only(difficulty->Button(mPlan.difficulty));
+    if (targets.empty())
         return;
     // Controls are clicked more often than the screens they lie on.
     std::vector<int> weights;
     int total = 0;
-    for (Widget* w : controls)
-        total += weights.emplace_back(w->mWidth * w->mHeight >= SCREEN_AREA ? 1 : 6);
+    for (const Target& t : targets)
+        total += weights.emplace_back(t.width * t.height >= SCREEN_AREA ? 1 : 6);
     int pick = Random(total);
     size_t i = 0;
     while (pick >= weights[i])
         pick -= weights[i++];
-    Widget* w = controls[i];
-    const int x = w->mX + (w->mWidth > 4 ? 2 + Random(w->mWidth - 4) : 0);
-    const int y = w->mY + (w->mHeight > 4 ? 2 + Random(w->mHeight - 4) : 0);
+    const Target& t = targets[i];
+    const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
+    const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
     const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
-    Log("click " + TestSupport::WidgetName(w) + " at " + std::to_string(x) + "," + std::to_string(y));
+    Log("click " + t.name + " at " + std::to_string(x) + "," + std::to_string(y));
     ++mResult.clicks;
     Send(Msg::MouseMove, 0, at);
     Send(Msg::LButtonDown, 0, at);

@@ -29,8 +29,25 @@ int EnvInt(const char* name, int fallback)
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
+// The title screen as a player meets it at every start, while the game loads: its
+// frames checked as the walk's are. Only the long walk looks (the short ones keep
+// their time).
+void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker)
+{
+    constexpr int TITLE_UPDATES = 200;
+    for (int update = 0; update < TITLE_UPDATES; ++update) {
+        session.clock.Advance(10);
+        app.UpdateOnce();
+        checker.DrawDirty();
+        if (update % 20 == 19)
+            for (const std::string& fault : checker.Check())
+                ADD_FAILURE() << fault << " [on the title screen while loading]";
+    }
+}
+
 void Walked(const Walk::WalkPlan& plan)
 {
+    const Walk::WalkScenario atTitle = plan.reachFar ? Walk::WalkScenario(AtTitle) : Walk::WalkScenario();
     const std::string skipped = Walk::RunWalkGame([&](TestSupport::ScreenSession& session, Walk::WalkApp& app,
                                                       TestSupport::FrameChecker& checker) {
         Walk::RandomPlayer player(app, session.clock, checker, plan);
@@ -48,7 +65,7 @@ void Walked(const Walk::WalkPlan& plan)
         fflush(stdout);
         for (const std::string& fault : result.faults)
             ADD_FAILURE() << fault;
-    });
+    }, atTitle);
     if (!skipped.empty())
         GTEST_SKIP() << skipped;
 }
