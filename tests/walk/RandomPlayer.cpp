@@ -1,6 +1,8 @@
 #include "tests/walk/RandomPlayer.h"
 
 #include <algorithm>
+#include <climits>
+#include <queue>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,7 +18,10 @@
 #include "game/play/Player.h"
 #include "game/play/SimulationTypist.h"
 #include "game/shell/DifficultyDialog.h"
+#include "game/common/Config.h"
+#include "game/shell/MapScreen.h"
 #include "game/shell/MenuScreen.h"
+#include "game/shell/XWidget.h"
 #include "game/shell/TabbedWidget.h"
 #include "game/shell/TypingTutor.h"
 #include "game/shell/WinBTApp.h"
@@ -381,6 +386,54 @@ void RandomPlayer::ActOnScreen()
     }
 }
 
+bool RandomPlayer::HeadForBoss()
+{
+    Zant::MapScreen* chart = mApp.mMapScreen;
+    if (!mFarGame || chart == nullptr || !chart->mVisible || chart->mDisabled || mApp.CountDialogs() != 0 ||
+        mApp.mConfig == nullptr || chart->mLostAtSea || chart->mInputLocked)
+        return false;
+    if (chart->mSiteChosen) {
+        Log("Space (on to the chosen site)");
+        Key(KEY_SPACE, ' ');
+        return true;
+    }
+    // Courses from each site to the nearest one whose level has a boss wave.
+    const std::vector<Zant::ConfigLevel>& levels = mApp.mConfig->GetFixedLevels();
+    const auto boss = [&](int site) {
+        return site >= 0 && site < int(levels.size()) &&
+               std::any_of(levels[size_t(site)].Waves.begin(), levels[size_t(site)].Waves.end(),
+                           [](const Zant::ConfigWave& w) { return w.Kind == Zant::WAVE_BOSS; });
+    };
+    const auto legs = [&](int from) {
+        std::vector<int> seen(Zant::MapScreen::NUM_SITES, INT_MAX);
+        std::queue<int> open;
+        seen[size_t(from)] = 0;
+        open.push(from);
+        while (!open.empty()) {
+            const int at = open.front();
+            open.pop();
+            if (boss(at))
+                return seen[size_t(at)];
+            for (int next : chart->Site(at).mNext)
+                if (next >= 0 && next < Zant::MapScreen::NUM_SITES && seen[size_t(next)] == INT_MAX) {
+                    seen[size_t(next)] = seen[size_t(at)] + 1;
+                    open.push(next);
+                }
+        }
+        return INT_MAX;
+    };
+    const Zant::XWidget* best = nullptr;
+    int nearest = INT_MAX;
+    for (const Zant::XWidget* marker : chart->mMarkers)
+        if (const int n = legs(marker->mSiteNumber); n < nearest)
+            nearest = n, best = marker;
+    if (best == nullptr)
+        return false;
+    Log(std::string("type ") + char(best->mLetter - 'A' + 'a') + " (the course nearest a boss)");
+    Key(best->mLetter, best->mLetter - 'A' + 'a');
+    return true;
+}
+
 void RandomPlayer::Act()
 {
     if (mFocusBackAt >= 0 && mUpdate >= mFocusBackAt) {
@@ -434,7 +487,9 @@ void RandomPlayer::Act()
         mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
         return;
     }
-    ActOnScreen();
+    // Chosen apart from the walk's own draws, which stay as they were.
+    if (!(mFarGame && mFar.Next() % 2 == 0 && HeadForBoss()))
+        ActOnScreen();
     mNextAction = mUpdate + 10 + Random(70);
 }
 

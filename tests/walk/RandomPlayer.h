@@ -63,6 +63,9 @@ private:
     void Act();
     void Type();
     void ActOnScreen();
+    // On the chart, a game played far takes the course nearest a boss: true when it
+    // chose or went on.
+    bool HeadForBoss();
     void Click(bool controlsOnly);
     void Key(int vk, int ch);
     void Send(Platform::Msg message, int64_t p1, int64_t p2 = 0);

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "game/profile/UserProfile.h"
+#include "game/shell/UserProfileMgr.h"
 #include "platform/Process.h"
 #include "tests/support/XServer.h"
 
@@ -35,6 +37,13 @@ int EnvInt(const char* name, int fallback)
 void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker)
 {
     constexpr int TITLE_UPDATES = 200;
+    // An installation shared for a while: its list of players is full, so that the
+    // walk meets the dialog that deletes one (and, once one is gone, makes one).
+    for (const char* name : {"Ben", "Cy", "Dot", "Eve"}) {
+        auto* player = new Zant::UserProfile(&app);
+        player->mName = name;
+        app.mProfileMgr->AddUserProfile(player);
+    }
     for (int update = 0; update < TITLE_UPDATES; ++update) {
         session.clock.Advance(10);
         app.UpdateOnce();
