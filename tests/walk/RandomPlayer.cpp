@@ -241,9 +241,11 @@ std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
         const int first = std::max(0, int(list->mPosition));
         for (int row = first; row < list->GetLineCount(); ++row) {
             const int top = list->mY + LIST_TOP + int((row - list->mPosition) * rowHeight);
-            if (top + rowHeight > list->mY + list->mHeight)
+            // The part of a row the list shows (its last row may be cut by its edge).
+            const int shown = std::min(rowHeight, list->mY + list->mHeight - top);
+            if (shown < 4)
                 break;
-            targets.push_back({w, list->mX, top, list->mWidth, rowHeight,
+            targets.push_back({w, list->mX, top, list->mWidth, shown,
                                TestSupport::WidgetName(w) + " row \"" + list->GetStringAt(row) + "\""});
         }
     }
