@@ -308,6 +308,11 @@ private:
     void DrawSea(Graphics* g);
     void DrawSurface(Graphics* g, bool special);
     void DrawRuler(Graphics* g);
+    // The boxes of what the board draws on the field after the depth ruler: the
+    // creatures with their words, the diver, the boss and its shots, the bubbles,
+    // the points won and the panels.
+    const std::vector<Rect>& RulerCovers();
+    bool DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& covers) const;
     void DrawIntroHint(const OverlayPen& pen);
     void DrawScenery(Graphics* g);
     void DrawBadge(const OverlayPen& pen);
@@ -418,6 +423,7 @@ public:
     // Kept between updates, so that placing the floating texts takes no memory.
     std::vector<Rect> mOverlayBoxes;
     std::vector<Rect> mWordBoxes;
+    std::vector<Rect> mRulerCovers;
     std::vector<BonusText*> mRisingOrder;
     std::vector<Rect> mPlacedBoxes;
     std::string mBadgeTop;

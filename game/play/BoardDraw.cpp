@@ -140,6 +140,12 @@ void Board::Draw(Graphics* g)
         fish->Draw(g);
     DrawRuler(g);
 
+    // What moves on the field is cut at the header band's edge, as at the window's:
+    // drawn under the band, a creature's word fleeing upward or the points won would
+    // be drawn over by it and its texts.
+    Graphics fieldGraphics(*g);
+    fieldGraphics.ClipRect(0, HEADER_HEIGHT, mWidth, mHeight - HEADER_HEIGHT);
+    Graphics* field = &fieldGraphics;
     // A creature killed rises through the others as it dies: those without a word
     // on show go first, under every word still to be typed, whatever its kind.
     for (const bool worded : {false, true}) {
@@ -148,20 +154,20 @@ void Board::Draw(Graphics* g)
         };
         for (Piranha* piranha : mPiranhas)
             if (drawn(piranha))
-                piranha->Draw(g);
+                piranha->Draw(field);
         for (Shark* shark : mSharks)
             if (drawn(shark))
-                shark->Draw(g);
+                shark->Draw(field);
         for (BonusCreature* creature : mBonusCreatures)
             if (drawn(creature))
-                creature->Draw(g);
+                creature->Draw(field);
     }
-    mPlayer->Draw(g);
+    mPlayer->Draw(field);
     // The boss draws its own shots with it.
     if (mBoss)
-        mBoss->Draw(g);
+        mBoss->Draw(field);
     for (Bubble* bubble : mBubbles)
-        bubble->Draw(g);
+        bubble->Draw(field);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.
@@ -172,7 +178,7 @@ void Board::Draw(Graphics* g)
     // pause's veil they are left out with the other texts of the field.
     if (FadingTextsShown())
         for (BonusText* text : mBonusTexts)
-            text->Draw(g);
+            text->Draw(field);
     DrawOverlays(pen, special);
     DrawPauseOverlay(g);
     mHeader->Draw(g);
@@ -294,18 +300,75 @@ void Board::DrawRuler(Graphics* g)
     // Plain white on the deep sea: an outline could not lift the marks to 7:1
     // under the dimming of a paused board, while they read by themselves. A mark is
     // shown only whole in the field: the header band would be drawn over one rising
-    // under it, the status bar over one coming up from beneath it.
+    // under it, the status bar over one coming up from beneath it. The ruler lies
+    // behind the play: where a creature, the diver, a bubble, the points won or a
+    // panel comes over a mark, the mark steps back rather than being drawn over.
     g->SetFont(mAssets.mFontMyriad12Bold);
+    const std::vector<Rect>& covers = RulerCovers();
     for (DepthMark* mark : mDepthMarks) {
         if (mark->mX < 0)
             continue;
-        if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0)) {
+        if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0) && !DepthMarkCovered(*mark, covers)) {
             g->SetColor(Color(255, 255, 255, mark->mAlpha));
             g->DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
         }
         if (mark->mY > mHeight)
             break;
     }
+}
+
+const std::vector<Rect>& Board::RulerCovers()
+{
+    // A creature's glow and a shot's trail and burst reach this far past its frame.
+    constexpr int CREATURE_REACH = 32;
+    constexpr int SHOT_REACH = 64;
+    mRulerCovers.clear();
+    const auto add = [&](const Rect& box, int reach) {
+        if (box.width > 0 && box.height > 0)
+            mRulerCovers.push_back(Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach));
+    };
+    const auto creature = [&](Enemy* c, int reach) {
+        if (!c->mActive)
+            return;
+        add(Rect(int(c->mX), int(c->mY), c->mWidth, c->mHeight), reach);
+        add(c->WordBox(), 0);
+    };
+    for (Piranha* piranha : mPiranhas)
+        creature(piranha, CREATURE_REACH);
+    for (Shark* shark : mSharks)
+        creature(shark, CREATURE_REACH);
+    for (BonusCreature* bonus : mBonusCreatures)
+        creature(bonus, CREATURE_REACH);
+    if (mBoss != nullptr) {
+        creature(mBoss, CREATURE_REACH);
+        for (Projectile* shot : mBoss->GetShots())
+            creature(shot, SHOT_REACH);
+    }
+    mPlayer->DrawnBoxes(mRulerCovers);
+    for (Bubble* bubble : mBubbles)
+        if (Image* image = bubble->mImages[bubble->mFrame])
+            add(Rect(int(bubble->mX), int(bubble->mY), image->GetWidth(), image->GetHeight()), 0);
+    if (mScrollDistance <= mLeadInHeight) {
+        const int kind = IsAbyss() || mConfig == nullptr ? 0 : SceneryKind(mConfig->GetLevel());
+        if (Image* scenery = AppImage(Images().scenery[kind]))
+            add(Rect(0, int(-mScrollDistance), scenery->GetWidth(), scenery->GetHeight()), 0);
+    }
+    for (BonusText* text : mBonusTexts) {
+        add(text->DrawnBox(), 0);
+        add(text->PlateBox(), 0);
+    }
+    const std::vector<Rect>& overlays = OverlayBoxes();
+    mRulerCovers.insert(mRulerCovers.end(), overlays.begin(), overlays.end());
+    return mRulerCovers;
+}
+
+bool Board::DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& covers) const
+{
+    Font* font = mAssets.mFontMyriad12Bold;
+    if (font == nullptr)
+        return false;
+    const Rect box(int(mark.mX), int(mark.mY) - font->GetAscent(), font->StringWidth(mark.mLabel), font->GetHeight());
+    return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return c.Intersects(box); });
 }
 
 void Board::DrawIntroHint(const OverlayPen& pen)

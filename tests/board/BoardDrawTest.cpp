@@ -17,6 +17,7 @@
 #include "game/common/BTTimer.h"
 #include "game/assets/GameAssets.h"
 #include "game/play/BoardRecords.h"
+#include "game/play/BonusText.h"
 #include "game/play/Player.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/support/Contrast.h"
@@ -83,9 +84,9 @@ public:
     bool IsLoaded() const { return mReal->IsLoaded(); }
     int StringWidth(const std::string& text) override { return mReal->StringWidth(text); }
     int CharWidth(char c) override { return mReal->CharWidth(c); }
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect&) override
+    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect& clip) override
     {
-        mLog->push_back({text, x, y, color, this});
+        mLog->push_back({text, x, y, color, this, clip});
     }
     Font* Duplicate() override { return new MeasuringFont(*this); }
 
@@ -819,6 +820,130 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
             EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y;
             EXPECT_EQ(mark.color.alpha, 255) << "\"" << mark.text << "\" at " << mark.y << " stands half faded";
         }
+    }
+}
+
+// The ruler lies behind the play at the field's left edge, where the diver sinks,
+// the creatures reach him, his cloud boils when he is eaten, he rises again and
+// the points won may show: whatever the board draws there after the ruler, a mark
+// it comes over steps back rather than being drawn over. Each case puts one such
+// thing over the ruler; every mark still drawn must show exactly as it does
+// without that thing.
+TEST_F(BoardDraw, NothingTheBoardDrawsLaterLiesOverAShownDepthMark)
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
+    ASSERT_TRUE(font->IsLoaded());
+    delete app->mFontMyriad12Bold;
+    app->mFontMyriad12Bold = font;
+    board->SetAbyssDepth(400);
+    DiverInPlace();
+    board->mIntroDone = true;
+    board->mFadeAlpha = 0;
+    board->mIntroAlpha = 0;
+    board->mHintAlpha = 0;
+    Player* diver = board->mPlayer;
+    struct Case {
+        const char* what;
+        std::function<void()> put, clear;
+    };
+    Piranha* piranha = nullptr;
+    const std::vector<Case> cases = {
+        {"the diver eaten, in his cloud",
+         [&] { diver->SetState(Player::EATEN); diver->mX = 0.0; diver->mY = 120.0; },
+         [&] { diver->mActive = false; }},
+        {"the diver rising",
+         [&] { diver->SetState(Player::RISING); diver->mX = 0.0; diver->mY = 150.0; },
+         [&] { diver->mActive = false; }},
+        {"a piranha at the diver",
+         [&] { piranha = Add(board->mPiranhas, new Piranha(app.get(), diver), "J", 0.0, 160.0); },
+         [&] { board->mPiranhas.clear(); delete piranha; }},
+        {"the points won at the edge",
+         [&] {
+             board->AddBonusText("+30 PTS", 0, 200, nullptr);
+             BonusText* text = board->mBonusTexts.back();
+             const Rect box = text->DrawnBox();
+             text->SetX(text->mX - box.x);
+             text->SetY(text->mY + 180 - box.y);
+         },
+         [&] {
+             for (BonusText* text : board->mBonusTexts)
+                 delete text;
+             board->mBonusTexts.clear();
+         }},
+        {"the zapper's beam",
+         [&] { diver->mZapperFiring = true; diver->mBeamX = 0.0; },
+         [&] { diver->mZapperFiring = false; }},
+    };
+    const auto marks = [&] {
+        draws.clear();
+        board->Draw(&graphics);
+        std::vector<CreatureTests::DrawCall> shown;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (call.font == font && !call.text.empty() && call.text[0] == '-')
+                shown.push_back(call);
+        return shown;
+    };
+    const auto box = [&](const CreatureTests::DrawCall& mark) {
+        return Rect(mark.x, mark.y - font->GetAscent(), font->StringWidth(mark.text), font->GetHeight());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiverInPlace();
+        diver->mActive = true;
+        c.put();
+        Blank();
+        const std::vector<CreatureTests::DrawCall> withIt = marks();
+        std::vector<uint32_t> frameWithIt(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                frameWithIt[size_t(y) * 640 + size_t(x)] = ScreenPixel(x, y);
+        c.clear();
+        Blank();
+        const std::vector<CreatureTests::DrawCall> without = marks();
+        // Pixels of a mark's place that the thing changed.
+        const auto changed = [&](const CreatureTests::DrawCall& mark) {
+            const Rect r = box(mark);
+            int n = 0;
+            for (int y = std::max(0, r.y); y < std::min(480, r.y + r.height); ++y)
+                for (int x = std::max(0, r.x); x < std::min(640, r.x + r.width); ++x)
+                    n += frameWithIt[size_t(y) * 640 + size_t(x)] != ScreenPixel(x, y);
+            return n;
+        };
+        EXPECT_TRUE(std::any_of(without.begin(), without.end(), [&](const auto& mark) { return changed(mark) > 0; }))
+            << "nothing was put over the ruler";
+        for (const CreatureTests::DrawCall& mark : withIt)
+            EXPECT_EQ(changed(mark), 0) << "\"" << mark.text << "\" at " << mark.y << " drawn over";
+    }
+}
+
+// The header band lies over the field's top edge. What swims or rises up there (a
+// creature fleeing the eaten diver, its word, the points won) is cut at the band's
+// edge, as a word swimming in is cut at the window's, rather than drawn on and then
+// drawn over by the band and its texts.
+TEST_F(BoardDraw, WhatRisesUnderTheHeaderBandIsCutAtItsEdge)
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    DiverInPlace();
+    board->mIntroDone = true;
+    board->mHintAlpha = 0;
+    for (const double y : {-44.0, -40.0, -32.0, -25.0}) {
+        SCOPED_TRACE("a shark at " + std::to_string(y));
+        Shark* shark = Add(board->mSharks, new Shark(app.get()), "TWIG", 300.0, y);
+        draws.clear();
+        board->Draw(&graphics);
+        int reaching = 0;
+        for (const CreatureTests::DrawCall& call : draws) {
+            Font* font = const_cast<Font*>(call.font);
+            const bool headerLine = call.font == app->mFontMyriad14Bold && call.y < Board::HEADER_HEIGHT;
+            if (headerLine || call.y - font->GetAscent() >= Board::HEADER_HEIGHT || call.y + font->GetDescent() <= 0)
+                continue;
+            ++reaching;
+            EXPECT_GE(call.clip.y, Board::HEADER_HEIGHT) << "\"" << call.text << "\" at " << call.x << "," << call.y;
+        }
+        EXPECT_GT(reaching, 0) << "no word reaches under the band";
+        board->mSharks.clear();
+        delete shark;
     }
 }
 
