@@ -152,15 +152,16 @@ void Piranha::Update()
     }
 }
 
-void Piranha::DrawPiranha(Graphics* g, const Color& wordColor)
+void Piranha::DrawBody(Graphics* g)
 {
     if (!mActive || mState == HIDDEN)
         return;
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), wordColor, wordColor);
 }
+
+void Piranha::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mWordColor); }
 
 WordRuns Piranha::PiranhaWordRuns(double x, double y, int textOffsetX)
 {
@@ -172,7 +173,6 @@ WordRuns Piranha::PiranhaWordRuns(double x, double y, int textOffsetX)
     return runs;
 }
 
-void Piranha::Draw(Graphics* g) { DrawPiranha(g, mWordColor); }
 
 // ---- RedPiranha
 
@@ -292,9 +292,10 @@ void StealthPiranha::Update()
     UpdateStealth();
 }
 
-void StealthPiranha::Draw(Graphics* g)
+void StealthPiranha::DrawWord(Graphics* g)
 {
-    DrawPiranha(g, mStealthed ? Faint(mWordColor, mStealthAlpha) : mWordColor);
+    const Color pen = mStealthed ? Faint(mWordColor, mStealthAlpha) : mWordColor;
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), pen, pen);
 }
 
 // ---- StealthWhitePiranha

@@ -139,20 +139,20 @@ void Board::Draw(Graphics* g)
     DrawRuler(g);
 
     // A creature killed rises through the others as it dies: those without a word
-    // on show go first, under every word still to be typed, whatever its kind.
+    // on show go first, under every creature still to be typed, whatever its kind.
     for (const bool worded : {false, true}) {
         const auto drawn = [worded](Enemy* creature) {
             return (creature->LayOutWord(creature->mX, creature->mY).count > 0) == worded;
         };
         for (Piranha* piranha : mPiranhas)
             if (drawn(piranha))
-                piranha->Draw(g);
+                piranha->DrawBody(g);
         for (Shark* shark : mSharks)
             if (drawn(shark))
-                shark->Draw(g);
+                shark->DrawBody(g);
         for (BonusCreature* creature : mBonusCreatures)
             if (drawn(creature))
-                creature->Draw(g);
+                creature->DrawBody(g);
     }
     mPlayer->Draw(g);
     // The boss draws its own shots with it.
@@ -160,6 +160,15 @@ void Board::Draw(Graphics* g)
         mBoss->Draw(g);
     for (Bubble* bubble : mBubbles)
         bubble->Draw(g);
+    // The words ride over every body, the diver's fight and the bubbles: creatures
+    // pass in front of one another, in a pile at the right edge as a group comes in,
+    // and the word to be typed must still be read whole.
+    for (Piranha* piranha : mPiranhas)
+        piranha->DrawWord(g);
+    for (Shark* shark : mSharks)
+        shark->DrawWord(g);
+    for (BonusCreature* creature : mBonusCreatures)
+        creature->DrawWord(g);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.
