@@ -24,7 +24,9 @@ Piranha::Piranha(CreatureHost* app, Player* player) : Enemy(app), mPlayer(player
     mFrame = RuntimeRand() % SWIM_CELS;
     mState = SWIMMING;
     SetCurrentSlot(SLOT_SWIM);
-    mWordFont = app->Assets().GetPiranhaFont();
+    // A dark letter over bodies of every colour, its own and those it swims past:
+    // a white rim keeps it readable on the dark ones.
+    mWordFont = app->Assets().LightOutlinedFont(app->Assets().GetPiranhaFont());
     mWordColor = Color(0, 0, 0);
     mTextOffsetY = 6;
     mTextOffsetX = 0;
