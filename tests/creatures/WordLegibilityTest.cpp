@@ -109,8 +109,8 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         p->SetReleased(true);
         return std::unique_ptr<Enemy>(p);
     };
-    const auto shark = [&](Shark* s, int typed) {
-        s->SetWord("GROWTH");
+    const auto shark = [&](Shark* s, int typed, const char* word = "GROWTH") {
+        s->SetWord(word);
         for (int i = 0; i < typed; ++i)
             s->TypeLetter();
         s->SetX(260);
@@ -126,6 +126,12 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         {"shark, one letter typed", [&] { return shark(new Shark(app.get()), 1); }},
         {"shark, typed in part", [&] { return shark(new Shark(app.get()), 3); }},
         {"red shark, typed in part", [&] { return shark(new RedShark(app.get()), 3); }},
+        // Where the typed part meets the rest, the letters' rims meet.
+        {"shark, W typed of WAVY", [&] { return shark(new Shark(app.get()), 1, "WAVY"); }},
+        {"shark, TA typed of TAIL", [&] { return shark(new Shark(app.get()), 2, "TAIL"); }},
+        {"shark, M typed of MAIL", [&] { return shark(new Shark(app.get()), 1, "MAIL"); }},
+        {"shark, PAPAY typed of PAPAYA", [&] { return shark(new Shark(app.get()), 5, "PAPAYA"); }},
+        {"shark, CARG typed of CARGO", [&] { return shark(new Shark(app.get()), 4, "CARGO"); }},
     };
     for (const Kind& kind : kinds) {
         for (const auto& [bodyName, body] : BODIES) {
