@@ -13,6 +13,8 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/assets/GameAssets.h"
+#include "game/creatures/Piranha.h"
+#include "game/creatures/Shark.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/shell/MenuScreen.h"
@@ -137,5 +139,53 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
         tour.Run(30);
         tour.Where("the bonus running out", 25);
         tour.Run(500);
+    });
+}
+
+// Sharks come in at the right edge typed in part, a piranha swimming under one of
+// them: every word reads whole over the bodies swimming past it, also the rest of a
+// word still beyond the edge but for its rim.
+TEST(FrameCheckTour, SharksComingInTypedInPart)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker, "sharks coming in");
+        app.mHintsOn = false;
+        using namespace LevelFiles;
+        Board* board = TestSupport::ShowBoard(app, File(Level(Sharks(), 2)));
+        ASSERT_NE(board, nullptr);
+        TestSupport::PutDiverInPlay(*board, Player::PLAYING, 1200, 0.2);
+        board->mIntroDone = true;
+        app.mCurProfile->mSeenTutorial = true;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        board->mFadeAlpha = 0;
+        board->mScrollDistance = board->mLeadInHeight + 1;
+        app.mWidgetManager->SetFocus(board);
+        const struct {
+            const char* word;
+            int typed;
+            double x, y;
+        } sharks[] = {{"CLOUDY", 4, 560, 60}, {"WINDOW", 3, 575, 170}, {"PAPAYA", 5, 300, 280}};
+        for (const auto& s : sharks) {
+            auto* shark = new Shark(&app);
+            shark->SetWord(s.word);
+            for (int i = 0; i < s.typed; ++i)
+                shark->TypeLetter();
+            shark->SetX(s.x);
+            shark->SetY(s.y);
+            shark->SetReleased(true);
+            shark->SetVelX(0.6);
+            board->mSharks.push_back(shark);
+        }
+        // Drawn before the sharks, under the last one's belly.
+        auto* piranha = new Piranha(&app, board->mPlayer);
+        piranha->SetWord("B");
+        piranha->SetX(330);
+        piranha->SetY(305);
+        piranha->SetReleased(true);
+        piranha->SetVelX(0.6);
+        board->mPiranhas.push_back(piranha);
+        tour.Where("the sharks at the right edge", 1);
+        tour.Run(25);
     });
 }

@@ -262,6 +262,16 @@ std::string Describe(const LedgerText& t, const std::vector<DrawnWidget>& widget
 // widget's edge and its clip let show, cut there, or hidden whole.
 enum class Showing { WHOLE, CUT, HIDDEN };
 
+// The rectangles joined, wherever they lie.
+Rect Joined(const std::vector<Rect>& rects)
+{
+    Rect all;
+    for (const Rect& r : rects)
+        if (r.width > 0 && r.height > 0)
+            all = Join(all, r);
+    return all;
+}
+
 Showing Shows(const LedgerText& t)
 {
     bool cut = false, seen = false;
@@ -619,12 +629,16 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         // The next run of the same line (a word's typed part and its rest, a colour
         // tag's runs) may lay the rim of its first letter on the last letter's edge.
+        // Runs are told by their letters where they stand, also past the window's
+        // edge: the rest of a word swimming in may lie beyond it but for its rim.
         std::vector<Rect> nextRuns;
         std::vector<size_t> laterTexts;
+        const Rect line = Joined(t.letters);
         for (size_t j = k + 1; j < ledger.size(); ++j) {
             const LedgerText& n = ledger[j];
-            if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
-                n.box.x <= t.box.x + t.box.width + RUN_SLACK)
+            const Rect next = Joined(n.letters);
+            if (n.widget == t.widget && std::abs(next.y - line.y) <= RUN_SLACK && next.x > line.x &&
+                next.x <= line.x + line.width + RUN_SLACK)
                 nextRuns.insert(nextRuns.end(), n.glyphs.begin(), n.glyphs.end());
             else
                 laterTexts.push_back(j);

@@ -35,10 +35,6 @@ struct FontJob {
     // colour) stay legible on any of them. One pixel outlines the letters;
     // more fills their counters into a plate.
     int rim = 0;
-    // The DarkRim's own width where it differs: bright letters (the typed part of a
-    // creature's word) over pale bodies read only on a rim wide enough to be their
-    // ground.
-    int darkRim = 0;
 };
 
 // Each descriptor is rendered from the free face nearest to the one its name gives, at
@@ -56,7 +52,7 @@ const FontJob JOBS[] = {
     {"UnsteadyOversteer22.txt", "unsteadyoversteer22", "sans-bold", 22, Effect::Rough, 0.3, true, false, 1.0, 2},
     {"MyriadCondensedWeb12Bold.txt", "myriadcondensedweb12bold", "cond-bold", 12, Effect::None, 0, false, false, 1.0, 1},
     {"MyriadCondensedWeb14Bold.txt", "myriadcondensedweb14bold", "cond-bold", 14, Effect::None, 0, false, false, 1.0, 1},
-    {"MyriadCondensedWeb15.txt", "myriadcondensedweb15", "cond", 15, Effect::None, 0, false, false, 1.0, 1, 2},
+    {"MyriadCondensedWeb15.txt", "myriadcondensedweb15", "cond", 15, Effect::None, 0, false, false, 1.0, 2},
     {"SwissCheesed24.txt", "swisscheesed24", "sans-bold", 24, Effect::Holes, 0, true, false, 1.0, 1},
 };
 
@@ -281,19 +277,7 @@ bool MakeFont(const FontJob& job, const std::map<std::string, std::string>& face
         const std::string rimImage = std::string(job.image) + "_rim.png";
         WriteLayer(out, "LightRim", rimImage, rim, font, false);
         out << "LayerSetBaseOrder LightRim -1;\n";
-        if (job.darkRim > 0 && job.darkRim != job.rim) {
-            std::vector<Coverage> wide;
-            for (const Glyph& g : font.glyphs)
-                wide.push_back(Grow(g.ink, job.darkRim));
-            const Strip dark = LayOut(font.glyphs, wide, font.metrics, job.darkRim, false);
-            const std::string darkImage = std::string(job.image) + "_darkrim.png";
-            WriteLayer(out, "DarkRim", darkImage, dark, font, false);
-            out << "LayerSetBaseOrder DarkRim -1;\n";
-            if (!WritePng(dataDir + "/" + darkImage, dark.pixels, error))
-                return false;
-        } else {
-            out << "CreateLayerFrom DarkRim LightRim;\n";
-        }
+        out << "CreateLayerFrom DarkRim LightRim;\n";
         out << "LayerRequireTags LightRim ('LightRim');\n";
         out << "LayerSetColorMult LightRim (0, 0, 0, 0.92);\n";
         out << "LayerSetColorAdd LightRim (1, 1, 1, 0);\n";
