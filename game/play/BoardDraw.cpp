@@ -162,13 +162,17 @@ void Board::Draw(Graphics* g)
         bubble->Draw(g);
     // The words ride over every body, the diver's fight and the bubbles: creatures
     // pass in front of one another, in a pile at the right edge as a group comes in,
-    // and the word to be typed must still be read whole.
+    // and the word to be typed must still be read whole. They stand in the field
+    // under the header, which lies over it: a creature swimming up under the header
+    // has its word cut at the field's edge, as at the window's.
+    Graphics field(*g);
+    field.ClipRect(0, HEADER_HEIGHT, mWidth, mHeight - HEADER_HEIGHT);
     for (Piranha* piranha : mPiranhas)
-        piranha->DrawWord(g);
+        piranha->DrawWord(&field);
     for (Shark* shark : mSharks)
-        shark->DrawWord(g);
+        shark->DrawWord(&field);
     for (BonusCreature* creature : mBonusCreatures)
-        creature->DrawWord(g);
+        creature->DrawWord(&field);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.

@@ -143,8 +143,9 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
 }
 
 // Sharks come in at the right edge typed in part, a piranha swimming under one of
-// them: every word reads whole over the bodies swimming past it, also the rest of a
-// word still beyond the edge but for its rim.
+// them and another under the header: every word reads whole over the bodies
+// swimming past it, also the rest of a word still beyond the edge but for its rim,
+// and a word going under the header is cut by the field's edge, not drawn over.
 TEST(FrameCheckTour, SharksComingInTypedInPart)
 {
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
@@ -185,6 +186,14 @@ TEST(FrameCheckTour, SharksComingInTypedInPart)
         piranha->SetReleased(true);
         piranha->SetVelX(0.6);
         board->mPiranhas.push_back(piranha);
+        // One swimming up under the header, its letter halfway into the strip.
+        auto* high = new Piranha(&app, board->mPlayer);
+        high->SetWord("K");
+        high->SetX(200);
+        high->SetY(-8);
+        high->SetReleased(true);
+        high->SetVelX(0.6);
+        board->mPiranhas.push_back(high);
         tour.Where("the sharks at the right edge", 1);
         tour.Run(25);
     });
