@@ -132,6 +132,8 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         {"shark, M typed of MAIL", [&] { return shark(new Shark(app.get()), 1, "MAIL"); }},
         {"shark, PAPAY typed of PAPAYA", [&] { return shark(new Shark(app.get()), 5, "PAPAYA"); }},
         {"shark, CARG typed of CARGO", [&] { return shark(new Shark(app.get()), 4, "CARGO"); }},
+        {"shark, I typed of IGLOO", [&] { return shark(new Shark(app.get()), 1, "IGLOO"); }},
+        {"shark, RABBI typed of RABBIT", [&] { return shark(new Shark(app.get()), 5, "RABBIT"); }},
     };
     for (const Kind& kind : kinds) {
         for (const auto& [bodyName, body] : BODIES) {
