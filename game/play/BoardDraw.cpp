@@ -165,14 +165,24 @@ void Board::Draw(Graphics* g)
     // and the word to be typed must still be read whole. They stand in the field
     // under the header, which lies over it: a creature swimming up under the header
     // has its word cut at the field's edge, as at the window's.
+    // Where two words meet, the one being typed is drawn last and reads whole.
     Graphics field(*g);
     field.ClipRect(0, HEADER_HEIGHT, mWidth, mHeight - HEADER_HEIGHT);
+    Enemy* typed = nullptr;
+    const auto word = [&](Enemy* creature) {
+        if (creature == mLockedEnemy)
+            typed = creature;
+        else
+            creature->DrawWord(&field);
+    };
     for (Piranha* piranha : mPiranhas)
-        piranha->DrawWord(&field);
+        word(piranha);
     for (Shark* shark : mSharks)
-        shark->DrawWord(&field);
+        word(shark);
     for (BonusCreature* creature : mBonusCreatures)
-        creature->DrawWord(&field);
+        word(creature);
+    if (typed != nullptr)
+        typed->DrawWord(&field);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.

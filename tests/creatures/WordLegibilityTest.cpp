@@ -133,6 +133,7 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         {"shark, PAPAY typed of PAPAYA", [&] { return shark(new Shark(app.get()), 5, "PAPAYA"); }},
         {"shark, CARG typed of CARGO", [&] { return shark(new Shark(app.get()), 4, "CARGO"); }},
         {"shark, I typed of IGLOO", [&] { return shark(new Shark(app.get()), 1, "IGLOO"); }},
+        {"red shark, I typed of ILL", [&] { return shark(new RedShark(app.get()), 1, "ILL"); }},
         {"shark, RABBI typed of RABBIT", [&] { return shark(new Shark(app.get()), 5, "RABBIT"); }},
     };
     for (const Kind& kind : kinds) {

@@ -142,8 +142,8 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
     });
 }
 
-// Sharks come in at the right edge typed in part, a piranha swimming under one of
-// them and another under the header: every word reads whole over the bodies
+// Sharks come in at the right edge typed in part, a group of piranhas piled over
+// one of them, a piranha swimming under another and one under the header: every word reads whole over the bodies
 // swimming past it, also the rest of a word still beyond the edge but for its rim,
 // and a word going under the header is cut by the field's edge, not drawn over.
 TEST(FrameCheckTour, SharksComingInTypedInPart)
@@ -186,6 +186,17 @@ TEST(FrameCheckTour, SharksComingInTypedInPart)
         piranha->SetReleased(true);
         piranha->SetVelX(0.6);
         board->mPiranhas.push_back(piranha);
+        // A group coming in piled at the edge, over the first shark's word.
+        const char* letters = "BWCNLQ";
+        for (int i = 0; i < 6; ++i) {
+            auto* piled = new Piranha(&app, board->mPlayer);
+            piled->SetWord(std::string(1, letters[i]));
+            piled->SetX(560 + 9 * i);
+            piled->SetY(75 + 30 * (i % 3) + 4 * i);
+            piled->SetReleased(true);
+            piled->SetVelX(0.5 + 0.1 * i);
+            board->mPiranhas.push_back(piled);
+        }
         // One swimming up under the header, its letter halfway into the strip.
         auto* high = new Piranha(&app, board->mPlayer);
         high->SetWord("K");

@@ -43,6 +43,7 @@ enum Allowance {
     ALLOW_VEILED,
     ALLOW_SCREEN_FADE,
     ALLOW_DISABLED_LABEL,
+    ALLOW_CREATURES_PASSING,
     NUM_ALLOWANCES
 };
 struct AllowanceRule {

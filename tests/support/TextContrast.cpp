@@ -129,11 +129,12 @@ int Distance(const Masks& m, const std::vector<char>& marked, size_t i, int reac
     return reach;
 }
 
-// Whether another text's letters lie within fewer than `own` steps of the pixel.
+// Whether another text's letters lie as near the pixel as this one's, `own` steps:
+// a rim pixel as near both is not this text's own.
 bool NearerOthers(const Masks& m, const std::vector<char>& mine, size_t i, int own)
 {
     const int x = int(i % size_t(m.w)), y = int(i / size_t(m.w));
-    const int d = own - 1;
+    const int d = own;
     for (int ny = std::max(0, y - d); ny <= std::min(m.h - 1, y + d); ++ny)
         for (int nx = std::max(0, x - d); nx <= std::min(m.w - 1, x + d); ++nx) {
             const size_t j = m.At(nx, ny);
@@ -291,8 +292,8 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
             t.ratio = t.around;
             t.needed = LEGIBLE_CONTRAST;
             // An outline of its own, read by its solid part like the strokes. A rim
-            // pixel lying nearer another text's letters (the rest of a word drawn in
-            // a second run beside it) is that text's rim, not this one's.
+            // pixel lying as near another text's letters (the rest of a word drawn in
+            // a second run beside it) is not this one's own.
             if (text.outlined) {
                 const std::vector<size_t> outline = Near(m, mine, x0, y0, x1, y1, RIM_REACH, [&](size_t i) {
                     return m.outlines[i] >= TOUCHED && m.letters[i] == 0 &&
