@@ -147,20 +147,20 @@ void Board::Draw(Graphics* g)
     fieldGraphics.ClipRect(0, HEADER_HEIGHT, mWidth, mHeight - HEADER_HEIGHT);
     Graphics* field = &fieldGraphics;
     // A creature killed rises through the others as it dies: those without a word
-    // on show go first, under every word still to be typed, whatever its kind.
+    // on show go first, under every creature still to be typed, whatever its kind.
     for (const bool worded : {false, true}) {
         const auto drawn = [worded](Enemy* creature) {
             return (creature->LayOutWord(creature->mX, creature->mY).count > 0) == worded;
         };
         for (Piranha* piranha : mPiranhas)
             if (drawn(piranha))
-                piranha->Draw(field);
+                piranha->DrawBody(field);
         for (Shark* shark : mSharks)
             if (drawn(shark))
-                shark->Draw(field);
+                shark->DrawBody(field);
         for (BonusCreature* creature : mBonusCreatures)
             if (drawn(creature))
-                creature->Draw(field);
+                creature->DrawBody(field);
     }
     mPlayer->Draw(field);
     // The boss draws its own shots with it.
@@ -168,6 +168,25 @@ void Board::Draw(Graphics* g)
         mBoss->Draw(field);
     for (Bubble* bubble : mBubbles)
         bubble->Draw(field);
+    // The words ride over every body, the diver's fight and the bubbles: creatures
+    // pass in front of one another, in a pile at the right edge as a group comes in,
+    // and the word to be typed must still be read whole.
+    // Where two words meet, the one being typed is drawn last and reads whole.
+    Enemy* typed = nullptr;
+    const auto word = [&](Enemy* creature) {
+        if (creature == mLockedEnemy)
+            typed = creature;
+        else
+            creature->DrawWord(field);
+    };
+    for (Piranha* piranha : mPiranhas)
+        word(piranha);
+    for (Shark* shark : mSharks)
+        word(shark);
+    for (BonusCreature* creature : mBonusCreatures)
+        word(creature);
+    if (typed != nullptr)
+        typed->DrawWord(field);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.

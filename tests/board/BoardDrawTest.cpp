@@ -18,6 +18,7 @@
 #include "game/assets/GameAssets.h"
 #include "game/play/BoardRecords.h"
 #include "game/play/BonusText.h"
+#include "game/play/Bubble.h"
 #include "game/play/Player.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/support/Contrast.h"
@@ -975,4 +976,59 @@ TEST_F(BoardDraw, ADyingCreaturePassesUnderTheWordsStillToBeTyped)
     EXPECT_EQ(words, 1);
     delete piranha->mWordFont;
     piranha->mWordFont = nullptr;
+}
+
+// Creatures pass in front of one another (a group piles up at the right edge as it
+// comes in, a fast one overtakes a slow one) and the diver's bubbles rise through
+// them: whatever is drawn over a creature, its word is read whole.
+TEST_F(BoardDraw, NothingSwimmingPastHidesAWord)
+{
+    struct Case {
+        const char* what;
+        std::function<void(double x, double y)> lay; // puts it over the spot given
+    };
+    const Case cases[] = {
+        {"a piranha after it", [&](double x, double y) { Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "K", x, y)->SetVelX(0.0); }},
+        {"a shark", [&](double x, double y) { Add(board->mSharks, new Shark(app.get()), "SHARK", x - 40, y - 20); }},
+        {"a bubble", [&](double x, double y) {
+             auto* bubble = new Bubble(app.get());
+             bubble->mX = x + 10;
+             bubble->mY = y + 15;
+             board->mBubbles.push_back(bubble);
+         }},
+    };
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* font = new PaintingFont(&draws);
+        Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 300, 200);
+        piranha->SetVelX(0.0);
+        piranha->mWordFont = font;
+        c.lay(300, 200);
+        Blank();
+        Texts();
+        int words = 0;
+        for (const CreatureTests::DrawCall& call : draws) {
+            if (call.text != "J")
+                continue;
+            ++words;
+            int covered = 0;
+            for (int y = call.y - font->GetAscent(); y < call.y - font->GetAscent() + font->GetHeight(); ++y)
+                for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
+                    covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+            EXPECT_EQ(covered, 0) << "the piranha's word drawn over";
+        }
+        EXPECT_EQ(words, 1);
+        for (Piranha* p : board->mPiranhas)
+            delete p;
+        board->mPiranhas.clear();
+        for (Shark* s : board->mSharks)
+            delete s;
+        board->mSharks.clear();
+        for (Bubble* b : board->mBubbles)
+            delete b;
+        board->mBubbles.clear();
+        delete font;
+    }
 }

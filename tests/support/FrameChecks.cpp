@@ -15,6 +15,9 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/creatures/BonusCreature.h"
+#include "game/creatures/Piranha.h"
+#include "game/creatures/Shark.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/play/TooltipWidget.h"
@@ -262,6 +265,47 @@ std::string Describe(const LedgerText& t, const std::vector<DrawnWidget>& widget
 // widget's edge and its clip let show, cut there, or hidden whole.
 enum class Showing { WHOLE, CUT, HIDDEN };
 
+// The boxes of the words the board's creatures carry now, rims included, one for
+// each creature showing a word, on the frame.
+std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app)
+{
+    std::vector<Rect> boxes;
+    Zant::Board* board = app.mBoard;
+    if (board == nullptr || !board->mVisible)
+        return boxes;
+    const auto add = [&](Zant::Enemy* creature) {
+        const Rect r = creature->WordBox();
+        if (r.width > 0 && r.height > 0)
+            boxes.push_back(Rect(r.x + board->mX, r.y + board->mY, r.width, r.height));
+    };
+    for (Zant::Enemy* creature : board->mPiranhas)
+        add(creature);
+    for (Zant::Enemy* creature : board->mSharks)
+        add(creature);
+    for (Zant::Enemy* creature : board->mBonusCreatures)
+        add(creature);
+    return boxes;
+}
+
+// Which creature's word a text of the board is, -1 for none.
+int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
+{
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (Holds(boxes[i], letters))
+            return int(i);
+    return -1;
+}
+
+// The rectangles joined, wherever they lie.
+Rect Joined(const std::vector<Rect>& rects)
+{
+    Rect all;
+    for (const Rect& r : rects)
+        if (r.width > 0 && r.height > 0)
+            all = Join(all, r);
+    return all;
+}
+
 Showing Shows(const LedgerText& t)
 {
     bool cut = false, seen = false;
@@ -436,6 +480,11 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
     {"under the zapper's flash", "the board lays one white of its flash over the whole screen for a moment as the "
                                  "zapper fires, fading in a third of a second: the screen is meant to white out; "
                                  "only the pixels of the flash's own whitening of what lay there are let pass"},
+    {"creatures passing", "a creature's word where another creature's word lies over it or against it: creatures "
+                          "swim past one another at their own speeds and come in piled at the edge, as the game "
+                          "has them; the word drawn last (the one being typed) reads whole and the other reads "
+                          "again as they part. Only two creatures' words: a plate, a panel or any other text over a "
+                          "creature's word is a fault"},
 };
 
 std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
@@ -609,6 +658,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     }
 
     // Check 2: every text of the frame.
+    const std::vector<Rect> creatureWords = CreatureWordBoxes(mApp);
     std::vector<DrawnText> judged;
     std::vector<size_t> judgedFrom;
     std::map<FadeStep, int> fadeSteps;
@@ -624,12 +674,16 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         // The next run of the same line (a word's typed part and its rest, a colour
         // tag's runs) may lay the rim of its first letter on the last letter's edge.
+        // Runs are told by their letters where they stand, also past the window's
+        // edge: the rest of a word swimming in may lie beyond it but for its rim.
         std::vector<Rect> nextRuns;
         std::vector<size_t> laterTexts;
+        const Rect line = Joined(t.letters);
         for (size_t j = k + 1; j < ledger.size(); ++j) {
             const LedgerText& n = ledger[j];
-            if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
-                n.box.x <= t.box.x + t.box.width + RUN_SLACK)
+            const Rect next = Joined(n.letters);
+            if (n.widget == t.widget && std::abs(next.y - line.y) <= RUN_SLACK && next.x > line.x &&
+                next.x <= line.x + line.width + RUN_SLACK)
                 nextRuns.insert(nextRuns.end(), n.glyphs.begin(), n.glyphs.end());
             else
                 laterTexts.push_back(j);
@@ -685,6 +739,14 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // A text or plate drawn over it, by its own widget or by another text: a
         // fault at once, moving or not, whatever the share.
         if (overdrawn(textChanges) && !laidOver) {
+            const int mine = t.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr
+                                 ? CreatureWordOf(creatureWords, Joined(t.letters))
+                                 : -1;
+            const int theirs = mine >= 0 ? CreatureWordOf(creatureWords, Joined(coveringText->letters)) : -1;
+            if (mine >= 0 && theirs >= 0 && theirs != mine) {
+                Allow(ALLOW_CREATURES_PASSING);
+                continue;
+            }
             std::ostringstream s;
             s << textChanges << " of its " << letters << " letter pixels drawn over in " << Box(byText)
               << " by the text \"" << coveringText->text << "\" of "
@@ -771,6 +833,17 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     for (const TextContrast& c : MeasureTexts(frames, judged)) {
         if (c.ratio >= c.needed)
             continue;
+        // A creature's word whose rim another creature's word lies against.
+        const LedgerText& from = ledger[judgedFrom[c.index]];
+        const int mine = from.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(from.widget)].widget) != nullptr
+                             ? CreatureWordOf(creatureWords, Joined(from.letters))
+                             : -1;
+        if (mine >= 0 && std::any_of(creatureWords.begin(), creatureWords.end(), [&](const Rect& other) {
+                return &other != &creatureWords[size_t(mine)] && other.Intersects(creatureWords[size_t(mine)]);
+            })) {
+            Allow(ALLOW_CREATURES_PASSING);
+            continue;
+        }
         std::ostringstream s;
         s << std::fixed << std::setprecision(2);
         s << Describe(ledger[judgedFrom[c.index]], order);
