@@ -271,6 +271,10 @@ public:
     // The game's difficulty: 0 Easy .. 4 X-Treme, -1 abyss mode.
     int Difficulty() const;
     bool IsAbyss() const;
+    // A pause freezes every fade: a text caught half faded would stay under the
+    // veil unread for as long as the pause lasts. The fading texts of the field and
+    // of the header are left out while paused, as the words on the creatures are.
+    bool FadingTextsShown() const;
     int WaveKindInPlay() const;
 
 private:
@@ -335,10 +339,6 @@ private:
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
     Rect SecretTitleBand(int y);
-    // A pause freezes every fade: a text caught half faded would stay under the
-    // veil unread for as long as the pause lasts. The field's fading texts are
-    // left out while paused, as the words on the creatures are.
-    bool FadingTextsShown() const;
     // The air tank fills at the floor (until the badge of the last wave is gone).
     bool AirTankFilling() const;
     void DrawPhaseScreen(const OverlayPen& pen, bool special);

@@ -1066,7 +1066,8 @@ void BoardHeader::Draw(Graphics* g)
         plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
     }
     board->WriteString(g, text, HEADER_MARGIN, baseline);
-    if (mPlayer->mExtraLifeEarned) {
+    // The pulse is a fade too: frozen by a pause, it is left out.
+    if (mPlayer->mExtraLifeEarned && board->FadingTextsShown()) {
         g->SetColor(Color(0, 255, 0, mAlpha));
         g->DrawString("EXTRA LIFE!", mFont->StringWidth(plain) + 50, baseline);
     }

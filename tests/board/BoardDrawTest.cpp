@@ -499,6 +499,12 @@ TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
              b.mTreasureWordsDone = 12;
          },
          "Bonus words: 12"},
+        {"the header's extra life, mid pulse",
+         [](Board& b) {
+             b.mPlayer->mExtraLifeEarned = true;
+             b.mHeader->mAlpha = 43;
+         },
+         "EXTRA LIFE!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
