@@ -705,6 +705,26 @@ public:
     }
 };
 
+// The one text drawn by a painting font must still show whole in its paint: nothing
+// drawn after it lies over any of its pixels.
+void ExpectPaintedWhole(const std::string& text, PaintingFont& font,
+                        const std::vector<CreatureTests::DrawCall>& draws,
+                        const std::function<uint32_t(int, int)>& pixel)
+{
+    int words = 0;
+    for (const CreatureTests::DrawCall& call : draws) {
+        if (call.text != text)
+            continue;
+        ++words;
+        int covered = 0;
+        for (int y = call.y - font.GetAscent(); y < call.y - font.GetAscent() + font.GetHeight(); ++y)
+            for (int x = call.x; x < call.x + font.StringWidth(call.text); ++x)
+                covered += pixel(x, y) != PaintingFont::PAINT;
+        EXPECT_EQ(covered, 0) << "the word \"" << text << "\" drawn over";
+    }
+    EXPECT_EQ(words, 1);
+}
+
 } // namespace
 
 // The opening hint of a level reads whole over the surface scene, whose water below
@@ -968,18 +988,7 @@ TEST_F(BoardDraw, ADyingCreaturePassesUnderTheWordsStillToBeTyped)
     shark->SetState(Shark::DYING);
     Blank();
     Texts();
-    int words = 0;
-    for (const CreatureTests::DrawCall& call : draws) {
-        if (call.text != "J")
-            continue;
-        ++words;
-        int covered = 0;
-        for (int y = call.y - font->GetAscent(); y < call.y - font->GetAscent() + font->GetHeight(); ++y)
-            for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
-                covered += ScreenPixel(x, y) != PaintingFont::PAINT;
-        EXPECT_EQ(covered, 0) << "the piranha's word drawn over";
-    }
-    EXPECT_EQ(words, 1);
+    ExpectPaintedWhole("J", *font, draws, [this](int x, int y) { return ScreenPixel(x, y); });
     delete piranha->mWordFont;
     piranha->mWordFont = nullptr;
 }
@@ -1014,18 +1023,7 @@ TEST_F(BoardDraw, NothingSwimmingPastHidesAWord)
         c.lay(300, 200);
         Blank();
         Texts();
-        int words = 0;
-        for (const CreatureTests::DrawCall& call : draws) {
-            if (call.text != "J")
-                continue;
-            ++words;
-            int covered = 0;
-            for (int y = call.y - font->GetAscent(); y < call.y - font->GetAscent() + font->GetHeight(); ++y)
-                for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
-                    covered += ScreenPixel(x, y) != PaintingFont::PAINT;
-            EXPECT_EQ(covered, 0) << "the piranha's word drawn over";
-        }
-        EXPECT_EQ(words, 1);
+        ExpectPaintedWhole("J", *font, draws, [this](int x, int y) { return ScreenPixel(x, y); });
         for (Piranha* p : board->mPiranhas)
             delete p;
         board->mPiranhas.clear();
