@@ -1,6 +1,7 @@
 #include "game/creatures/Enemy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -262,15 +263,48 @@ void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordCol
         split = right > left && right - left <= MOST_OVERLAP;
         boundary = (right + left + 1) / 2;
     }
+    // Plates go down first, so that no plate lies over a neighbour's letters.
+    Font* fonts[2] = {nullptr, nullptr};
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        fonts[i] = run.font;
+        if (run.font == nullptr || run.text->empty() || !NeedsPlate(run.typed ? typedColor : wordColor))
+            continue;
+        fonts[i] = mApp->Assets().PlainFont(run.font);
+        Graphics plate(*g);
+        plate.SetColor(Color(0, 0, 0));
+        plate.FillRect(PlateRect(run, fonts[i]));
+    }
     for (int i = 0; i < runs.count; ++i) {
         const WordRun& run = runs.run[i];
         Graphics part(*g);
         if (split)
             part.ClipRect(i == 0 ? boundary - FAR : boundary, -FAR, FAR, 2 * FAR);
-        part.SetFont(run.font);
+        part.SetFont(fonts[i]);
         part.SetColor(run.typed ? typedColor : wordColor);
         part.DrawString(*run.text, run.x, run.baseline);
     }
+}
+
+bool Enemy::NeedsPlate(const Color& color)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+    constexpr double RIM_CONTRAST = 7.0;
+    return (l + 0.05) / 0.05 < RIM_CONTRAST && 1.05 / (l + 0.05) < RIM_CONTRAST;
+}
+
+Rect Enemy::PlateRect(const WordRun& run, Font* plain)
+{
+    // Flat plate beyond the ink, wide enough that what lies round the letters is
+    // the plate and not the art behind it.
+    constexpr int MARGIN = 3;
+    const Rect ink = plain->InkBox(*run.text);
+    return Rect(run.x + ink.x - MARGIN, run.baseline + ink.y - MARGIN, ink.width + 2 * MARGIN,
+                ink.height + 2 * MARGIN);
 }
 
 Rect Enemy::WordBox()
@@ -292,6 +326,13 @@ Rect Enemy::WordBox()
         right = any ? std::max(right, r) : r;
         bottom = any ? std::max(bottom, b) : b;
         any = true;
+        if (NeedsPlate(run.typed ? mTypedColor : mWordColor)) {
+            const Rect plate = PlateRect(run, mApp->Assets().PlainFont(run.font));
+            left = std::min(left, plate.x);
+            top = std::min(top, plate.y);
+            right = std::max(right, int(plate.Right()));
+            bottom = std::max(bottom, int(plate.Bottom()));
+        }
     }
     return any ? Rect(left, top, right - left, bottom - top) : Rect();
 }

@@ -121,8 +121,14 @@ protected:
     // The sharks' word, centred over the frame at the text offsets, the typed
     // letters in their own font.
     WordRuns SharkWordRuns(double x, double y);
-    // The word's runs drawn, the typed ones in their own colour.
-    static void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // The word's runs drawn, the typed ones in their own colour. A run in a mid-tone
+    // colour stands on a black plate, its letters without their rim.
+    void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // A colour that reaches 7:1 against neither black nor white: no rim lets it read
+    // over busy art, so its letters need a plate.
+    static bool NeedsPlate(const Color& color);
+    // The plate under a run's letters: their ink and a margin of flat plate round it.
+    static Rect PlateRect(const WordRun& run, Font* plain);
     // Words are hidden while the board is paused.
     bool IsBoardPaused() const;
     // Slot image frame sizes: a strip of cels cels, or the whole image.
