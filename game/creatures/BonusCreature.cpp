@@ -21,7 +21,7 @@ BonusCreature::BonusCreature(CreatureHost* app) : Enemy(app)
     SetFrameSizeFrom(GetImage(SLOT_SWIM), SWIM_CELS);
     mVelX = 0.0;
     mCurImage = GetImage(SLOT_SWIM);
-    mWordFont = app->Assets().GetBonusFont();
+    mWordFont = app->Assets().LightOutlinedFont(app->Assets().GetBonusFont());
     mTypedFont = app->Assets().GetBonusFont();
     mTypedColor = Color(235, 0, 0);
     mStealthed = false;
