@@ -272,7 +272,7 @@ void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordCol
             continue;
         fonts[i] = mApp->Assets().PlainFont(run.font);
         Graphics plate(*g);
-        plate.SetColor(Color(0, 0, 0));
+        plate.SetColor(PlateColor(run.typed ? typedColor : wordColor));
         plate.FillRect(PlateRect(run, fonts[i]));
     }
     for (int i = 0; i < runs.count; ++i) {
@@ -295,6 +295,17 @@ bool Enemy::NeedsPlate(const Color& color)
     const double l = 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
     constexpr double RIM_CONTRAST = 7.0;
     return (l + 0.05) / 0.05 < RIM_CONTRAST && 1.05 / (l + 0.05) < RIM_CONTRAST;
+}
+
+Color Enemy::PlateColor(const Color& color)
+{
+    // Black or white, whichever the letters read better on.
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double l = 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+    return (l + 0.05) / 0.05 >= 1.05 / (l + 0.05) ? Color(0, 0, 0) : Color(255, 255, 255);
 }
 
 Rect Enemy::PlateRect(const WordRun& run, Font* plain)

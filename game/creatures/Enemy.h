@@ -122,11 +122,13 @@ protected:
     // letters in their own font.
     WordRuns SharkWordRuns(double x, double y);
     // The word's runs drawn, the typed ones in their own colour. A run in a mid-tone
-    // colour stands on a black plate, its letters without their rim.
+    // colour stands on a black or white plate, its letters without their rim.
     void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
     // A colour that reaches 7:1 against neither black nor white: no rim lets it read
     // over busy art, so its letters need a plate.
     static bool NeedsPlate(const Color& color);
+    // The plate's colour for such letters.
+    static Color PlateColor(const Color& color);
     // The plate under a run's letters: their ink and a margin of flat plate round it.
     static Rect PlateRect(const WordRun& run, Font* plain);
     // Words are hidden while the board is paused.
