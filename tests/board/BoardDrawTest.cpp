@@ -42,6 +42,10 @@ protected:
         board->mIntroAlpha = 0;
     }
 
+    // An abyss level under way at 400 feet, its ruler's labels drawn in the game's font
+    // that records each draw; the font, or null when it cannot be read.
+    Font* StartAbyssWithItsRulerMeasured();
+
     std::vector<std::string> Texts()
     {
         draws.clear();
@@ -98,6 +102,22 @@ private:
 };
 
 } // namespace
+
+Font* BoardDraw::StartAbyssWithItsRulerMeasured()
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
+    if (!font->IsLoaded()) {
+        delete font;
+        return nullptr;
+    }
+    delete app->mFontMyriad12Bold;
+    app->mFontMyriad12Bold = font;
+    board->SetAbyssDepth(400);
+    DiverInPlace();
+    board->mIntroDone = true;
+    return font;
+}
 
 TEST_F(BoardDraw, HeaderShowsLivesOrGameOver)
 {
@@ -797,14 +817,8 @@ TEST_F(BoardDraw, TheLevelsBannerGivesWayToTheWavesBadge)
 // all, never standing half faded.
 TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
 {
-    StartLevel(AbyssFile(Level(Sharks())), -1);
-    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
-    ASSERT_TRUE(font->IsLoaded());
-    delete app->mFontMyriad12Bold;
-    app->mFontMyriad12Bold = font;
-    board->SetAbyssDepth(400);
-    DiverInPlace();
-    board->mIntroDone = true;
+    Font* font = StartAbyssWithItsRulerMeasured();
+    ASSERT_NE(font, nullptr);
     board->mWaveCleared = false;
     board->mFadeAlpha = 0;
     board->mIntroAlpha = 0;
@@ -858,14 +872,8 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
 // without that thing.
 TEST_F(BoardDraw, NothingTheBoardDrawsLaterLiesOverAShownDepthMark)
 {
-    StartLevel(AbyssFile(Level(Sharks())), -1);
-    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
-    ASSERT_TRUE(font->IsLoaded());
-    delete app->mFontMyriad12Bold;
-    app->mFontMyriad12Bold = font;
-    board->SetAbyssDepth(400);
-    DiverInPlace();
-    board->mIntroDone = true;
+    Font* font = StartAbyssWithItsRulerMeasured();
+    ASSERT_NE(font, nullptr);
     board->mFadeAlpha = 0;
     board->mIntroAlpha = 0;
     board->mHintAlpha = 0;
