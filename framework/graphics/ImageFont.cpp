@@ -400,9 +400,11 @@ int ImageFont::GetDefaultPointSize()
 
 void ImageFont::AddTag(const std::string& tag)
 {
-    if (HasTag(tag))
+    // Tags are stored upper case: a tag set before in another case is not set again.
+    const std::string upper = ToUpperCopy(tag);
+    if (HasTag(upper))
         return;
-    mTagVector.push_back(ToUpperCopy(tag));
+    mTagVector.push_back(upper);
     mActiveListValid = false;
 }
 

@@ -170,8 +170,26 @@ Font* GameAssets::RimmedFont(Font* font, const std::string& rimTag)
     return outlined;
 }
 
+Font* GameAssets::PlainFont(Font* font)
+{
+    if (dynamic_cast<ImageFont*>(font) == nullptr)
+        return font;
+    Font*& plain = mPlainFonts[font];
+    if (plain == nullptr) {
+        plain = font->Duplicate();
+        if (auto* copy = dynamic_cast<ImageFont*>(plain)) {
+            copy->RemoveTag("DarkRim");
+            copy->RemoveTag("LightRim");
+        }
+    }
+    return plain;
+}
+
 void GameAssets::FreeOutlinedFonts()
 {
+    for (auto& [font, plain] : mPlainFonts)
+        delete plain;
+    mPlainFonts.clear();
     for (auto& [font, outlined] : mOutlinedFonts)
         delete outlined;
     mOutlinedFonts.clear();

@@ -191,7 +191,11 @@ public:
     Font* OutlinedFont(Font* font) { return RimmedFont(font, "DarkRim"); }
     // The same with a white outline (its LightRim layer), for dark letters.
     Font* LightOutlinedFont(Font* font) { return RimmedFont(font, "LightRim"); }
-    // Frees the outlined copies; done before the fonts they copy are freed.
+    // The font without its rim layers, for letters that stand on a plate of their
+    // own instead; made once and kept until FreeOutlinedFonts. The font itself when
+    // it has no layers to leave out, null for null.
+    Font* PlainFont(Font* font);
+    // Frees the outlined and plain copies; done before the fonts they copy are freed.
     void FreeOutlinedFonts();
 
     // ---- Sounds: one of the sound table (SoundId).
@@ -249,6 +253,7 @@ private:
     ZantApp* mApp = nullptr;
     Font* RimmedFont(Font* font, const std::string& rimTag);
     std::map<std::pair<Font*, std::string>, Font*> mOutlinedFonts;
+    std::map<Font*, Font*> mPlainFonts;
     std::vector<Image*> mDerivedImages;
     // The image table's files being decoded (joined before the application goes).
     ImageBatchLoader mImageDecoding{true};

@@ -21,8 +21,9 @@ BonusCreature::BonusCreature(CreatureHost* app) : Enemy(app)
     SetFrameSizeFrom(GetImage(SLOT_SWIM), SWIM_CELS);
     mVelX = 0.0;
     mCurImage = GetImage(SLOT_SWIM);
-    mWordFont = app->Assets().GetBonusFont();
+    mWordFont = app->Assets().LightOutlinedFont(app->Assets().GetBonusFont());
     mTypedFont = app->Assets().GetBonusFont();
+    mTypedColor = Color(235, 0, 0);
     mStealthed = false;
     mSrcX = mFrame * mWidth;
 }
@@ -83,7 +84,7 @@ void BonusCreature::DrawBody(Graphics* g)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
 }
 
-void BonusCreature::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(235, 0, 0)); }
+void BonusCreature::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor); }
 
 WordRuns BonusCreature::LayOutWord(double x, double y)
 {

@@ -116,6 +116,8 @@ void Projectile::Draw(Graphics* g)
 Torpedo::Torpedo(CreatureHost* app, ProjectileBoss* boss, Player* player) : Enemy(app), Projectile(app, boss, player)
 {
     mImages.assign(SLOTS, nullptr);
+    // The typed letters' green, in the shade that reads on the torpedo's white body.
+    mTypedColor = Color(13, 120, 12);
     SetImage(SLOT_BODY, app->Assets().GetImage(IMAGE_SHOT_TORPEDO));
     SetImage(SLOT_EXPLODE_LEFT, app->Assets().GetImage(IMAGE_SHOT_EXPLODE));
     SetImage(SLOT_RETURNING, app->Assets().mTorpedoSwimMirror);
@@ -261,8 +263,7 @@ void Torpedo::Draw(Graphics* g)
         break;
     }
 
-    // The typed letters' green, in the shade that reads on the torpedo's white body.
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(13, 120, 12));
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 WordRuns Torpedo::LayOutWord(double x, double y)
@@ -292,6 +293,7 @@ bool MechaTorpedo::HitsBoss() { return HitsHull(MECHA_HULL, 2); }
 
 CannonBall::CannonBall(CreatureHost* app, ProjectileBoss* boss, Player* player) : Enemy(app), Torpedo(app, boss, player)
 {
+    mTypedColor = Color(0, 0, 0);
     SetImage(SLOT_BODY, app->Assets().GetImage(IMAGE_SHOT_CANNONBALL));
     SetImage(SLOT_RETURNING, app->Assets().mCannonballMirror);
     SetImage(SLOT_TURN, app->Assets().GetImage(IMAGE_SHOT_CANNONBALL_TURN));
@@ -355,7 +357,7 @@ void CannonBall::Draw(Graphics* g)
     if (mState == FLYING || mState == FALLING)
         DrawTrail(g);
 
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(0, 0, 0));
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 WordRuns CannonBall::LayOutWord(double x, double y)

@@ -1,6 +1,7 @@
 #include "game/creatures/Enemy.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
@@ -246,6 +247,10 @@ WordRuns Enemy::SharkWordRuns(double x, double y)
 
 void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
 {
+    if (NeedsPlate(runs, wordColor, typedColor)) {
+        DrawPlatedWord(g, runs, wordColor, typedColor);
+        return;
+    }
     // Where the typed part meets the rest their rims meet too, a dark one and a light
     // one: the rim drawn second would lie along the last typed letter and the first
     // rim along the next letter. Each stops halfway, so that every letter keeps its
@@ -273,6 +278,99 @@ void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordCol
     }
 }
 
+void Enemy::DrawPlatedWord(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
+    const Color plateColor = PlateColor(runs, wordColor, typedColor);
+    const Rect plate = PlateRect(runs);
+    // A framed plate with cut corners, like the board's other plates: the frame in
+    // the art's dark edge round a light plate, in brass round a dark one.
+    const Color frame = Luminance(plateColor) > 0.5 ? Color(10, 20, 32) : Color(184, 137, 59);
+    Graphics back(*g);
+    back.SetColor(frame);
+    back.FillRect(plate.x - FRAME + 1, plate.y - FRAME, plate.width + 2 * FRAME - 2, plate.height + 2 * FRAME);
+    back.FillRect(plate.x - FRAME, plate.y - FRAME + 1, plate.width + 2 * FRAME, plate.height + 2 * FRAME - 2);
+    back.SetColor(plateColor);
+    back.FillRect(plate);
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        if (run.font == nullptr || run.text->empty())
+            continue;
+        Graphics part(*g);
+        part.SetFont(mApp->Assets().PlainFont(run.font));
+        part.SetColor(run.typed ? typedColor : wordColor);
+        part.DrawString(*run.text, run.x, run.baseline);
+    }
+}
+
+double Enemy::Luminance(const Color& color)
+{
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.red) + 0.7152 * linear(color.green) + 0.0722 * linear(color.blue);
+}
+
+double Enemy::Contrast(const Color& a, const Color& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool Enemy::NeedsPlate(const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
+    constexpr double RIM_CONTRAST = 7.0;
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        if (run.font == nullptr || run.text->empty())
+            continue;
+        const Color& color = run.typed ? typedColor : wordColor;
+        if (Contrast(color, Color(0, 0, 0)) < RIM_CONTRAST && Contrast(color, Color(255, 255, 255)) < RIM_CONTRAST)
+            return true;
+    }
+    return false;
+}
+
+Color Enemy::PlateColor(const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
+    // Black or white, whichever the word's least readable run reads better on.
+    double onBlack = 1e9, onWhite = 1e9;
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        if (run.font == nullptr || run.text->empty())
+            continue;
+        const Color& color = run.typed ? typedColor : wordColor;
+        onBlack = std::min(onBlack, Contrast(color, Color(0, 0, 0)));
+        onWhite = std::min(onWhite, Contrast(color, Color(255, 255, 255)));
+    }
+    return onBlack > onWhite ? Color(0, 0, 0) : Color(255, 255, 255);
+}
+
+Rect Enemy::PlateRect(const WordRuns& runs)
+{
+    // The letters' ink and a margin of flat plate round it, wide enough that what
+    // lies round the letters is the plate and not the art behind it.
+    constexpr int MARGIN = 3;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        if (run.font == nullptr || run.text->empty())
+            continue;
+        const Rect ink = mApp->Assets().PlainFont(run.font)->InkBox(*run.text);
+        const int l = run.x + ink.x, t = run.baseline + ink.y;
+        const int r = l + ink.width, b = t + ink.height;
+        left = any ? std::min(left, l) : l;
+        top = any ? std::min(top, t) : t;
+        right = any ? std::max(right, r) : r;
+        bottom = any ? std::max(bottom, b) : b;
+        any = true;
+    }
+    if (!any)
+        return Rect();
+    return Rect(left - MARGIN, top - MARGIN, right - left + 2 * MARGIN, bottom - top + 2 * MARGIN);
+}
+
 Rect Enemy::WordBox()
 {
     const WordRuns runs = LayOutWord(mX, mY);
@@ -292,6 +390,13 @@ Rect Enemy::WordBox()
         right = any ? std::max(right, r) : r;
         bottom = any ? std::max(bottom, b) : b;
         any = true;
+    }
+    if (any && NeedsPlate(runs, mWordColor, mTypedColor)) {
+        const Rect plate = PlateRect(runs);
+        left = std::min(left, plate.x - FRAME);
+        top = std::min(top, plate.y - FRAME);
+        right = std::max(right, int(plate.Right()) + FRAME);
+        bottom = std::max(bottom, int(plate.Bottom()) + FRAME);
     }
     return any ? Rect(left, top, right - left, bottom - top) : Rect();
 }

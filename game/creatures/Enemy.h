@@ -121,8 +121,9 @@ protected:
     // The sharks' word, centred over the frame at the text offsets, the typed
     // letters in their own font.
     WordRuns SharkWordRuns(double x, double y);
-    // The word's runs drawn, the typed ones in their own colour.
-    static void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // The word's runs drawn, the typed ones in their own colour. A word with a run in
+    // a mid-tone colour stands whole on a plate, all its letters without their rim.
+    void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
     // Words are hidden while the board is paused.
     bool IsBoardPaused() const;
     // Slot image frame sizes: a strip of cels cels, or the whole image.
@@ -177,6 +178,22 @@ public:
     int mEnemyType = 0;
     // The board moved the dying creature to the front of its list once.
     bool mMoved = false;
+
+private:
+    // The frame round a word's plate, beyond its margin.
+    static constexpr int FRAME = 1;
+    // The word whole on its plate, its letters without their rim.
+    void DrawPlatedWord(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // Relative luminance and contrast of two colours, as WCAG 2 has them.
+    static double Luminance(const Color& color);
+    static double Contrast(const Color& a, const Color& b);
+    // A run in a colour that reaches 7:1 against neither black nor white: no rim
+    // lets it read over busy art, so the word needs a plate.
+    static bool NeedsPlate(const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // Black or white, whichever every run of the word reads on best.
+    static Color PlateColor(const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // The plate under the word: every run's ink and a margin round it.
+    Rect PlateRect(const WordRuns& runs);
 };
 
 } // namespace Zant

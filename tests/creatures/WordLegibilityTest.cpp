@@ -14,6 +14,8 @@
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
+#include "game/creatures/BonusCreature.h"
+#include "game/creatures/GlowSharks.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/play/Board.h"
@@ -135,6 +137,19 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         {"shark, I typed of IGLOO", [&] { return shark(new Shark(app.get()), 1, "IGLOO"); }},
         {"red shark, I typed of ILL", [&] { return shark(new RedShark(app.get()), 1, "ILL"); }},
         {"shark, RABBI typed of RABBIT", [&] { return shark(new Shark(app.get()), 5, "RABBIT"); }},
+        // Mid-tone typed letters: no rim gives them 7:1, so they stand on a plate.
+        {"ghost shark, typed in part", [&] { return shark(new GhostShark(app.get()), 3); }},
+        {"jellyfish, typed in part",
+         [&] {
+             auto* jelly = new BonusCreature(app.get());
+             jelly->SetWord("PEARL");
+             jelly->TypeLetter();
+             jelly->TypeLetter();
+             jelly->SetX(280);
+             jelly->SetY(200);
+             jelly->SetReleased(true);
+             return std::unique_ptr<Enemy>(jelly);
+         }},
     };
     for (const Kind& kind : kinds) {
         for (const auto& [bodyName, body] : BODIES) {

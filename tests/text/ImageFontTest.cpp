@@ -224,6 +224,16 @@ TEST(ImageFont, PointSizesAndTagsChooseLayers)
     EXPECT_EQ(f.font->CharWidth('A'), 8);
     f.font->RemoveTag("Bold");
     EXPECT_EQ(f.font->CharWidth('A'), 3);
+    // A tag set twice, in any case, is held once: one removal takes it away.
+    for (const char* again : {"bold", "Bold", "BOLD"}) {
+        SCOPED_TRACE(again);
+        f.font->AddTag("bold");
+        f.font->AddTag(again);
+        EXPECT_EQ(f.font->CharWidth('A'), 8);
+        f.font->RemoveTag("bold");
+        EXPECT_FALSE(f.font->HasTag("BOLD"));
+        EXPECT_EQ(f.font->CharWidth('A'), 3);
+    }
 
     f.font->SetPointSize(20);
     EXPECT_EQ(f.font->CharWidth('A'), 6);
