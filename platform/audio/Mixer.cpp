@@ -272,15 +272,22 @@ float Mixer::RoomNeeded()
         Walk({voice->mData.get(), cursor, StepOf(*voice), (status & kStatusLooping) != 0},
              (giving ? mAheadGiving : mAheadKept).data(), mPileFrames, ToQ15(left), ToQ15(right));
     }
+    // The music's next frames are not known, only the range its last ones spanned, per
+    // channel: any of its crests may meet the effects' peak, whatever its phase.
+    int64_t musicHigh[2] = {0, 0}, musicLow[2] = {0, 0};
+    for (size_t i = 0; i < mBed.size(); ++i) {
+        musicHigh[i & 1] = std::max<int64_t>(musicHigh[i & 1], mBed[i]);
+        musicLow[i & 1] = std::min<int64_t>(musicLow[i & 1], mBed[i]);
+    }
     const size_t samples = mAheadKept.size();
-    for (size_t i = 0, b = 2 * mBedAt; i < samples; ++i, b = b + 1 == samples ? 0 : b + 1)
-        mAheadKept[i] += mBed[b];
     const double scale = gWaveOutVolume.load() / 65535.0;
     const auto peakAt = [&](float gain) {
         const int64_t g = ToQ15(gain);
         int64_t peak = 0;
-        for (size_t i = 0; i < samples; ++i)
-            peak = std::max<int64_t>(peak, std::abs(mAheadKept[i] + ((mAheadGiving[i] * g) >> 15)));
+        for (size_t i = 0; i < samples; ++i) {
+            const int64_t effects = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15);
+            peak = std::max(peak, std::max(effects + musicHigh[i & 1], -(effects + musicLow[i & 1])));
+        }
         return static_cast<double>(peak) * scale;
     };
     // Giving way is worth it only where it spares the limiter more than half a dB.

@@ -132,8 +132,8 @@ private:
     // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
     // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
-    // with the music of the last mPileFrames standing for what it will play: its peaks
-    // fall against the effects' as they really do, neither always on them nor never.
+    // with the music counted at the most its last mPileFrames reached either way: its
+    // next frames are unknown, and a crest laid in the wrong phase would cancel.
     float RoomNeeded();
     static bool IsOneShot(const SoundBuffer& voice);
     // How hard a voice strikes as heard: its strike at its volume and pile-up gain.

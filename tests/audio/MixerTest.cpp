@@ -409,6 +409,72 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
+// The music's next 200 ms are not its last 200 ms laid sample by sample: a tone whose
+// period does not divide them lies there in another phase, and a peak that cancels in
+// the forecast adds in the sum. Whatever that phase, a click and a kill that meet the
+// music's crest make room enough to pass under the ceiling untouched by the limiter,
+// and by no more than the crest needs.
+struct PhaseCase {
+    const char* what;
+    uint32_t period; // frames of the music's tone
+};
+
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.what; }
+
+class MixerMusicPhaseTest : public testing::TestWithParam<PhaseCase> {};
+
+TEST_P(MixerMusicPhaseTest, ThePileMakesRoomForTheMusicsCrestWhateverItsPhase)
+{
+    const PhaseCase& phase = GetParam();
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    ASSERT_EQ(mixer.PileFrames(), 8820u) << "the periods are chosen against 200 ms at 44.1 kHz";
+    constexpr double kMusic = 8000.0, kHit = 14000.0, kClick = 9000.0;
+    constexpr double kTwoPi = 6.283185307179586;
+    static uint64_t played;
+    static uint32_t period;
+    played = 0;
+    period = phase.period;
+    const auto tone = [](int16_t* out, int frames, void*) {
+        for (int i = 0; i < frames; ++i, ++played)
+            out[2 * i] = out[2 * i + 1] = static_cast<int16_t>(
+                std::lround(kMusic * std::sin(kTwoPi * static_cast<double>(played % period) / period)));
+        return frames;
+    };
+    mixer.AddSource(tone, nullptr);
+    device.Render(2 * mixer.PileFrames());
+    // Short bursts (a raised cosine of 100 frames) whose middle meets the tone's crest.
+    const uint64_t now = played;
+    uint32_t lead = 0;
+    while ((now + lead + 50) % period != period / 4)
+        ++lead;
+    const auto burst = [lead](double level) {
+        std::vector<int16_t> samples(lead + 101, 0);
+        for (uint32_t i = 0; i <= 100; ++i)
+            samples[lead + i] = static_cast<int16_t>(std::lround(level * 0.5 * (1.0 - std::cos(kTwoPi * i / 100.0))));
+        return AudioFixtures::Le16Bytes(samples);
+    };
+    auto hit = MakeBuffer(device, 1, 44100, 16, burst(kHit));
+    auto click = MakeBuffer(device, 1, 44100, 16, burst(kClick));
+    hit->SetPurpose(SoundPurpose::Hit);
+    click->SetPurpose(SoundPurpose::Click);
+    hit->Play(false);
+    click->Play(false);
+    device.Render(1);
+    // The least whole dB that takes the crest under the ceiling: 2.
+    EXPECT_NEAR(mixer.PileGainOf(*hit), std::pow(10.0, -2.0 / 20.0), 0.002);
+    EXPECT_EQ(mixer.PileGainOf(*click), 1.0f);
+    device.Render(lead + 200 + mixer.Latency() + 2048);
+    EXPECT_GT(mixer.GetLimiterActivity().lowestGain, 0.999f) << "the limiter cut the click";
+}
+
+// 200 ms hold 35, 26.25, 31.5 and 15.75 periods of these tones: the music's last 200 ms
+// lie against its next in phase, a quarter, half and three quarters of a turn off.
+INSTANTIATE_TEST_SUITE_P(Phases, MixerMusicPhaseTest,
+                         testing::Values(PhaseCase{"in phase", 252}, PhaseCase{"a quarter turn off", 336},
+                                         PhaseCase{"opposite", 280}, PhaseCase{"three quarters off", 560}),
+                         [](const testing::TestParamInfo<PhaseCase>& info) { return std::to_string(info.index); });
+
 // The maintainer's log: a line for each one-shot start at the output frame where it
 // is first heard, with the gain the pile-up gave it; none for a loop; and the blocks
 // the limiter turns down.
