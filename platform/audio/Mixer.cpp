@@ -123,6 +123,7 @@ void Mixer::Attach(SoundBuffer* b, uint32_t status)
         b->mOnset = !(status & kStatusLooping);
         b->mPileGain = 1.0f;
         b->mPileHold = 0;
+        b->mStartDelay = 0;
     }
 }
 
@@ -256,7 +257,7 @@ void Mixer::ChooseGivingWay()
             mGivingWay.push_back(voice);
 }
 
-float Mixer::RoomNeeded()
+float Mixer::RoomNeeded(uint32_t newcomersAt)
 {
     std::fill(mAheadKept.begin(), mAheadKept.end(), 0);
     std::fill(mAheadGiving.begin(), mAheadGiving.end(), 0);
@@ -269,8 +270,10 @@ float Mixer::RoomNeeded()
         float left, right;
         TargetGains(*voice, !giving, left, right);
         uint64_t cursor = voice->mCursor;
+        const uint32_t at = voice->mOnset ? std::min(newcomersAt, mPileFrames) : 0;
         Walk({voice->mData.get(), cursor, StepOf(*voice), (status & kStatusLooping) != 0},
-             (giving ? mAheadGiving : mAheadKept).data(), mPileFrames, ToQ15(left), ToQ15(right));
+             (giving ? mAheadGiving : mAheadKept).data() + 2 * static_cast<size_t>(at), mPileFrames - at, ToQ15(left),
+             ToQ15(right));
     }
     // The music's next frames are not known, only the range its last ones spanned, per
     // channel: any of its crests may meet the effects' peak, whatever its phase.
@@ -312,13 +315,25 @@ void Mixer::SettleOnsets()
     if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
         return;
     ChooseGivingWay();
-    const float gain = mGivingWay.empty() ? 1.0f : RoomNeeded();
+    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(0);
+    // A sounding effect that ducks glides down over mGlideFrames; a newcomer striking at
+    // once would meet it on the way and the limiter would cut both: the newcomers wait,
+    // and the room made covers them where they will start.
+    const bool ducking = std::any_of(mGivingWay.begin(), mGivingWay.end(), [gain](const SoundBuffer* voice) {
+        return !voice->mOnset && gain < voice->mPileGain;
+    });
+    if (ducking)
+        gain = std::min(gain, RoomNeeded(mGlideFrames));
     if (gain < 1.0f) {
         // The highest rank of what keeps its level.
         int kept = -1;
         for (const SoundBuffer* voice : mVoices)
             if (IsOneShot(*voice) && std::find(mGivingWay.begin(), mGivingWay.end(), voice) == mGivingWay.end())
                 kept = std::max(kept, RankOf(voice->GetPurpose()));
+        if (ducking)
+            for (SoundBuffer* voice : mVoices)
+                if (voice->mOnset)
+                    voice->mStartDelay = mGlideFrames;
         for (SoundBuffer* voice : mGivingWay) {
             voice->mPileGain = voice->mOnset ? gain : std::min(voice->mPileGain, gain);
             voice->mPileHold = mPileFrames;
@@ -342,7 +357,7 @@ void Mixer::SettleOnsets()
 void Mixer::LogStart(const SoundBuffer& voice)
 {
     SoundLog::Start start{};
-    start.frame = mFramesRendered + Latency();
+    start.frame = mFramesRendered + Latency() + voice.mStartDelay;
     const std::string& name = voice.mData->name;
     for (size_t i = 0; i < name.size() && i + 1 < SoundLog::kNameLength; ++i)
         start.name[i] = name[i] == ' ' ? '_' : name[i];
@@ -462,8 +477,10 @@ bool Mixer::MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames)
         voice.mHeardRight = right;
     }
     voice.mHeardKnown = true;
-    return Glide(head, accum, frames, voice.mHeardLeft, voice.mHeardRight, left, right,
-                 fade > 0 ? 1.0f / static_cast<float>(fade) : mGlideMove);
+    const uint32_t wait = std::min(voice.mStartDelay, frames);
+    voice.mStartDelay -= wait;
+    return wait == frames || Glide(head, accum + 2 * wait, frames - wait, voice.mHeardLeft, voice.mHeardRight, left,
+                                   right, fade > 0 ? 1.0f / static_cast<float>(fade) : mGlideMove);
 }
 
 bool Mixer::Glide(Playhead head, int32_t* accum, uint32_t frames, float& left, float& right, float targetLeft,

@@ -8,7 +8,8 @@
 // only when it would reach the limiter's ceiling does it make room, by the least whole
 // dB that keeps it under (6 at most, and none where that spares the limiter less than
 // half a dB), and only from sounds that rank lower (SoundPurpose): the newcomers start
-// lower, sounds already playing duck for a moment; among sounds of one rank the one
+// lower, sounds already playing duck for a moment (and the newcomers they duck for start
+// once the duck has glided down, a few ms later); among sounds of one rank the one
 // that strikes hardest keeps its level. A click never gives way, so that neighbouring
 // keys sound alike: the hits it joins make room for it. A sound alone, and a loop,
 // keep their level.
@@ -134,7 +135,9 @@ private:
     // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
     // with the music counted at the most its last mPileFrames reached either way: its
     // next frames are unknown, and a crest laid in the wrong phase would cancel.
-    float RoomNeeded();
+    // The newcomers are laid newcomersAt frames into the next mPileFrames, where they
+    // will start.
+    float RoomNeeded(uint32_t newcomersAt);
     static bool IsOneShot(const SoundBuffer& voice);
     // How hard a voice strikes as heard: its strike at its volume and pile-up gain.
     static double HeardStrike(const SoundBuffer& voice);

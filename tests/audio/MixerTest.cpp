@@ -305,6 +305,7 @@ struct Shot {
     int16_t level;
     uint32_t before; // frames it started before the pile, 0 with it
     int keptDb;      // what it plays at once the pile settled, against its own level
+    uint32_t rise = 400; // frames to its level: a typing click strikes within a millisecond
 };
 
 struct PileCase {
@@ -335,7 +336,7 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
     uint32_t before = 0;
     for (const Shot& shot : pile.shots) {
-        buffers.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(30000, shot.level, 400)));
+        buffers.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(30000, shot.level, shot.rise)));
         buffers.back()->SetPurpose(shot.purpose);
         before = std::max(before, shot.before);
     }
@@ -359,6 +360,8 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     }
     if (sum < PeakLimiter::kCeiling) {
         EXPECT_NEAR(out[2 * settled], sum, 4);
+        // The room was made before anything struck into it.
+        EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f) << "the limiter cut the pile";
     }
     const Mixer::PileActivity activity = mixer.GetPileActivity();
     for (int p = 0; p < kSoundPurposes; ++p)
@@ -406,7 +409,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
         PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
                  {{kHit, 12000, 500, 0}, {kHit, 9000, 0, 0}}},
-        PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}}),
+        PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}},
+        PileCase{"a click striking at once over a playing hit: the hit has ducked before it strikes", 0,
+                 {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0, 20}}},
+        PileCase{"a reward striking at once over a playing hit: the hit has ducked before it strikes", 0,
+                 {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
 // The music's next 200 ms are not its last 200 ms laid sample by sample: a tone whose
