@@ -554,6 +554,39 @@ TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
     EXPECT_EQ(blocks, 4) << after;
 }
 
+// A click that a sounding kill ducks for waits while the duck glides down; its line
+// names the frame where it is first heard, after the wait.
+TEST(MixerTest, LogsAWaitingNewcomerWhereItIsHeard)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("sounds.log");
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(30000, 22000, 400));
+    auto click = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 9000, 20));
+    kill->Data()->name = "sharkdies";
+    click->Data()->name = "type";
+    click->SetPurpose(SoundPurpose::Click);
+    kill->Play(false);
+    std::vector<int16_t> out = device.Render(3000);
+    click->Play(false);
+    std::vector<int16_t> more = device.Render(3000);
+    out.insert(out.end(), more.begin(), more.end());
+    mixer.SetLog(nullptr);
+
+    const long heard = 3000 + static_cast<long>(mixer.Latency() + mixer.GlideFrames());
+    const std::string log = TestSupport::ReadFile(path);
+    EXPECT_NE(log.find("start " + std::to_string(heard) + " type click 1.00000 1.00000 1.00000 1.00000\n"),
+              std::string::npos)
+        << log;
+    // The kill has ducked 1 dB before the frame; the click rises from there.
+    const double ducked = 22000 * std::pow(10.0, -1.0 / 20.0);
+    EXPECT_NEAR(out[2 * static_cast<size_t>(heard)], ducked, 4);
+    EXPECT_NEAR(out[2 * static_cast<size_t>(heard + 20)], ducked + 9000, 4);
+    EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f);
+}
+
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
 // jumps the limiter holds it lower: the waveform rebuilt around a jump overshoots.)
 TEST(MixerTest, SumsAreLimitedInsteadOfWrapping)
