@@ -99,7 +99,7 @@ void SetWaveOutVolume(double volume)
 Mixer::Mixer(uint32_t rate)
     : mRate(rate ? rate : 44100), mGlideFrames(std::max<uint32_t>(1, mRate / 200)), // 5 ms
       mGlideMove(1.0f / static_cast<float>(mGlideFrames)), mPileFrames(std::max<uint32_t>(1, mRate / 5)), // 200 ms
-      mLimiter(mRate)
+      mLimiter(mRate), mMusicLead(std::max<uint32_t>(1, mRate / 50)), mMusicPulled(mMusicLead) // 20 ms
 {
     mVoices.reserve(64);
     mSources.reserve(4);
@@ -108,7 +108,7 @@ Mixer::Mixer(uint32_t rate)
     mScratch.resize(kChunk * 2);
     mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
     mAheadGiving.resize(2 * static_cast<size_t>(mPileFrames));
-    mBed.resize(2 * static_cast<size_t>(mPileFrames));
+    mMusic.resize(2 * (static_cast<size_t>(mPileFrames) + mMusicLead + kChunk));
 }
 
 void Mixer::Attach(SoundBuffer* b, uint32_t status)
@@ -275,19 +275,26 @@ float Mixer::RoomNeeded(uint32_t newcomersAt)
              (giving ? mAheadGiving : mAheadKept).data() + 2 * static_cast<size_t>(at), mPileFrames - at, ToQ15(left),
              ToQ15(right));
     }
-    // The music's next frames are not known, only the range its last ones spanned, per
-    // channel: any of its crests may meet the effects' peak, whatever its phase.
+    // The music is known where it has been pulled; past that only the range it spans
+    // (pulled and recently mixed), per channel: any crest may meet the effects' peak.
+    const size_t ring = mMusic.size() / 2;
     int64_t musicHigh[2] = {0, 0}, musicLow[2] = {0, 0};
-    for (size_t i = 0; i < mBed.size(); ++i) {
-        musicHigh[i & 1] = std::max<int64_t>(musicHigh[i & 1], mBed[i]);
-        musicLow[i & 1] = std::min<int64_t>(musicLow[i & 1], mBed[i]);
+    for (size_t i = 0; i < mMusic.size(); ++i) {
+        musicHigh[i & 1] = std::max<int64_t>(musicHigh[i & 1], mMusic[i]);
+        musicLow[i & 1] = std::min<int64_t>(musicLow[i & 1], mMusic[i]);
     }
+    const size_t known = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
     const size_t samples = mAheadKept.size();
     const double scale = gWaveOutVolume.load() / 65535.0;
     const auto peakAt = [&](float gain) {
         const int64_t g = ToQ15(gain);
         int64_t peak = 0;
-        for (size_t i = 0; i < samples; ++i) {
+        for (size_t i = 0; i < 2 * known; ++i) {
+            const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) +
+                                mMusic[2 * ((mFramesRendered + i / 2) % ring) + (i & 1)];
+            peak = std::max(peak, sum < 0 ? -sum : sum);
+        }
+        for (size_t i = 2 * known; i < samples; ++i) {
             const int64_t effects = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15);
             peak = std::max(peak, std::max(effects + musicHigh[i & 1], -(effects + musicLow[i & 1])));
         }
@@ -383,6 +390,7 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     int32_t* accum = mAccum.data();
     std::fill(accum, accum + 2 * frames, 0);
 
+    PullSources(frames);
     SettleOnsets();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
@@ -414,18 +422,12 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
             ++t;
     }
 
-    // The sources' frames go into the bed's ring, over its oldest.
-    for (uint32_t i = 0; i < frames; ++i)
-        mBed[2 * ((mBedAt + i) % mPileFrames)] = mBed[2 * ((mBedAt + i) % mPileFrames) + 1] = 0;
-    for (const Source& s : mSources) {
-        int got = s.fn(mScratch.data(), static_cast<int>(frames), s.user);
-        got = std::clamp(got, 0, static_cast<int>(frames));
-        for (int i = 0; i < 2 * got; ++i) {
-            accum[i] += mScratch[static_cast<size_t>(i)];
-            mBed[(2 * mBedAt + static_cast<size_t>(i)) % mBed.size()] += mScratch[static_cast<size_t>(i)];
-        }
+    const size_t ring = mMusic.size() / 2;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const size_t at = 2 * ((mFramesRendered + i) % ring);
+        accum[2 * i] += mMusic[at];
+        accum[2 * i + 1] += mMusic[at + 1];
     }
-    mBedAt = (mBedAt + frames) % mPileFrames;
 
     const uint32_t master = gWaveOutVolume.load(); // 0..65535
     const float scale = master == 65535 ? 1.0f : static_cast<float>(master / 65535.0);
@@ -437,6 +439,23 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     if (mLog && mLimiter.LowestGain() < kLoggedDepth)
         mLog->AddLimiter(mFramesRendered, mLimiter.LowestGain());
     mFramesRendered += frames;
+}
+
+void Mixer::PullSources(uint32_t frames)
+{
+    const size_t ring = mMusic.size() / 2;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const size_t at = 2 * ((mMusicPulled + i) % ring);
+        mMusic[at] = mMusic[at + 1] = 0;
+    }
+    for (const Source& s : mSources) {
+        int got = s.fn(mScratch.data(), static_cast<int>(frames), s.user);
+        got = std::clamp(got, 0, static_cast<int>(frames));
+        for (int i = 0; i < 2 * got; ++i)
+            mMusic[2 * ((mMusicPulled + static_cast<uint64_t>(i / 2)) % ring) + static_cast<size_t>(i & 1)] +=
+                mScratch[static_cast<size_t>(i)];
+    }
+    mMusicPulled += frames;
 }
 
 Mixer::LimiterActivity Mixer::GetLimiterActivity()

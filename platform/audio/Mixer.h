@@ -14,6 +14,10 @@
 // keys sound alike: the hits it joins make room for it. A sound alone, and a loop,
 // keep their level.
 // Every change of a playing buffer's gains glides over a few milliseconds.
+// The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
+// that the room made for newcomers sees the music they will really meet over the first
+// stretch, where clicks and hits strike; past it, the music counts at the most it
+// reached either way.
 // Render runs on the audio thread; buffers and sources come and go on other threads
 // under the same lock.
 #include <cstdint>
@@ -89,6 +93,8 @@ public:
     uint32_t GlideFrames() const { return mGlideFrames; }
     // How long after a pile-up starts the room made for it lasts.
     uint32_t PileFrames() const { return mPileFrames; }
+    // Frames from a source's pull to the frame of the sum it is mixed into.
+    uint32_t MusicLead() const { return mMusicLead; }
 
 private:
     friend class SoundBuffer;
@@ -120,6 +126,8 @@ private:
     };
 
     void RenderChunk(int16_t* out, uint32_t frames);
+    // Pulls the sources' next frames into the music ring, MusicLead() ahead of the sum.
+    void PullSources(uint32_t frames);
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
@@ -133,8 +141,8 @@ private:
     // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
     // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
-    // with the music counted at the most its last mPileFrames reached either way: its
-    // next frames are unknown, and a crest laid in the wrong phase would cancel.
+    // with the music as it will sound where it has been pulled, and past that at the
+    // most it reached either way: a crest laid in the wrong phase would cancel.
     // The newcomers are laid newcomersAt frames into the next mPileFrames, where they
     // will start.
     float RoomNeeded(uint32_t newcomersAt);
@@ -181,8 +189,11 @@ private:
     PileActivity mPileActivity;
     std::vector<SoundBuffer*> mGivingWay;
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
-    std::vector<int32_t> mBed; // the sources' last mPileFrames, a ring of stereo frames
-    size_t mBedAt = 0;         // its oldest frame
+    uint32_t mMusicLead;
+    // The sources' frames, a ring of stereo frames by frame number: the last mPileFrames
+    // mixed and those pulled ahead of the sum.
+    std::vector<int32_t> mMusic;
+    uint64_t mMusicPulled; // frame number of the next frame to pull
     uint64_t mFramesRendered = 0;
     std::unique_ptr<SoundLog> mLog;
     // The blocks the log names: those the limiter turns down by half a dB or more.

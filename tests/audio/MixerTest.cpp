@@ -420,14 +420,14 @@ INSTANTIATE_TEST_SUITE_P(
 // period does not divide them lies there in another phase, and a peak that cancels in
 // the forecast adds in the sum. Whatever that phase, a click and a kill that meet the
 // music's crest make room enough to pass under the ceiling untouched by the limiter,
-// and by no more than the crest needs.
+// and by no more than the crest needs; where they meet its trough the sum stays under
+// the ceiling and nothing gives way.
 struct PhaseCase {
     const char* what;
     uint32_t period; // frames of the music's tone
+    uint32_t quarter; // where the bursts' middle meets the tone: 1 its crest, 3 its trough
+    int keptDb;       // what the kill plays at
 };
-
-void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.what; }
-
 class MixerMusicPhaseTest : public testing::TestWithParam<PhaseCase> {};
 
 TEST_P(MixerMusicPhaseTest, ThePileMakesRoomForTheMusicsCrestWhateverItsPhase)
@@ -450,10 +450,12 @@ TEST_P(MixerMusicPhaseTest, ThePileMakesRoomForTheMusicsCrestWhateverItsPhase)
     };
     mixer.AddSource(tone, nullptr);
     device.Render(2 * mixer.PileFrames());
-    // Short bursts (a raised cosine of 100 frames) whose middle meets the tone's crest.
-    const uint64_t now = played;
+    // Short bursts (a raised cosine of 100 frames) whose middle meets the tone's crest or
+    // trough. The music heard now was pulled MusicLead() frames ago.
+    ASSERT_GE(played, mixer.MusicLead());
+    const uint64_t now = played - mixer.MusicLead();
     uint32_t lead = 0;
-    while ((now + lead + 50) % period != period / 4)
+    while ((now + lead + 50) % period != phase.quarter * period / 4)
         ++lead;
     const auto burst = [lead](double level) {
         std::vector<int16_t> samples(lead + 101, 0);
@@ -468,8 +470,8 @@ TEST_P(MixerMusicPhaseTest, ThePileMakesRoomForTheMusicsCrestWhateverItsPhase)
     hit->Play(false);
     click->Play(false);
     device.Render(1);
-    // The least whole dB that takes the crest under the ceiling: 2.
-    EXPECT_NEAR(mixer.PileGainOf(*hit), std::pow(10.0, -2.0 / 20.0), 0.002);
+    // The least whole dB that takes the sum under the ceiling: 2 on the crest.
+    EXPECT_NEAR(mixer.PileGainOf(*hit), std::pow(10.0, phase.keptDb / 20.0), 0.002);
     EXPECT_EQ(mixer.PileGainOf(*click), 1.0f);
     device.Render(lead + 200 + mixer.Latency() + 2048);
     EXPECT_GT(mixer.GetLimiterActivity().lowestGain, 0.999f) << "the limiter cut the click";
@@ -478,8 +480,12 @@ TEST_P(MixerMusicPhaseTest, ThePileMakesRoomForTheMusicsCrestWhateverItsPhase)
 // 200 ms hold 35, 26.25, 31.5 and 15.75 periods of these tones: the music's last 200 ms
 // lie against its next in phase, a quarter, half and three quarters of a turn off.
 INSTANTIATE_TEST_SUITE_P(Phases, MixerMusicPhaseTest,
-                         testing::Values(PhaseCase{"in phase", 252}, PhaseCase{"a quarter turn off", 336},
-                                         PhaseCase{"opposite", 280}, PhaseCase{"three quarters off", 560}),
+                         testing::Values(PhaseCase{"in phase", 252, 1, -2}, PhaseCase{"a quarter turn off", 336, 1, -2},
+                                         PhaseCase{"opposite", 280, 1, -2}, PhaseCase{"three quarters off", 560, 1, -2},
+                                         PhaseCase{"in phase, on the trough", 252, 3, 0},
+                                         PhaseCase{"a quarter turn off, on the trough", 336, 3, 0},
+                                         PhaseCase{"opposite, on the trough", 280, 3, 0},
+                                         PhaseCase{"three quarters off, on the trough", 560, 3, 0}),
                          [](const testing::TestParamInfo<PhaseCase>& info) { return std::to_string(info.index); });
 
 // The maintainer's log: a line for each one-shot start at the output frame where it
@@ -675,10 +681,19 @@ TEST(MixerTest, SourcesAreMixedWithTheVoices)
             out[i] = 250;
         return frames;
     };
-    int id = device.GetMixer()->AddSource(source, nullptr);
-    EXPECT_EQ(Heard(device, 2)[1], 1250);
-    device.GetMixer()->RemoveSource(id);
-    EXPECT_EQ(Heard(device, 2)[1], 1000);
+    Mixer& mixer = *device.GetMixer();
+    int id = mixer.AddSource(source, nullptr);
+    // A source is pulled a little ahead of the sum: heard that much later, and what it
+    // gave before it left plays out.
+    ASSERT_GT(mixer.MusicLead(), 0u);
+    ASSERT_LE(mixer.MusicLead(), 44100u * 30 / 1000) << "nobody hears the music lag";
+    auto out = Heard(device, mixer.MusicLead() + 2);
+    EXPECT_EQ(out[2 * (mixer.MusicLead() - 1)], 1000);
+    EXPECT_EQ(out[2 * mixer.MusicLead() + 1], 1250);
+    mixer.RemoveSource(id);
+    out = Heard(device, mixer.MusicLead() + 2);
+    EXPECT_EQ(out[1], 1250);
+    EXPECT_EQ(out[2 * mixer.MusicLead() + 1], 1000);
 }
 
 TEST(MixerTest, BufferCreationRejectsWhatCannotPlay)
