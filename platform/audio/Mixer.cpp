@@ -275,28 +275,28 @@ float Mixer::RoomNeeded(uint32_t newcomersAt)
              (giving ? mAheadGiving : mAheadKept).data() + 2 * static_cast<size_t>(at), mPileFrames - at, ToQ15(left),
              ToQ15(right));
     }
-    // The music is known where it has been pulled; past that only the range it spans
-    // (pulled and recently mixed), per channel: any crest may meet the effects' peak.
+    // The music is known where it has been pulled: over the first stretch, where clicks
+    // and hits strike. Past it the effects have fallen from their strike, and the music
+    // is laid as it sounded mPileFrames before (silence before it began).
     const size_t ring = mMusic.size() / 2;
-    int64_t musicHigh[2] = {0, 0}, musicLow[2] = {0, 0};
-    for (size_t i = 0; i < mMusic.size(); ++i) {
-        musicHigh[i & 1] = std::max<int64_t>(musicHigh[i & 1], mMusic[i]);
-        musicLow[i & 1] = std::min<int64_t>(musicLow[i & 1], mMusic[i]);
-    }
     const size_t known = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
     const size_t samples = mAheadKept.size();
     const double scale = gWaveOutVolume.load() / 65535.0;
+    const auto musicAt = [&](size_t i) -> int64_t {
+        uint64_t frame = mFramesRendered + i / 2;
+        if (i >= 2 * known) {
+            if (frame < mPileFrames)
+                return 0;
+            frame -= mPileFrames;
+        }
+        return mMusic[2 * (frame % ring) + (i & 1)];
+    };
     const auto peakAt = [&](float gain) {
         const int64_t g = ToQ15(gain);
         int64_t peak = 0;
-        for (size_t i = 0; i < 2 * known; ++i) {
-            const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) +
-                                mMusic[2 * ((mFramesRendered + i / 2) % ring) + (i & 1)];
+        for (size_t i = 0; i < samples; ++i) {
+            const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) + musicAt(i);
             peak = std::max(peak, sum < 0 ? -sum : sum);
-        }
-        for (size_t i = 2 * known; i < samples; ++i) {
-            const int64_t effects = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15);
-            peak = std::max(peak, std::max(effects + musicHigh[i & 1], -(effects + musicLow[i & 1])));
         }
         return static_cast<double>(peak) * scale;
     };

@@ -16,8 +16,8 @@
 // Every change of a playing buffer's gains glides over a few milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
 // that the room made for newcomers sees the music they will really meet over the first
-// stretch, where clicks and hits strike; past it, the music counts at the most it
-// reached either way.
+// stretch, where clicks and hits strike (with the block being rendered, 20 ms and more);
+// past it, the music counts as it sounded 200 ms before.
 // Render runs on the audio thread; buffers and sources come and go on other threads
 // under the same lock.
 #include <cstdint>
@@ -141,8 +141,8 @@ private:
     // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
     // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
-    // with the music as it will sound where it has been pulled, and past that at the
-    // most it reached either way: a crest laid in the wrong phase would cancel.
+    // with the music as it will sound where it has been pulled, and past that as it
+    // sounded mPileFrames before.
     // The newcomers are laid newcomersAt frames into the next mPileFrames, where they
     // will start.
     float RoomNeeded(uint32_t newcomersAt);

@@ -294,7 +294,7 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 }
 
 // Pile-ups: one-shots started in one block, or over one that still plays. A sound
-// gives way only when the sum it joins (the music's recent peak included) would reach
+// gives way only when the sum it joins (the music included) would reach
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
 // none where giving way spares the limiter little), and only to a sound that ranks
 // higher: a hit to a reward or an alarm; of one rank, the one that strikes less hard.
@@ -416,12 +416,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
-// The music's next 200 ms are not its last 200 ms laid sample by sample: a tone whose
-// period does not divide them lies there in another phase, and a peak that cancels in
-// the forecast adds in the sum. Whatever that phase, a click and a kill that meet the
-// music's crest make room enough to pass under the ceiling untouched by the limiter,
-// and by no more than the crest needs; where they meet its trough the sum stays under
-// the ceiling and nothing gives way.
+// Where a click and a kill strike, the pile weighs them against the music they will
+// really meet, not its last 200 ms laid sample by sample (a tone whose period does not
+// divide them lies there in another phase) nor its loudest crest wherever it falls.
+// Whatever that phase, a click and a kill that meet the music's crest make room enough
+// to pass under the ceiling untouched by the limiter, and by no more than the crest
+// needs; where they meet its trough the sum stays under the ceiling and nothing gives
+// way.
 struct PhaseCase {
     const char* what;
     uint32_t period; // frames of the music's tone
