@@ -157,15 +157,15 @@ GameAssets::~GameAssets()
     FreeImages();
 }
 
-Font* GameAssets::OutlinedFont(Font* font)
+Font* GameAssets::RimmedFont(Font* font, const std::string& rimTag)
 {
     if (font == nullptr)
         return nullptr;
-    Font*& outlined = mOutlinedFonts[font];
+    Font*& outlined = mOutlinedFonts[{font, rimTag}];
     if (outlined == nullptr) {
         outlined = font->Duplicate();
         if (auto* image = dynamic_cast<ImageFont*>(outlined))
-            image->AddTag("DarkRim");
+            image->AddTag(rimTag);
     }
     return outlined;
 }

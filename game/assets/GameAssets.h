@@ -6,6 +6,8 @@
 // see the application.
 #include <array>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/graphics/ImageBatchLoader.h"
@@ -186,7 +188,9 @@ public:
     // The font with a dark outline round its letters (its DarkRim layer), for texts
     // whose colour is fixed but lies near that of the picture under them; made once
     // and kept until FreeOutlinedFonts. Null for null.
-    Font* OutlinedFont(Font* font);
+    Font* OutlinedFont(Font* font) { return RimmedFont(font, "DarkRim"); }
+    // The same with a white outline (its LightRim layer), for dark letters.
+    Font* LightOutlinedFont(Font* font) { return RimmedFont(font, "LightRim"); }
     // Frees the outlined copies; done before the fonts they copy are freed.
     void FreeOutlinedFonts();
 
@@ -243,7 +247,8 @@ private:
     Image* DarkenedMirror(int index);
 
     ZantApp* mApp = nullptr;
-    std::map<Font*, Font*> mOutlinedFonts;
+    Font* RimmedFont(Font* font, const std::string& rimTag);
+    std::map<std::pair<Font*, std::string>, Font*> mOutlinedFonts;
     std::vector<Image*> mDerivedImages;
     // The image table's files being decoded (joined before the application goes).
     ImageBatchLoader mImageDecoding{true};

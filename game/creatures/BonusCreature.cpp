@@ -74,15 +74,16 @@ void BonusCreature::Update()
     }
 }
 
-void BonusCreature::Draw(Graphics* g)
+void BonusCreature::DrawBody(Graphics* g)
 {
     if (!mActive)
         return;
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(235, 0, 0));
 }
+
+void BonusCreature::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), Color(0, 0, 0), Color(235, 0, 0)); }
 
 WordRuns BonusCreature::LayOutWord(double x, double y)
 {

@@ -17,7 +17,8 @@ public:
     void SetVelY(double v) override;
     void SetState(int state) override;
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
+    void DrawWord(Graphics* g) override;
     WordRuns LayOutWord(double x, double y) override;
 
 private:

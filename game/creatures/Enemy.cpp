@@ -246,11 +246,30 @@ WordRuns Enemy::SharkWordRuns(double x, double y)
 
 void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
 {
+    // Where the typed part meets the rest their rims meet too, a dark one and a light
+    // one: the rim drawn second would lie along the last typed letter and the first
+    // rim along the next letter. Each stops halfway, so that every letter keeps its
+    // own rim to read by. Boxes overlapping by more than both rims (two pixels each)
+    // hold letters that touch: a cut halfway would cut a letter.
+    constexpr int MOST_OVERLAP = 4;
+    constexpr int FAR = 1 << 16;
+    int boundary = 0;
+    bool split = false;
+    if (runs.count == 2 && runs.run[0].font != nullptr && runs.run[1].font != nullptr && !runs.run[0].text->empty() &&
+        !runs.run[1].text->empty()) {
+        const int right = runs.run[0].x + int(runs.run[0].font->InkBox(*runs.run[0].text).Right());
+        const int left = runs.run[1].x + runs.run[1].font->InkBox(*runs.run[1].text).x;
+        split = right > left && right - left <= MOST_OVERLAP;
+        boundary = (right + left + 1) / 2;
+    }
     for (int i = 0; i < runs.count; ++i) {
         const WordRun& run = runs.run[i];
-        g->SetFont(run.font);
-        g->SetColor(run.typed ? typedColor : wordColor);
-        g->DrawString(*run.text, run.x, run.baseline);
+        Graphics part(*g);
+        if (split)
+            part.ClipRect(i == 0 ? boundary - FAR : boundary, -FAR, FAR, 2 * FAR);
+        part.SetFont(run.font);
+        part.SetColor(run.typed ? typedColor : wordColor);
+        part.DrawString(*run.text, run.x, run.baseline);
     }
 }
 

@@ -67,7 +67,17 @@ public:
     virtual void TypeLetter();
 
     void Update() override;
-    void Draw(Graphics* g) override {}
+    // The creature whole: its body, then its word. The board draws every body first
+    // and the words over them all, so that no creature swimming past hides a word.
+    void Draw(Graphics* g) override
+    {
+        DrawBody(g);
+        DrawWord(g);
+    }
+    // The body at the draw position (which it takes for the frame first).
+    virtual void DrawBody(Graphics* g) {}
+    // The word where LayOutWord puts it for the body last drawn.
+    virtual void DrawWord(Graphics* g) {}
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
     void SetState(int state) override { mState = state; }

@@ -75,7 +75,6 @@ void Shark::DrawGlowing(Graphics* g, const GlowImages& look)
         else
             g->DrawImage(body, x, y, Rect(mSrcX, 0, mWidth, mHeight));
     }
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 // ---- ToxicShark
@@ -156,7 +155,7 @@ void ToxicShark::Update()
         MutateLetters();
 }
 
-void ToxicShark::Draw(Graphics* g)
+void ToxicShark::DrawBody(Graphics* g)
 {
     GlowImages look;
     look.glowSwim = mAssets.GetImage(IMAGE_TOXIC_GLOW_SWIM);
@@ -179,7 +178,7 @@ GhostShark::GhostShark(CreatureHost* app) : Enemy(app), Shark(app)
     SetImage(SLOT_RED, app->Assets().GetSharkImage(MAP_PLAIN, VARIANT_RED));
 }
 
-void GhostShark::Draw(Graphics* g)
+void GhostShark::DrawBody(Graphics* g)
 {
     GlowImages look;
     look.glowSwim = mAssets.GetImage(IMAGE_SHARK_GHOST_GLOW_SWIM);

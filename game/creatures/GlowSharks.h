@@ -17,7 +17,7 @@ public:
 
     void TypeLetter() override;
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
 
     // The interval after a typed letter on a difficulty.
     static int MutateIntervalFor(int difficulty);
@@ -35,7 +35,7 @@ class GhostShark : public Shark {
 public:
     explicit GhostShark(CreatureHost* app);
 
-    void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
 };
 
 } // namespace Zant

@@ -24,7 +24,9 @@ Piranha::Piranha(CreatureHost* app, Player* player) : Enemy(app), mPlayer(player
     mFrame = RuntimeRand() % SWIM_CELS;
     mState = SWIMMING;
     SetCurrentSlot(SLOT_SWIM);
-    mWordFont = app->Assets().GetPiranhaFont();
+    // A dark letter over bodies of every colour, its own and those it swims past:
+    // a white rim keeps it readable on the dark ones.
+    mWordFont = app->Assets().LightOutlinedFont(app->Assets().GetPiranhaFont());
     mWordColor = Color(0, 0, 0);
     mTextOffsetY = 6;
     mTextOffsetX = 0;
@@ -152,15 +154,16 @@ void Piranha::Update()
     }
 }
 
-void Piranha::DrawPiranha(Graphics* g, const Color& wordColor)
+void Piranha::DrawBody(Graphics* g)
 {
     if (!mActive || mState == HIDDEN)
         return;
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), wordColor, wordColor);
 }
+
+void Piranha::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mWordColor); }
 
 WordRuns Piranha::PiranhaWordRuns(double x, double y, int textOffsetX)
 {
@@ -172,7 +175,6 @@ WordRuns Piranha::PiranhaWordRuns(double x, double y, int textOffsetX)
     return runs;
 }
 
-void Piranha::Draw(Graphics* g) { DrawPiranha(g, mWordColor); }
 
 // ---- RedPiranha
 
@@ -292,9 +294,10 @@ void StealthPiranha::Update()
     UpdateStealth();
 }
 
-void StealthPiranha::Draw(Graphics* g)
+void StealthPiranha::DrawWord(Graphics* g)
 {
-    DrawPiranha(g, mStealthed ? Faint(mWordColor, mStealthAlpha) : mWordColor);
+    const Color pen = mStealthed ? Faint(mWordColor, mStealthAlpha) : mWordColor;
+    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), pen, pen);
 }
 
 // ---- StealthWhitePiranha

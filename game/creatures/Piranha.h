@@ -33,7 +33,8 @@ public:
     virtual bool IsInPlay();
 
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
+    void DrawWord(Graphics* g) override;
     void SetState(int state) override;
     WordRuns LayOutWord(double x, double y) override { return PiranhaWordRuns(x, y, mTextOffsetX); }
 
@@ -41,8 +42,6 @@ protected:
     // Slots 0-2 from the image table, slot 3 from the piranha image map.
     void SetSlotImages(int swim, int shock, int death, int mapType);
     void SetCurrentSlot(int slot) { mCurImage = GetImage(slot); }
-    // The sprite, then the letter in the given colour.
-    void DrawPiranha(Graphics* g, const Color& wordColor);
     // The letter centred at textOffsetX, in the states that show it.
     WordRuns PiranhaWordRuns(double x, double y, int textOffsetX);
 
@@ -86,7 +85,7 @@ public:
     void SetVelX(double v) override;
     void SetState(int state) override;
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawWord(Graphics* g) override;
     // The stealth kinds centre their letter without the text offset.
     WordRuns LayOutWord(double x, double y) override { return PiranhaWordRuns(x, y, 0); }
 

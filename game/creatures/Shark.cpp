@@ -172,17 +172,21 @@ void Shark::SetState(int state)
     mSrcX = mFrame * mWidth;
 }
 
-void Shark::DrawShark(Graphics* g, const Color& wordColor, const Color& typedColor)
+void Shark::DrawBody(Graphics* g)
 {
     if (!mActive)
         return;
     GameObject::Draw(g);
     if (mCurImage)
         g->DrawImage(mCurImage, static_cast<int>(mDrawX), static_cast<int>(mDrawY), Rect(mSrcX, 0, mWidth, mHeight));
+}
+
+void Shark::DrawSharkWord(Graphics* g, const Color& wordColor, const Color& typedColor)
+{
     DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), wordColor, typedColor);
 }
 
-void Shark::Draw(Graphics* g) { DrawShark(g, mWordColor, mTypedColor); }
+void Shark::DrawWord(Graphics* g) { DrawSharkWord(g, mWordColor, mTypedColor); }
 
 WordRuns Shark::LayOutWord(double x, double y)
 {

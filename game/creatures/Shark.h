@@ -42,16 +42,17 @@ public:
     virtual bool IsInPlay();
 
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
+    void DrawWord(Graphics* g) override;
     void SetState(int state) override;
     WordRuns LayOutWord(double x, double y) override;
 
 protected:
     // Takes the images of a creature type of the shark image map for slots 3 and 4.
     void SetSlotImages(int swim, int shock, int death, int mapType);
-    // The sprite at the draw position, then the word in the states that show it.
-    void DrawShark(Graphics* g, const Color& wordColor, const Color& typedColor);
-    // The glowing sharks' draw: an additive glow strip behind the body (GlowSharks.cpp).
+    // The word in the states that show it, in the given colours.
+    void DrawSharkWord(Graphics* g, const Color& wordColor, const Color& typedColor);
+    // The glowing sharks' body: an additive glow strip behind it (GlowSharks.cpp).
     void DrawGlowing(Graphics* g, const GlowImages& look);
     void SetCurrentSlot(int slot) { mCurImage = GetImage(slot); }
     bool ShowsWord() const { return mState == SWIMMING || mState == FLEEING || mState == FLASHING; }

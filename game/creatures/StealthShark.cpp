@@ -60,12 +60,12 @@ void StealthShark::Update()
     UpdateStealth();
 }
 
-void StealthShark::Draw(Graphics* g)
+void StealthShark::DrawWord(Graphics* g)
 {
     if (mStealthed)
-        DrawShark(g, Faint(mWordColor, mStealthAlpha), Faint(mTypedColor, mStealthAlpha));
+        DrawSharkWord(g, Faint(mWordColor, mStealthAlpha), Faint(mTypedColor, mStealthAlpha));
     else
-        DrawShark(g, mWordColor, mTypedColor);
+        DrawSharkWord(g, mWordColor, mTypedColor);
 }
 
 // ---- StealthBlackShark

@@ -21,7 +21,7 @@ public:
     void SetVelX(double v) override;
     void SetState(int state) override;
     void Update() override;
-    void Draw(Graphics* g) override;
+    void DrawWord(Graphics* g) override;
 
 protected:
     // The see-through images of a shark-map type and the mirrored strip of the

@@ -91,6 +91,7 @@ Board::Board(BoardHost* app) : mApp(app), mAssets(app->Assets())
     // Room enough for every panel and a busy burst of points: placing them never
     // grows these.
     mOverlayBoxes.reserve(64);
+    mRulerCovers.reserve(128);
     mWordBoxes.reserve(64);
     mRisingOrder.reserve(64);
     mPlacedBoxes.reserve(64);

@@ -39,6 +39,8 @@ class Board : public Widget, public CreatureBoard {
 public:
     // How dark the black laid over the whole board as a level starts still is (0: gone).
     int ScreenFadeAlpha() const { return mFadeAlpha; }
+    // How strong the white laid over the whole board as the zapper fires still is (0: gone).
+    int ZapperFlashAlpha() const { return mZapperAlpha; }
     static constexpr int NUM_TIMERS = 9;
     static constexpr int SIN_TABLE_SIZE = 360;
     // Dialog id of the game-over dialog.
@@ -51,6 +53,8 @@ public:
     // the sand under the clam bed.
     static constexpr int LINK_GAP = 15;
     static constexpr int CLAM_LINK_GAP = 3;
+    // The least room between the level-complete panel and the continue link under it.
+    static constexpr int LINK_CLEARANCE = 2;
 
     // Entries of the level results.
     enum LevelResult {
@@ -103,6 +107,8 @@ public:
     static constexpr int TALLY_LINES_Y = 120;
     static constexpr int TALLY_SECRET_Y = 60;
     static constexpr int TALLY_SECRET_ITEM_Y = 75;
+    // The top of the level-complete panel.
+    static constexpr int LEVEL_DONE_PANEL_Y = 23;
     // Each rising floating text stops under the header, under a text stopped above
     // it or under what the board draws over it; one that something now drawn over
     // it would hide moves to the nearest free place.
@@ -265,6 +271,10 @@ public:
     // The game's difficulty: 0 Easy .. 4 X-Treme, -1 abyss mode.
     int Difficulty() const;
     bool IsAbyss() const;
+    // A pause freezes every fade: a text caught half faded would stay under the
+    // veil unread for as long as the pause lasts. The fading texts of the field and
+    // of the header are left out while paused, as the words on the creatures are.
+    bool FadingTextsShown() const;
     int WaveKindInPlay() const;
 
 private:
@@ -302,6 +312,11 @@ private:
     void DrawSea(Graphics* g);
     void DrawSurface(Graphics* g, bool special);
     void DrawRuler(Graphics* g);
+    // The boxes of what the board draws on the field after the depth ruler: the
+    // creatures with their words, the diver, the boss and its shots, the bubbles,
+    // the points won and the panels.
+    const std::vector<Rect>& RulerCovers();
+    bool DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& covers) const;
     void DrawIntroHint(const OverlayPen& pen);
     void DrawScenery(Graphics* g);
     void DrawBadge(const OverlayPen& pen);
@@ -324,10 +339,6 @@ private:
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
     Rect SecretTitleBand(int y);
-    // A pause freezes every fade: a text caught half faded would stay under the
-    // veil unread for as long as the pause lasts. The field's fading texts are
-    // left out while paused, as the words on the creatures are.
-    bool FadingTextsShown() const;
     // The air tank fills at the floor (until the badge of the last wave is gone).
     bool AirTankFilling() const;
     void DrawPhaseScreen(const OverlayPen& pen, bool special);
@@ -344,6 +355,10 @@ private:
     void DrawSecretTitle(Graphics* g, int y, int alpha);
     // The continue link centred, its bottom gap pixels above the play area's.
     void PlaceContinueLink(int gap);
+    // The continue link under a panel whose lowest row is panelBottom - 1.
+    void PlaceContinueLinkUnder(int panelBottom);
+    // The row under the level-complete panel's picture.
+    int LevelDonePanelBottom();
     // Steps of the key handler.
     bool CountsForAccuracy() const;
     void FireZapper();
@@ -408,6 +423,7 @@ public:
     // Kept between updates, so that placing the floating texts takes no memory.
     std::vector<Rect> mOverlayBoxes;
     std::vector<Rect> mWordBoxes;
+    std::vector<Rect> mRulerCovers;
     std::vector<BonusText*> mRisingOrder;
     std::vector<Rect> mPlacedBoxes;
     std::string mBadgeTop;

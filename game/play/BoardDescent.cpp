@@ -135,9 +135,13 @@ bool Board::DepthMarkInField(const DepthMark& mark, int room) const
 
 void Board::FadeDepthMarks()
 {
+    // A mark something came over is gone at once and fades in again once it is clear.
+    static const std::vector<Rect> NOTHING;
+    const std::vector<Rect>& covers = IsAbyss() ? RulerCovers() : NOTHING;
     for (DepthMark* mark : mDepthMarks)
-        mark->mAlpha = DepthMarkInField(*mark, MARK_FADE_ROOM) ? std::min(255, mark->mAlpha + MARK_FADE_STEP)
-                                                               : std::max(0, mark->mAlpha - MARK_FADE_STEP);
+        mark->mAlpha = DepthMarkCovered(*mark, covers) ? 0
+                       : DepthMarkInField(*mark, MARK_FADE_ROOM) ? std::min(255, mark->mAlpha + MARK_FADE_STEP)
+                                                                 : std::max(0, mark->mAlpha - MARK_FADE_STEP);
 }
 
 void Board::RefillDepthRuler()

@@ -37,8 +37,10 @@ namespace {
 const Color WHITE(255, 255, 255);
 const Color SECRET_ORANGE(253, 160, 61);
 const Color PANEL_VALUE(255, 163, 36);
-// The space between the air tank and its "FILLING UP AIR TANK!" line.
+// The space between the air tank and its "FILLING UP AIR TANK!" line, and the
+// room of the band under the line below its letters.
 constexpr int AIR_TANK_LINE_GAP = 4;
+constexpr int AIR_TANK_BAND_BELOW = 3;
 constexpr double SEA_HIDDEN_Y = -70.0;
 
 // The index of an image of the table by its name; -1 when the table has none.
@@ -107,10 +109,10 @@ void DrawTinted(Graphics* g, Image* image, int x, int y, int alpha, const Rect* 
     g->SetColorizeImages(false);
 }
 
-// Dark glass under a line centred on the field, where it crosses bright art (the
-// diver's bubbles, the sand, the open sea); alpha is the line's own. The glass
-// reaches at most `below` rows under the baseline (room others keep clear of).
-void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255,
+// A band of the field's design under a line centred on the field, where it crosses
+// bright art (the diver's bubbles, the sand, the open sea); alpha is the line's own.
+// The band reaches at most `below` rows under the baseline (room others keep clear of).
+void BandUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255,
                     int below = INT_MAX)
 {
     if (font == nullptr)
@@ -118,7 +120,7 @@ void GlassUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const
     const int width = font->StringWidth(line) + 2 * PLATE_PAD_X;
     const int top = baseline - font->GetAscent() - PLATE_PAD_Y;
     const int bottom = baseline + std::min(below, font->GetDescent() + PLATE_PAD_Y);
-    DrawGlassPlate(g, Rect(fieldWidth / 2 - width / 2, top, width, bottom - top), alpha);
+    DrawFramedBand(g, Rect(fieldWidth / 2 - width / 2, top, width, bottom - top), alpha);
 }
 
 } // namespace
@@ -138,37 +140,64 @@ void Board::Draw(Graphics* g)
         fish->Draw(g);
     DrawRuler(g);
 
+    // What moves on the field is cut at the header band's edge, as at the window's:
+    // drawn under the band, a creature's word fleeing upward or the points won would
+    // be drawn over by it and its texts.
+    Graphics fieldGraphics(*g);
+    fieldGraphics.ClipRect(0, HEADER_HEIGHT, mWidth, mHeight - HEADER_HEIGHT);
+    Graphics* field = &fieldGraphics;
     // A creature killed rises through the others as it dies: those without a word
-    // on show go first, under every word still to be typed, whatever its kind.
+    // on show go first, under every creature still to be typed, whatever its kind.
     for (const bool worded : {false, true}) {
         const auto drawn = [worded](Enemy* creature) {
             return (creature->LayOutWord(creature->mX, creature->mY).count > 0) == worded;
         };
         for (Piranha* piranha : mPiranhas)
             if (drawn(piranha))
-                piranha->Draw(g);
+                piranha->DrawBody(field);
         for (Shark* shark : mSharks)
             if (drawn(shark))
-                shark->Draw(g);
+                shark->DrawBody(field);
         for (BonusCreature* creature : mBonusCreatures)
             if (drawn(creature))
-                creature->Draw(g);
+                creature->DrawBody(field);
     }
-    mPlayer->Draw(g);
+    mPlayer->Draw(field);
     // The boss draws its own shots with it.
     if (mBoss)
-        mBoss->Draw(g);
+        mBoss->Draw(field);
     for (Bubble* bubble : mBubbles)
-        bubble->Draw(g);
+        bubble->Draw(field);
+    // The words ride over every body, the diver's fight and the bubbles: creatures
+    // pass in front of one another, in a pile at the right edge as a group comes in,
+    // and the word to be typed must still be read whole.
+    // Where two words meet, the one being typed is drawn last and reads whole.
+    Enemy* typed = nullptr;
+    const auto word = [&](Enemy* creature) {
+        if (creature == mLockedEnemy)
+            typed = creature;
+        else
+            creature->DrawWord(field);
+    };
+    for (Piranha* piranha : mPiranhas)
+        word(piranha);
+    for (Shark* shark : mSharks)
+        word(shark);
+    for (BonusCreature* creature : mBonusCreatures)
+        word(creature);
+    if (typed != nullptr)
+        typed->DrawWord(field);
     DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.
     DrawIntroHint(pen);
     // The points won ride over the creatures, the bubbles and the scenery, which
     // would hide them (by the wreck a treasure word sends up a cloud of bubbles
-    // where they rise); the panels drawn after them they keep clear of.
-    for (BonusText* text : mBonusTexts)
-        text->Draw(g);
+    // where they rise); the panels drawn after them they keep clear of. Under the
+    // pause's veil they are left out with the other texts of the field.
+    if (FadingTextsShown())
+        for (BonusText* text : mBonusTexts)
+            text->Draw(field);
     DrawOverlays(pen, special);
     DrawPauseOverlay(g);
     mHeader->Draw(g);
@@ -194,7 +223,7 @@ void Board::DrawOverlays(const OverlayPen& pen, bool special)
         const Rect link = mLevelDonePanel->GetRect();
         pen.Box(link);
         if (pen.g)
-            DrawGlassPlate(pen.g, link);
+            DrawFramedBand(pen.g, link);
     }
     DrawBossHealth(pen);
     DrawMessageLine(pen);
@@ -290,12 +319,15 @@ void Board::DrawRuler(Graphics* g)
     // Plain white on the deep sea: an outline could not lift the marks to 7:1
     // under the dimming of a paused board, while they read by themselves. A mark is
     // shown only whole in the field: the header band would be drawn over one rising
-    // under it, the status bar over one coming up from beneath it.
+    // under it, the status bar over one coming up from beneath it. The ruler lies
+    // behind the play: where a creature, the diver, a bubble, the points won or a
+    // panel comes over a mark, the mark steps back rather than being drawn over.
     g->SetFont(mAssets.mFontMyriad12Bold);
+    const std::vector<Rect>& covers = RulerCovers();
     for (DepthMark* mark : mDepthMarks) {
         if (mark->mX < 0)
             continue;
-        if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0)) {
+        if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0) && !DepthMarkCovered(*mark, covers)) {
             g->SetColor(Color(255, 255, 255, mark->mAlpha));
             g->DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
         }
@@ -304,21 +336,83 @@ void Board::DrawRuler(Graphics* g)
     }
 }
 
+const std::vector<Rect>& Board::RulerCovers()
+{
+    // A creature's glow and a shot's trail and burst reach this far past its frame.
+    constexpr int CREATURE_REACH = 32;
+    constexpr int SHOT_REACH = 64;
+    mRulerCovers.clear();
+    const auto add = [&](const Rect& box, int reach) {
+        if (box.width > 0 && box.height > 0)
+            mRulerCovers.push_back(Rect(box.x - reach, box.y - reach, box.width + 2 * reach, box.height + 2 * reach));
+    };
+    const auto creature = [&](Enemy* c, int reach) {
+        if (!c->mActive)
+            return;
+        add(Rect(int(c->mX), int(c->mY), c->mWidth, c->mHeight), reach);
+        add(c->WordBox(), 0);
+    };
+    for (Piranha* piranha : mPiranhas)
+        creature(piranha, CREATURE_REACH);
+    for (Shark* shark : mSharks)
+        creature(shark, CREATURE_REACH);
+    for (BonusCreature* bonus : mBonusCreatures)
+        creature(bonus, CREATURE_REACH);
+    if (mBoss != nullptr) {
+        creature(mBoss, CREATURE_REACH);
+        for (Projectile* shot : mBoss->GetShots())
+            creature(shot, SHOT_REACH);
+    }
+    mPlayer->DrawnBoxes(mRulerCovers);
+    for (Bubble* bubble : mBubbles)
+        if (Image* image = bubble->mImages[bubble->mFrame])
+            add(Rect(int(bubble->mX), int(bubble->mY), image->GetWidth(), image->GetHeight()), 0);
+    if (mScrollDistance <= mLeadInHeight) {
+        const int kind = IsAbyss() || mConfig == nullptr ? 0 : SceneryKind(mConfig->GetLevel());
+        if (Image* scenery = AppImage(Images().scenery[kind]))
+            add(Rect(0, int(-mScrollDistance), scenery->GetWidth(), scenery->GetHeight()), 0);
+    }
+    for (BonusText* text : mBonusTexts) {
+        add(text->DrawnBox(), 0);
+        add(text->PlateBox(), 0);
+    }
+    const std::vector<Rect>& overlays = OverlayBoxes();
+    mRulerCovers.insert(mRulerCovers.end(), overlays.begin(), overlays.end());
+    return mRulerCovers;
+}
+
+bool Board::DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& covers) const
+{
+    Font* font = mAssets.mFontMyriad12Bold;
+    if (font == nullptr)
+        return false;
+    const Rect box(int(mark.mX), int(mark.mY) - font->GetAscent(), font->StringWidth(mark.mLabel), font->GetHeight());
+    return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return c.Intersects(box); });
+}
+
 void Board::DrawIntroHint(const OverlayPen& pen)
 {
     const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
     Font* font = mAssets.mFontMyriad14Bold;
     if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr)
         return;
-    // Drawn under the points, which would hide it: they keep clear of its rows.
-    pen.Box(Rect(0, INTRO_HINT_Y - font->GetAscent(), mWidth, 2 * font->GetHeight()));
+    static const std::string FIRST = "Type the words on the sharks before they eat you!";
+    static const std::string SECOND = "You have to finish a word before typing the next.";
+    // White over the open sea and the surface scene's light water: the two lines
+    // share a band of the field's design. Drawn under the points, which would hide
+    // it: they keep clear of its rows.
+    const int top = INTRO_HINT_Y - font->GetAscent() - PLATE_PAD_Y;
+    const int bottom = INTRO_HINT_Y + font->GetHeight() + font->GetDescent() + PLATE_PAD_Y;
+    pen.Box(Rect(0, top, mWidth, bottom - top));
     if (pen.g == nullptr || !FadingTextsShown())
         return;
     Graphics* g = pen.g;
+    const int width = std::max(font->StringWidth(FIRST), font->StringWidth(SECOND)) + 2 * PLATE_PAD_X;
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, top, width, bottom - top), mHintAlpha);
     g->SetFont(font);
     g->SetColor(Color(255, 255, 255, mHintAlpha));
-    DrawCenteredLine(g, INTRO_HINT_Y, "Type the words on the sharks before they eat you!");
-    DrawCenteredLine(g, INTRO_HINT_Y + font->GetHeight(), "You have to finish a word before typing the next.");
+    DrawCenteredLine(g, INTRO_HINT_Y, FIRST);
+    DrawCenteredLine(g, INTRO_HINT_Y + font->GetHeight(), SECOND);
 }
 
 void Board::DrawScenery(Graphics* g)
@@ -438,11 +532,21 @@ void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
         if (!lines)
             return;
         DrawSecretTitle(g, SECRET_TITLE_Y, 255);
+        if (message == nullptr)
+            return;
+        static const std::string LINE = "Type the letter on a clam to open it before time runs out.";
+        static const std::string PAIRS = "Match pairs of same colored pearls to win!";
+        // White over the open sea: the lines share a band of the field's design,
+        // hung under the title's.
+        const int bandTop = int(title.Bottom()) + 1;
+        const int bandBottom = SECRET_LINE_Y + (pairsLine ? lineHeight : 0) + message->GetDescent() + PLATE_PAD_Y;
+        const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
+        DrawFramedBand(g, Rect(mWidth / 2 - width / 2, bandTop, width, bandBottom - bandTop));
         g->SetFont(message);
         g->SetColor(WHITE);
-        DrawCenteredLine(g, SECRET_LINE_Y, "Type the letter on a clam to open it before time runs out.");
+        DrawCenteredLine(g, SECRET_LINE_Y, LINE);
         if (pairsLine)
-            DrawCenteredLine(g, SECRET_LINE_Y + lineHeight, "Match pairs of same colored pearls to win!");
+            DrawCenteredLine(g, SECRET_LINE_Y + lineHeight, PAIRS);
     };
     auto treasureHeading = [&] {
         // The wreck's banner and the line under it.
@@ -457,7 +561,7 @@ void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
         // stands on glass of its own, like the other lines over the field.
         static const std::string LINE = "Type as many words as you can before your air runs out!";
         const int y = TreasureLineBaseline();
-        GlassUnderLine(g, message, mWidth, y, LINE, 255, TREASURE_LINE_ROOM);
+        BandUnderLine(g, message, mWidth, y, LINE, 255, TREASURE_LINE_ROOM);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, y, LINE);
@@ -535,7 +639,7 @@ Rect Board::AirTankRect()
         for (const Clam* clam : mClams)
             top = std::min(top, clam->mY);
         // Room between the tank and the clams for the tank's line.
-        const int lineRoom = AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0);
+        const int lineRoom = AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0) + AIR_TANK_BAND_BELOW;
         y = std::min(y, static_cast<int>(top) - tank->GetHeight() - lineRoom);
     }
     return Rect(x, y, tank->GetWidth(), tank->GetHeight());
@@ -551,20 +655,27 @@ void Board::DrawAirTank(const OverlayPen& pen, bool filling)
     const int x = place.x;
     const int y = place.y;
     // The gauge and the room of the line under it while it fills.
-    pen.Box(Rect(x, y, place.width, place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0)));
+    const int bandTop = y + place.height + 1;
+    const int bandBottom =
+        y + place.height + AIR_TANK_LINE_GAP + (message ? message->GetHeight() : 0) + AIR_TANK_BAND_BELOW;
+    pen.Box(Rect(x, y, place.width, bandBottom - y));
     Graphics* g = pen.g;
     if (g == nullptr)
         return;
     g->DrawImage(tank, x, y);
     g->SetColor(Color(0, 255, 0, mPulseAlpha));
     g->FillRect(x + 19, y + 7, static_cast<int>(mEndTimer), 15);
-    if (filling) {
+    if (filling && message != nullptr) {
+        static const std::string LINE = "FILLING UP AIR TANK!";
+        // White over the sea bed: on a band of the field's design just under the
+        // tank. Its letters start a few pixels under the tank, not on its lower edge.
+        const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
+        const int centre = x + tank->GetWidth() / 2;
+        DrawFramedBand(g, Rect(centre - width / 2, bandTop, width, bandBottom - bandTop));
         g->SetFont(message);
         g->SetColor(WHITE);
-        // Its letters start a few pixels under the tank, not on its lower edge.
-        g->DrawString("FILLING UP AIR TANK!", x + tank->GetWidth() / 2 -
-                                                 (message ? message->StringWidth("FILLING UP AIR TANK!") / 2 : 0),
-                      y + tank->GetHeight() + AIR_TANK_LINE_GAP + (message ? message->GetAscent() : 0));
+        g->DrawString(LINE, centre - message->StringWidth(LINE) / 2,
+                      y + tank->GetHeight() + AIR_TANK_LINE_GAP + message->GetAscent());
     }
 }
 
@@ -603,9 +714,9 @@ void Board::DrawTreasureWord(const OverlayPen& pen)
     const int valueY = mPlayAreaBottom - 4 * lineHeight;
     const int y = mPlayAreaBottom - 2 * lineHeight;
     // The two lines stand over the rocks and the sea bed, as light as the gold in
-    // places: they share a glass plate, like a label on the find.
+    // places: they share a band, like a label on the find.
     const int plateWidth = std::max(wordWidth, word->StringWidth(value)) + 2 * PLATE_PAD_X;
-    DrawGlassPlate(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
+    DrawFramedBand(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
     g->SetFont(word);
     g->SetColor(Color(255, 194, 0));
     DrawCenteredLine(g, valueY, value);
@@ -635,41 +746,57 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     // Centred down the field, the lines' widths follow the find's name: the floating
     // points keep clear of their whole rows.
     if (special) {
-        const int top = TALLY_SECRET_Y - panel->GetAscent();
-        int bottom = TALLY_SECRET_Y + panel->GetDescent();
+        const int top = TALLY_SECRET_Y - panel->GetAscent() - PLATE_PAD_Y;
+        int bottom = TALLY_SECRET_Y + panel->GetDescent() + PLATE_PAD_Y;
         if (mPearlMatches > 0 && mSecretItemImage != nullptr)
             bottom = std::max(bottom, TALLY_SECRET_ITEM_Y + mSecretItemImage->GetHeight());
         pen.Box(Rect(0, top, mWidth, bottom - top));
         if (g != nullptr) {
-            g->SetFont(panel);
-            g->SetColor(WHITE);
-            if (mPearlMatches <= 0) {
-                DrawCenteredLine(g, TALLY_SECRET_Y, "Time's up! Try again next time to uncover secret items.");
-            } else {
-                DrawCenteredLine(g, TALLY_SECRET_Y, "You found a secret item!");
-                if (mSecretItemImage)
-                    g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
+            const std::string line = mPearlMatches <= 0 ? "Time's up! Try again next time to uncover secret items."
+                                                        : "You found a secret item!";
+            // White over the open sea above the clam bed: on a band of the field's
+            // design, left out under the pause's veil with the field's other texts.
+            if (FadingTextsShown()) {
+                BandUnderLine(g, panel, mWidth, TALLY_SECRET_Y, line);
+                g->SetFont(panel);
+                g->SetColor(WHITE);
+                DrawCenteredLine(g, TALLY_SECRET_Y, line);
             }
+            if (mPearlMatches > 0 && mSecretItemImage)
+                g->DrawImage(mSecretItemImage, mWidth / 2 - mSecretItemImage->GetWidth() / 2, TALLY_SECRET_ITEM_Y);
         }
         DrawClams(pen);
         return;
     }
     // The lines stand over the sea bed's rocks and water: each in a dark outline.
     Font* outlined = mAssets.OutlinedFont(panel);
+    if (outlined == nullptr)
+        outlined = panel;
+    // A measure first: the rim counts in the font's height only once it is readied.
+    outlined->StringWidth("W");
     const int a = panel->GetAscent();
     Image* treasure = mAssets.GetImage(mApp->TreasureImage());
     const int th = treasure ? treasure->GetHeight() : 0;
-    const int top = TALLY_TITLE_Y - (outlined ? outlined->GetAscent() : a);
-    const int last = th + (mPlayer->mState == Player::BOSS_TALLY ? 3 : 4) * a + TALLY_LINES_Y;
-    const int bottom = last + panel->GetDescent() + PLATE_PAD_Y;
+    // The lines under the treasure stand a whole line apart: a step of the ascent
+    // alone would lay each line's descent and rim over the next one's letters.
+    const int step = outlined->GetHeight();
+    const int lines = mPlayer->mState == Player::BOSS_TALLY ? 4 : 5;
+    const int first = th + a + TALLY_LINES_Y;
+    const int last = first + (lines - 2) * step;
+    const int top = TALLY_TITLE_Y - outlined->GetAscent();
+    const int bottom = last + outlined->GetDescent() + PLATE_PAD_Y;
     pen.Box(Rect(0, top, mWidth, bottom - top));
     if (g == nullptr)
         return;
     const int alpha = mTallyCountdown;
     const Color white(255, 255, 255, alpha);
+    // Under the pause's veil the lines are left out, as the creatures' words are:
+    // only the pause's own lines are there to be read.
+    const bool shown = FadingTextsShown();
     g->SetFont(outlined);
     g->SetColor(white);
-    DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
+    if (shown)
+        DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
     const int tx = treasure ? mWidth / 2 - treasure->GetWidth() / 2 : mWidth / 2;
     const int ty = a + TALLY_TITLE_Y;
     if (treasure && mTreasureGlow)
@@ -684,23 +811,31 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         }
         g->SetDrawMode(DRAWMODE_NORMAL);
     }
+    if (!shown)
+        return;
     // The lines under the treasure cross the pale water by the wreck, where its
-    // green would fade: they stand on glass that comes and goes with them.
+    // green would fade: they stand on a band that comes and goes with them.
     const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
-    const int width = panel->StringWidth(name) + 2 * PLATE_PAD_X;
-    const int plateTop = th + TALLY_LINES_Y - PLATE_PAD_Y;
-    DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
+    const int width = outlined->StringWidth(name) + 2 * PLATE_PAD_X;
+    const int plateTop = first - outlined->GetAscent() - PLATE_PAD_Y;
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
     g->SetColor(white);
-    DrawCenteredLine(g, th + a + TALLY_LINES_Y, name);
+    DrawCenteredLine(g, first, name);
     g->SetColor(Color(0, 255, 0, alpha));
-    DrawCenteredLine(g, th + 2 * a + TALLY_LINES_Y, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
+    DrawCenteredLine(g, first + step, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
     g->SetColor(white);
     if (mPlayer->mState == Player::BOSS_TALLY) {
-        DrawCenteredLine(g, th + 3 * a + TALLY_LINES_Y, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
+        DrawCenteredLine(g, first + 2 * step, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
     } else {
-        DrawCenteredLine(g, th + 3 * a + TALLY_LINES_Y, "Bonus words: " + std::to_string(mTreasureWordsDone));
-        DrawCenteredLine(g, th + 4 * a + TALLY_LINES_Y, "Bonus points: " + std::to_string(mTreasurePoints));
+        DrawCenteredLine(g, first + 2 * step, "Bonus words: " + std::to_string(mTreasureWordsDone));
+        DrawCenteredLine(g, first + 3 * step, "Bonus points: " + std::to_string(mTreasurePoints));
     }
+}
+
+int Board::LevelDonePanelBottom()
+{
+    Image* panelImage = AppImage(Images().sonarBg);
+    return LEVEL_DONE_PANEL_Y + (panelImage ? panelImage->GetHeight() : 0);
 }
 
 void Board::DrawLevelComplete(Graphics* g)
@@ -716,17 +851,20 @@ void Board::DrawLevelComplete(Graphics* g)
         return;
     }
     if (panelImage)
-        g->DrawImage(panelImage, p, 23);
+        g->DrawImage(panelImage, p, LEVEL_DONE_PANEL_Y);
     // The sweep's beam passes under the lines: over them it would hide their letters.
     for (int i = 0; i < 4; ++i)
         if (mDoneImages[i])
             g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
-    Font* panel = mAssets.mFontMyriad28Bold;
+    // The sweep's bright beam crosses the lines as it turns: each line in a dark
+    // outline, which keeps its letters off the beam's edge.
+    Font* plain = mAssets.mFontMyriad28Bold;
+    Font* panel = mAssets.OutlinedFont(plain);
     if (panel == nullptr)
         return;
     // Every line is centred on the sonar disc, whose width narrows away from its middle.
     const int centre = p + (panelImage ? panelImage->GetWidth() / 2 : 0);
-    const int step = panel->GetAscent();
+    const int step = plain->GetAscent();
     int y = 123 + step;
     g->SetFont(panel);
     g->SetColor(PANEL_VALUE);
@@ -748,12 +886,15 @@ void Board::DrawLevelComplete(Graphics* g)
     const int accuracy = typed == 0 ? 0 : static_cast<int>(double(mAccuracyHits) / typed * 100.0);
     labelled("Accuracy:", std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
-        // Pale sea green, plain, light enough to read on the sonar's deep middle
-        // also while the sweep's beam crosses it.
-        Font* bonus = mAssets.GetBonusFont();
+        // Pale sea green on the sonar's deep middle, outlined like the other lines
+        // against the sweep's beam.
+        Font* bonus = mAssets.OutlinedFont(mAssets.GetBonusFont());
         g->SetFont(bonus);
         g->SetColor(Color(170, 250, 215));
-        // The small lines take a small line's room, so the rank lines stay near the middle.
+        // The small lines take a small line's room, so the rank lines stay near the
+        // middle. A measure first: the rim counts in the height once it is readied.
+        if (bonus)
+            bonus->StringWidth("W");
         const int smallStep = bonus ? bonus->GetHeight() : step;
         auto small = [&](const std::string& text) {
             y += smallStep;
@@ -834,10 +975,10 @@ void Board::DrawPauseOverlay(Graphics* g)
     const int titleY = mHeight / 2;
     const int lineY = titleY + (panel ? panel->GetHeight() : 0);
     // Half-dark, the field still shows through: the air gauge or a clam under
-    // the line would take its grey. The two lines stand on glass of their own.
+    // the line would take its grey. The two lines share a band of the field's design.
     const int width = std::max(title->StringWidth("PAUSED"), message->StringWidth(line)) + 2 * PLATE_PAD_X;
     const int top = titleY - title->GetAscent() - PLATE_PAD_Y;
-    DrawGlassPlate(g, Rect(mWidth / 2 - width / 2, top, width, lineY + message->GetDescent() + PLATE_PAD_Y - top));
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, top, width, lineY + message->GetDescent() + PLATE_PAD_Y - top));
     g->SetFont(title);
     g->SetColor(WHITE);
     DrawCenteredLine(g, titleY, "PAUSED");
@@ -885,11 +1026,16 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
     // Its orange is nearly as light as the open sea: a dark rim keeps the letters
     // off it, and a glass plate the rim off the water.
     Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
-    GlassUnderLine(g, font, mWidth, y, "SECRET BONUS LEVEL!", alpha);
+    BandUnderLine(g, font, mWidth, y, "SECRET BONUS LEVEL!", alpha);
     g->SetFont(font);
     g->SetColor(Color(SECRET_ORANGE.red, SECRET_ORANGE.green, SECRET_ORANGE.blue, alpha));
     DrawCenteredLine(g, y, "SECRET BONUS LEVEL!");
 }
+
+namespace {
+// Room between the header's texts and the window's edges.
+constexpr int HEADER_MARGIN = 5;
+} // namespace
 
 void BoardHeader::Draw(Graphics* g)
 {
@@ -902,7 +1048,8 @@ void BoardHeader::Draw(Graphics* g)
     g->SetFont(mFont);
     const int baseline = mFont->GetAscent() + 2;
     const std::string lives = mPlayer->mLives < 0 ? "Game Over!" : "Lives left: " + std::to_string(mPlayer->mLives);
-    const int livesX = mApp->ScreenWidth() - 5 - mFont->StringWidth(lives);
+    // The lives and the level's line stand as far in from either end of the band.
+    const int livesX = mApp->ScreenWidth() - HEADER_MARGIN - mFont->StringWidth(lives);
     g->SetColor(Color(200, 200, 200));
     board->WriteString(g, lives, livesX, baseline);
     g->SetColor(Color(255, 255, 255));
@@ -918,8 +1065,9 @@ void BoardHeader::Draw(Graphics* g)
                " ^C8C8C8^Points";
         plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
     }
-    board->WriteString(g, text, 2, baseline);
-    if (mPlayer->mExtraLifeEarned) {
+    board->WriteString(g, text, HEADER_MARGIN, baseline);
+    // The pulse is a fade too: frozen by a pause, it is left out.
+    if (mPlayer->mExtraLifeEarned && board->FadingTextsShown()) {
         g->SetColor(Color(0, 255, 0, mAlpha));
         g->DrawString("EXTRA LIFE!", mFont->StringWidth(plain) + 50, baseline);
     }

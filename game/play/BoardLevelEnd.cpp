@@ -333,7 +333,7 @@ void Board::ShowLevelComplete()
         mApp->GetStatusBar()->ShowReadyTip(false);
     }
     mApp->PlaySong(17);
-    PlaceContinueLink(LINK_GAP);
+    PlaceContinueLinkUnder(LevelDonePanelBottom());
     if (mLevelDonePanel) {
         if (mWidgetManager)
             mWidgetManager->BringToFront(mLevelDonePanel);

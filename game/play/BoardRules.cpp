@@ -325,6 +325,16 @@ void Board::PlaceContinueLink(int gap)
     mLevelDonePanel->Resize(mApp->ScreenWidth() / 2 - width / 2, mPlayAreaBottom - gap - height, width, height);
 }
 
+void Board::PlaceContinueLinkUnder(int panelBottom)
+{
+    if (mLevelDonePanel == nullptr)
+        return;
+    // As low as the field lets it stand, down to the status bar's edge, so that
+    // it does not cross the panel's lower edge.
+    const int room = mPlayAreaBottom - panelBottom - LINK_CLEARANCE - mLevelDonePanel->mHeight;
+    PlaceContinueLink(std::clamp(room, 0, LINK_GAP));
+}
+
 void Board::RemovedFromManager(WidgetManager* manager)
 {
     Widget::RemovedFromManager(manager);

@@ -10,10 +10,6 @@ namespace Zant {
 
 namespace {
 
-// The points turn to a deep orange that no dark rim lifts to 7:1: they read by their
-// plate, which at full show lets none of the bright art beneath through.
-constexpr int POINTS_GLASS_ALPHA = 255;
-
 // The plate round a text's glyphs (ink: their box from the pen at 0 and the baseline
 // at 0): room on either side of the letters or their advance, whichever reaches
 // further, and above the ascent and below the descent.
@@ -75,9 +71,11 @@ void BonusText::Draw(Graphics* g)
     if (mState == DONE)
         return;
     // The points float over whatever the sea shows there, the pale water by the
-    // wreck among it: they ride on a small plate that fades with them.
+    // wreck among it, and turn to a deep orange that no dark rim lifts to 7:1: they
+    // ride on a band of the field's own design that fades with them, whose glass at
+    // full show lets none of the bright art beneath through.
     if (mFont != nullptr)
-        DrawGlassPlate(g, PlateBox(), mAlpha, POINTS_GLASS_ALPHA);
+        DrawFramedBand(g, PlateBox(), mAlpha, 255);
     g->SetFont(mFont);
     g->SetColor(Color(mRed, mGreen, mBlue, mAlpha));
     g->DrawString(mText, int(mX), int(mY));

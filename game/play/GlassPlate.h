@@ -41,14 +41,15 @@ constexpr Color BAND_EDGE(10, 20, 32);
 inline Color WithAlpha(const Color& c, int alpha) { return Color(c.red, c.green, c.blue, alpha); }
 
 // The glass of a band between two rows, shaded from the top down.
-inline void DrawBandGlass(Graphics* g, int x, int top, int width, int bottom, int alpha)
+inline void DrawBandGlass(Graphics* g, int x, int top, int width, int bottom, int alpha,
+                          int glass = BAND_GLASS_ALPHA)
 {
     const int rows = bottom - top;
     for (int r = 0; r < rows; ++r) {
         const int t = rows > 1 ? 255 * r / (rows - 1) : 0;
         const auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
         g->SetColor(Color(mix(BAND_GLASS_TOP.red, BAND_GLASS_BOTTOM.red), mix(BAND_GLASS_TOP.green, BAND_GLASS_BOTTOM.green),
-                          mix(BAND_GLASS_TOP.blue, BAND_GLASS_BOTTOM.blue), BAND_GLASS_ALPHA * alpha / 255));
+                          mix(BAND_GLASS_TOP.blue, BAND_GLASS_BOTTOM.blue), glass * alpha / 255));
         g->FillRect(x, top + r, width, 1);
     }
 }
@@ -69,8 +70,9 @@ inline void DrawHeaderBand(Graphics* g, const Rect& box)
 }
 
 // A band of the same design standing on the field (the message line): glass in a
-// brass frame with cut corners, a dark edge round it. alpha is its text's.
-inline void DrawFramedBand(Graphics* g, const Rect& box, int alpha = 255)
+// brass frame with cut corners, a dark edge round it. alpha is its text's; glass
+// the glass's own strength at full show.
+inline void DrawFramedBand(Graphics* g, const Rect& box, int alpha = 255, int glass = BAND_GLASS_ALPHA)
 {
     const int x = box.x, y = box.y, w = box.width, h = box.height;
     // The dark edge, then the brass frame inside it, then the glass.
@@ -89,7 +91,7 @@ inline void DrawFramedBand(Graphics* g, const Rect& box, int alpha = 255)
     g->SetColor(WithAlpha(BAND_BRASS, alpha));
     g->FillRect(x + 2, y + h - 2, w - 4, 1);
     g->FillRect(x + w - 2, y + 2, 1, h - 4);
-    DrawBandGlass(g, x + 2, y + 2, w - 4, y + h - 2, alpha);
+    DrawBandGlass(g, x + 2, y + 2, w - 4, y + h - 2, alpha, glass);
 }
 
 } // namespace Zant

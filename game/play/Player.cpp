@@ -230,40 +230,69 @@ void Player::Draw(Graphics* g)
     if (mState == GAME_OVER)
         return;
     GameObject::Draw(g);
+    Paint(g, nullptr);
+}
+
+void Player::DrawnBoxes(std::vector<Rect>& boxes)
+{
+    if (mState != GAME_OVER)
+        Paint(nullptr, &boxes);
+}
+
+void Player::Paint(Graphics* g, std::vector<Rect>* boxes)
+{
     if (!mActive)
         return;
+    // One image at a place: drawn, or its box given.
+    const auto image = [&](Image* picture, int x, int y, const Rect* cel = nullptr) {
+        if (picture == nullptr)
+            return;
+        if (boxes != nullptr)
+            boxes->push_back(cel ? Rect(x, y, cel->width, cel->height)
+                                 : Rect(x, y, picture->GetWidth(), picture->GetHeight()));
+        if (g == nullptr)
+            return;
+        if (cel)
+            g->DrawImage(picture, x, y, *cel);
+        else
+            g->DrawImage(picture, x, y);
+    };
 
     if (Image* hose = AppImage(IMAGE_UPPER_HOSE)) {
         const int h = hose->GetHeight();
         const Rect cel(HOSE_CEL_WIDTH * mHoseFrame, 0, HOSE_CEL_WIDTH, h);
-        g->DrawImage(hose, 40, int(mBaseY - h + 3), cel);
-        g->DrawImage(hose, 40, int(mBaseY - 2 * h + 3), cel);
+        image(hose, 40, int(mBaseY - h + 3), &cel);
+        image(hose, 40, int(mBaseY - 2 * h + 3), &cel);
     }
 
-    const int x = int(mDrawX);
-    const int y = int(mDrawY);
+    // The drawn place is the logical one (GameObject::Draw takes it).
+    const int x = int(mX);
+    const int y = int(mY);
     if (mState == EATEN) {
-        if (Image* beaten = AppImage(IMAGE_DIVER_BEATEN))
-            g->DrawImage(beaten, int(mDrawX + 48), int(mDrawY + 5));
+        image(AppImage(IMAGE_DIVER_BEATEN), int(mX + 48), int(mY + 5));
         if (Image* cloud = AppImage(IMAGE_RUMBLECLOUD)) {
-            const bool colorize = g->GetColorizeImages();
-            const Color color = g->GetColor();
-            g->SetColorizeImages(true);
-            g->SetColor(Color(255, 255, 255, mAlpha));
-            g->DrawImage(cloud, x, y, Rect(mFrame * mWidth, 0, mWidth, mHeight));
-            g->SetColorizeImages(colorize);
-            g->SetColor(color);
+            const Rect cel(mFrame * mWidth, 0, mWidth, mHeight);
+            if (g != nullptr) {
+                const bool colorize = g->GetColorizeImages();
+                const Color color = g->GetColor();
+                g->SetColorizeImages(true);
+                g->SetColor(Color(255, 255, 255, mAlpha));
+                image(cloud, x, y, &cel);
+                g->SetColorizeImages(colorize);
+                g->SetColor(color);
+            } else {
+                image(cloud, x, y, &cel);
+            }
         }
     } else if (mState == RISING || mState == HIT_BY_SHOT) {
-        if (Image* beaten = AppImage(IMAGE_DIVER_BEATEN))
-            g->DrawImage(beaten, x, y);
+        image(AppImage(IMAGE_DIVER_BEATEN), x, y);
     } else if (Image* diver = AppImage(IMAGE_DIVER_IDLE)) {
-        g->DrawImage(diver, x, y, Rect(mFrame * mWidth, 0, mWidth, mHeight));
+        const Rect cel(mFrame * mWidth, 0, mWidth, mHeight);
+        image(diver, x, y, &cel);
     }
 
     if (mZapperFiring)
-        if (Image* beam = AppImage(IMAGE_EMPWAVE))
-            g->DrawImage(beam, int(mBeamX), 0);
+        image(AppImage(IMAGE_EMPWAVE), int(mBeamX), 0);
 }
 
 } // namespace Zant

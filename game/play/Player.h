@@ -1,6 +1,9 @@
 #pragma once
 // The diver: score, lives, the Dozav Odaziz charge and beam, the extra-life schedule,
 // and the descent, death and game-over animation states.
+#include <vector>
+
+#include "framework/graphics/Rect.h"
 #include "game/common/GameObject.h"
 
 namespace Zant {
@@ -31,6 +34,9 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
+    // The boxes of what Draw puts on the field now (the hose, the diver or his cloud,
+    // the beam), from the same code that draws them.
+    void DrawnBoxes(std::vector<Rect>& boxes);
     void SetState(int state) override;
     // Adds points; may give one extra life per call.
     void AddScore(int points);
@@ -63,6 +69,8 @@ public:
     int mDifficulty = 0;
 
 private:
+    // Draws with g, or gives the boxes of what it would draw with boxes.
+    void Paint(Graphics* g, std::vector<Rect>* boxes);
     Image* AppImage(int index) const;
     int AppImageHeight(int index) const;
 };

@@ -174,6 +174,7 @@ void StatusBar::Update()
     Player* player = mApp->GetPlayer();
     if (player == nullptr || board == nullptr)
         return;
+    const bool wasReady = mReadyText == "READY!";
     if (player->mCharge >= 1.0 && mUpdateCnt % UPDATES_PER_PROMPT == 0) {
         const int phase = player->mState;
         const bool quiet = phase == Player::BOSS_TALLY || phase == Player::BOSS_FIGHT ||
@@ -187,7 +188,8 @@ void StatusBar::Update()
     if (player->mState == Player::GAME_OVER)
         mReadyText = "READY!";
     const bool live = !(player->mState == Player::LEVEL_COMPLETE && board->mDoneStep > 16);
-    if (!board->mPaused && live)
+    // A call turned over shows at once, paused or not.
+    if ((!board->mPaused && live) || (mReadyText == "READY!") != wasReady)
         MarkDirty();
 }
 

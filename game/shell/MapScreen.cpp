@@ -582,6 +582,7 @@ void MapScreen::Update()
     }
     if (mBlinkInterval > 0 && mUpdateCnt % mBlinkInterval == 0)
         mBlinkFrame = mBlinkFrame == 0 ? 6 : 0;
+    StepDrawnValues();
 }
 
 void MapScreen::KeyChar(char c)
@@ -666,8 +667,12 @@ void MapScreen::DrawArch(Graphics* g, int viewX, int viewY)
         g->DrawImage(arch, viewX + 443, viewY + 341);
 }
 
-void MapScreen::Draw(Graphics* g)
+void MapScreen::StepDrawnValues()
 {
+    // Once an update, not once a draw: a frame drawn twice (a redraw and a full draw
+    // of one moment, a dialog over the chart) must show the same picture, and the
+    // values must not run on by how often the screen happens to be drawn.
+    const int before[3] = {int(mDrawnViewX.drawn), int(mDrawnViewY.drawn), int(mDrawnTitleX.drawn)};
     if (mScrolling) {
         mDrawnViewX.Step(mViewX);
         mDrawnViewY.Step(mViewY);
@@ -675,6 +680,14 @@ void MapScreen::Draw(Graphics* g)
     const bool linkHidden = mContinueLink == nullptr || !mContinueLink->mVisible;
     if (linkHidden && !mInputLocked)
         mDrawnTitleX.Step(mTitleX);
+    if (before[0] != int(mDrawnViewX.drawn) || before[1] != int(mDrawnViewY.drawn) ||
+        before[2] != int(mDrawnTitleX.drawn))
+        MarkDirty();
+}
+
+void MapScreen::Draw(Graphics* g)
+{
+    const bool linkHidden = mContinueLink == nullptr || !mContinueLink->mVisible;
     const int viewX = mScrolling ? static_cast<int>(mDrawnViewX.drawn) : mViewX;
     const int viewY = mScrolling ? static_cast<int>(mDrawnViewY.drawn) : mViewY;
     if (Image* chart = mApp->GetImage(IMAGE_MAPBG))

@@ -120,6 +120,8 @@ private:
     void UpdateScroll();
     void FinishScroll();
     bool MessageOpen();
+    // The smoothed view and instruction line follow their logical values by a step.
+    void StepDrawnValues();
     void DrawCourse(Graphics* g);
     // The chart's compass and rope, where the chart is drawn.
     void DrawArch(Graphics* g, int viewX, int viewY);

@@ -9,6 +9,7 @@
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
 #include "framework/graphics/PixelBlend.h"
+#include "framework/widgets/HyperlinkWidget.h"
 
 #include "game/creatures/Clam.h"
 #include "game/creatures/Piranha.h"
@@ -16,6 +17,8 @@
 #include "game/common/BTTimer.h"
 #include "game/assets/GameAssets.h"
 #include "game/play/BoardRecords.h"
+#include "game/play/BonusText.h"
+#include "game/play/Bubble.h"
 #include "game/play/Player.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/support/Contrast.h"
@@ -38,6 +41,10 @@ protected:
         board->mFadeAlpha = 0;
         board->mIntroAlpha = 0;
     }
+
+    // An abyss level under way at 400 feet, its ruler's labels drawn in the game's font
+    // that records each draw; the font, or null when it cannot be read.
+    Font* StartAbyssWithItsRulerMeasured();
 
     std::vector<std::string> Texts()
     {
@@ -82,9 +89,9 @@ public:
     bool IsLoaded() const { return mReal->IsLoaded(); }
     int StringWidth(const std::string& text) override { return mReal->StringWidth(text); }
     int CharWidth(char c) override { return mReal->CharWidth(c); }
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect&) override
+    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect& clip) override
     {
-        mLog->push_back({text, x, y, color, this});
+        mLog->push_back({text, x, y, color, this, clip});
     }
     Font* Duplicate() override { return new MeasuringFont(*this); }
 
@@ -95,6 +102,22 @@ private:
 };
 
 } // namespace
+
+Font* BoardDraw::StartAbyssWithItsRulerMeasured()
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
+    if (!font->IsLoaded()) {
+        delete font;
+        return nullptr;
+    }
+    delete app->mFontMyriad12Bold;
+    app->mFontMyriad12Bold = font;
+    board->SetAbyssDepth(400);
+    DiverInPlace();
+    board->mIntroDone = true;
+    return font;
+}
 
 TEST_F(BoardDraw, HeaderShowsLivesOrGameOver)
 {
@@ -207,6 +230,91 @@ TEST_F(BoardDraw, LevelCompleteTextsFitThePanel)
             const int half = static_cast<int>(std::sqrt(double(radius * radius - reach * reach)));
             EXPECT_GE(call->x, discX - half) << call->text;
             EXPECT_LE(call->x + width, discX + half) << call->text << " is " << width << " wide at " << call->y;
+        }
+    }
+}
+
+// The lines under a found treasure, measured in the game's panel font, stand a
+// whole line apart: no line's letters reach into the next one's.
+TEST_F(BoardDraw, TheTreasureLinesStandClearOfEachOther)
+{
+    auto* panelFont = new MeasuringFont("MyriadCondensedWeb28Bold.txt", &draws);
+    ASSERT_TRUE(panelFont->IsLoaded());
+    app->FreeOutlinedFonts();
+    delete app->mFontMyriad28Bold;
+    app->mFontMyriad28Bold = panelFont;
+    struct Case {
+        const char* what;
+        int phase;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"after the treasure words", Player::TALLY, {"You found", "+", "Bonus words: 12", "Bonus points: 8400"}},
+        {"after a boss", Player::BOSS_TALLY, {"You found", "+", "Bonus points: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mPlayer->mState = c.phase;
+        board->mTallyCountdown = 255;
+        board->mTreasureWordsDone = 12;
+        board->mTreasurePoints = 8400;
+        Texts();
+        std::vector<CreatureTests::DrawCall> rows;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (call.font != nullptr && call.y > Board::HEADER_HEIGHT + 10)
+                rows.push_back(call);
+        std::sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.y < r.y; });
+        for (const std::string& line : c.lines) {
+            const auto starts = [&](const CreatureTests::DrawCall& r) { return r.text.rfind(line, 0) == 0; };
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), starts)) << line;
+        }
+        ASSERT_GE(rows.size(), c.lines.size() + 1) << "the treasure's name among them";
+        for (size_t i = 1; i < rows.size(); ++i) {
+            auto* above = const_cast<Font*>(rows[i - 1].font);
+            auto* below = const_cast<Font*>(rows[i].font);
+            EXPECT_GE(rows[i].y - below->GetAscent(), rows[i - 1].y + above->GetDescent())
+                << "\"" << rows[i].text << "\" into \"" << rows[i - 1].text << "\"";
+        }
+    }
+}
+
+// The continue link of a finished level stands under the sonar panel, not across
+// its lower edge, and above the status bar.
+TEST_F(BoardDraw, TheContinueLinkStandsUnderTheLevelCompletePanel)
+{
+    for (int index = 0; index < GameAssets::NUM_IMAGES; ++index)
+        if (std::string(GameAssets::IMAGE_NAMES[index]) == "sonar_bg")
+            app->SetImage(index, CreatureTests::MakeCodedImage(index));
+    board->mPlayer->SetState(Player::PLAYING);
+    board->ShowLevelComplete();
+    ASSERT_NE(board->mLevelDonePanel, nullptr);
+    const Widget& link = *board->mLevelDonePanel;
+    ASSERT_TRUE(link.mVisible);
+    const int panelBottom = Board::LEVEL_DONE_PANEL_Y + CreatureTests::ManifestSize("sonar_bg").height;
+    EXPECT_GE(link.mY, panelBottom);
+    EXPECT_LE(link.mY + link.mHeight, board->mPlayAreaBottom);
+}
+
+// The sweep's bright beam turns under the level-complete panel's lines: each of
+// them, big or small, stands in a dark outline that keeps its letters off it.
+TEST_F(BoardDraw, TheLevelCompleteLinesAreOutlinedAgainstTheSweep)
+{
+    for (const int hits : {90, 98}) {
+        SCOPED_TRACE(hits);
+        board->mPlayer->mState = Player::LEVEL_COMPLETE;
+        board->mAccuracyHits = hits;
+        board->mAccuracyMisses = 100 - hits;
+        board->mAccurateLevels = 3;
+        Texts();
+        const auto heading = std::find_if(draws.begin(), draws.end(), [](const CreatureTests::DrawCall& call) {
+            return call.text == "Level Complete!";
+        });
+        ASSERT_NE(heading, draws.end());
+        const Font* outlined[] = {app->OutlinedFont(app->mFontMyriad28Bold), app->OutlinedFont(app->mFontMyriad12Bold)};
+        for (auto call = heading; call != draws.end(); ++call) {
+            if (call->y > Board::HEADER_HEIGHT) {
+                EXPECT_TRUE(call->font == outlined[0] || call->font == outlined[1]) << call->text;
+            }
         }
     }
 }
@@ -373,8 +481,9 @@ TEST_F(BoardDraw, TheTreasureIsColourisedOnlyWhileItGlows)
 }
 
 // A pause freezes every fade: a text of the field caught half faded would stay
-// under the pause's veil, unreadable, for as long as the pause lasts. It is left
-// out while paused, as the words on the creatures are, and back with play.
+// under the pause's veil, unreadable, for as long as the pause lasts, and the
+// pause's own box would stand over it. It is left out while paused, as the words
+// on the creatures are, and back with play.
 TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
 {
     struct Case {
@@ -401,6 +510,21 @@ TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
              b.mAccuracyBadge->mAlpha = 120;
          },
          "Accuracy: 98%"},
+        {"a score pop-up", [this](Board& b) { b.AddBonusText("+75 PTS", 420, 300, app->mFontMyriad14Bold); },
+         "+75 PTS"},
+        {"the treasure found",
+         [](Board& b) {
+             b.mPlayer->mState = Player::TALLY;
+             b.mTallyCountdown = 200;
+             b.mTreasureWordsDone = 12;
+         },
+         "Bonus words: 12"},
+        {"the header's extra life, mid pulse",
+         [](Board& b) {
+             b.mPlayer->mExtraLifeEarned = true;
+             b.mHeader->mAlpha = 43;
+         },
+         "EXTRA LIFE!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -492,6 +616,15 @@ TEST_F(BoardDraw, TheHeaderIsOneBandWhateverItCarries)
                 firstBand = band;
             EXPECT_TRUE(band == firstBand) << "the band changes with what it carries";
             ASSERT_FALSE(draws.empty());
+            // The level's line and the lives stand as far in from either edge.
+            int left = 640, right = 0;
+            for (const CreatureTests::DrawCall& call : draws) {
+                if (call.color.alpha != 255 || call.text.empty())
+                    continue;
+                left = std::min(left, call.x);
+                right = std::max(right, call.x + font->StringWidth(call.text));
+            }
+            EXPECT_EQ(left, 640 - right) << "one margin at both ends";
             for (const CreatureTests::DrawCall& call : draws) {
                 if (call.color.alpha != 255 || call.text.empty())
                     continue;
@@ -592,6 +725,26 @@ public:
     }
 };
 
+// The one text drawn by a painting font must still show whole in its paint: nothing
+// drawn after it lies over any of its pixels.
+void ExpectPaintedWhole(const std::string& text, PaintingFont& font,
+                        const std::vector<CreatureTests::DrawCall>& draws,
+                        const std::function<uint32_t(int, int)>& pixel)
+{
+    int words = 0;
+    for (const CreatureTests::DrawCall& call : draws) {
+        if (call.text != text)
+            continue;
+        ++words;
+        int covered = 0;
+        for (int y = call.y - font.GetAscent(); y < call.y - font.GetAscent() + font.GetHeight(); ++y)
+            for (int x = call.x; x < call.x + font.StringWidth(call.text); ++x)
+                covered += pixel(x, y) != PaintingFont::PAINT;
+        EXPECT_EQ(covered, 0) << "the word \"" << text << "\" drawn over";
+    }
+    EXPECT_EQ(words, 1);
+}
+
 } // namespace
 
 // The opening hint of a level reads whole over the surface scene, whose water below
@@ -664,14 +817,8 @@ TEST_F(BoardDraw, TheLevelsBannerGivesWayToTheWavesBadge)
 // all, never standing half faded.
 TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
 {
-    StartLevel(AbyssFile(Level(Sharks())), -1);
-    auto* font = new MeasuringFont("MyriadCondensedWeb12Bold.txt", &draws);
-    ASSERT_TRUE(font->IsLoaded());
-    delete app->mFontMyriad12Bold;
-    app->mFontMyriad12Bold = font;
-    board->SetAbyssDepth(400);
-    DiverInPlace();
-    board->mIntroDone = true;
+    Font* font = StartAbyssWithItsRulerMeasured();
+    ASSERT_NE(font, nullptr);
     board->mWaveCleared = false;
     board->mFadeAlpha = 0;
     board->mIntroAlpha = 0;
@@ -717,6 +864,124 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
     }
 }
 
+// The ruler lies behind the play at the field's left edge, where the diver sinks,
+// the creatures reach him, his cloud boils when he is eaten, he rises again and
+// the points won may show: whatever the board draws there after the ruler, a mark
+// it comes over steps back rather than being drawn over. Each case puts one such
+// thing over the ruler; every mark still drawn must show exactly as it does
+// without that thing.
+TEST_F(BoardDraw, NothingTheBoardDrawsLaterLiesOverAShownDepthMark)
+{
+    Font* font = StartAbyssWithItsRulerMeasured();
+    ASSERT_NE(font, nullptr);
+    board->mFadeAlpha = 0;
+    board->mIntroAlpha = 0;
+    board->mHintAlpha = 0;
+    Player* diver = board->mPlayer;
+    struct Case {
+        const char* what;
+        std::function<void()> put, clear;
+    };
+    Piranha* piranha = nullptr;
+    const std::vector<Case> cases = {
+        {"the diver eaten, in his cloud",
+         [&] { diver->SetState(Player::EATEN); diver->mX = 0.0; diver->mY = 120.0; },
+         [&] { diver->mActive = false; }},
+        {"the diver rising",
+         [&] { diver->SetState(Player::RISING); diver->mX = 0.0; diver->mY = 150.0; },
+         [&] { diver->mActive = false; }},
+        {"a piranha at the diver",
+         [&] { piranha = Add(board->mPiranhas, new Piranha(app.get(), diver), "J", 0.0, 160.0); },
+         [&] { board->mPiranhas.clear(); delete piranha; }},
+        {"the points won at the edge",
+         [&] {
+             board->AddBonusText("+30 PTS", 0, 200, nullptr);
+             BonusText* text = board->mBonusTexts.back();
+             const Rect box = text->DrawnBox();
+             text->SetX(text->mX - box.x);
+             text->SetY(text->mY + 180 - box.y);
+         },
+         [&] {
+             for (BonusText* text : board->mBonusTexts)
+                 delete text;
+             board->mBonusTexts.clear();
+         }},
+        {"the zapper's beam",
+         [&] { diver->mZapperFiring = true; diver->mBeamX = 0.0; },
+         [&] { diver->mZapperFiring = false; }},
+    };
+    const auto marks = [&] {
+        draws.clear();
+        board->Draw(&graphics);
+        std::vector<CreatureTests::DrawCall> shown;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (call.font == font && !call.text.empty() && call.text[0] == '-')
+                shown.push_back(call);
+        return shown;
+    };
+    const auto box = [&](const CreatureTests::DrawCall& mark) {
+        return Rect(mark.x, mark.y - font->GetAscent(), font->StringWidth(mark.text), font->GetHeight());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiverInPlace();
+        diver->mActive = true;
+        c.put();
+        Blank();
+        const std::vector<CreatureTests::DrawCall> withIt = marks();
+        std::vector<uint32_t> frameWithIt(640 * 480);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                frameWithIt[size_t(y) * 640 + size_t(x)] = ScreenPixel(x, y);
+        c.clear();
+        Blank();
+        const std::vector<CreatureTests::DrawCall> without = marks();
+        // Pixels of a mark's place that the thing changed.
+        const auto changed = [&](const CreatureTests::DrawCall& mark) {
+            const Rect r = box(mark);
+            int n = 0;
+            for (int y = std::max(0, r.y); y < std::min(480, r.y + r.height); ++y)
+                for (int x = std::max(0, r.x); x < std::min(640, r.x + r.width); ++x)
+                    n += frameWithIt[size_t(y) * 640 + size_t(x)] != ScreenPixel(x, y);
+            return n;
+        };
+        EXPECT_TRUE(std::any_of(without.begin(), without.end(), [&](const auto& mark) { return changed(mark) > 0; }))
+            << "nothing was put over the ruler";
+        for (const CreatureTests::DrawCall& mark : withIt)
+            EXPECT_EQ(changed(mark), 0) << "\"" << mark.text << "\" at " << mark.y << " drawn over";
+    }
+}
+
+// The header band lies over the field's top edge. What swims or rises up there (a
+// creature fleeing the eaten diver, its word, the points won) is cut at the band's
+// edge, as a word swimming in is cut at the window's, rather than drawn on and then
+// drawn over by the band and its texts.
+TEST_F(BoardDraw, WhatRisesUnderTheHeaderBandIsCutAtItsEdge)
+{
+    StartLevel(AbyssFile(Level(Sharks())), -1);
+    DiverInPlace();
+    board->mIntroDone = true;
+    board->mHintAlpha = 0;
+    for (const double y : {-44.0, -40.0, -32.0, -25.0}) {
+        SCOPED_TRACE("a shark at " + std::to_string(y));
+        Shark* shark = Add(board->mSharks, new Shark(app.get()), "TWIG", 300.0, y);
+        draws.clear();
+        board->Draw(&graphics);
+        int reaching = 0;
+        for (const CreatureTests::DrawCall& call : draws) {
+            Font* font = const_cast<Font*>(call.font);
+            const bool headerLine = call.font == app->mFontMyriad14Bold && call.y < Board::HEADER_HEIGHT;
+            if (headerLine || call.y - font->GetAscent() >= Board::HEADER_HEIGHT || call.y + font->GetDescent() <= 0)
+                continue;
+            ++reaching;
+            EXPECT_GE(call.clip.y, Board::HEADER_HEIGHT) << "\"" << call.text << "\" at " << call.x << "," << call.y;
+        }
+        EXPECT_GT(reaching, 0) << "no word reaches under the band";
+        board->mSharks.clear();
+        delete shark;
+    }
+}
+
 // A creature killed rises through the others as it dies: it passes under the words
 // still to be typed, whichever kind carries them, and hides none of their letters.
 TEST_F(BoardDraw, ADyingCreaturePassesUnderTheWordsStillToBeTyped)
@@ -731,18 +996,51 @@ TEST_F(BoardDraw, ADyingCreaturePassesUnderTheWordsStillToBeTyped)
     shark->SetState(Shark::DYING);
     Blank();
     Texts();
-    int words = 0;
-    for (const CreatureTests::DrawCall& call : draws) {
-        if (call.text != "J")
-            continue;
-        ++words;
-        int covered = 0;
-        for (int y = call.y - font->GetAscent(); y < call.y - font->GetAscent() + font->GetHeight(); ++y)
-            for (int x = call.x; x < call.x + font->StringWidth(call.text); ++x)
-                covered += ScreenPixel(x, y) != PaintingFont::PAINT;
-        EXPECT_EQ(covered, 0) << "the piranha's word drawn over";
-    }
-    EXPECT_EQ(words, 1);
+    ExpectPaintedWhole("J", *font, draws, [this](int x, int y) { return ScreenPixel(x, y); });
     delete piranha->mWordFont;
     piranha->mWordFont = nullptr;
+}
+
+// Creatures pass in front of one another (a group piles up at the right edge as it
+// comes in, a fast one overtakes a slow one) and the diver's bubbles rise through
+// them: whatever is drawn over a creature, its word is read whole.
+TEST_F(BoardDraw, NothingSwimmingPastHidesAWord)
+{
+    struct Case {
+        const char* what;
+        std::function<void(double x, double y)> lay; // puts it over the spot given
+    };
+    const Case cases[] = {
+        {"a piranha after it", [&](double x, double y) { Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "K", x, y)->SetVelX(0.0); }},
+        {"a shark", [&](double x, double y) { Add(board->mSharks, new Shark(app.get()), "SHARK", x - 40, y - 20); }},
+        {"a bubble", [&](double x, double y) {
+             auto* bubble = new Bubble(app.get());
+             bubble->mX = x + 10;
+             bubble->mY = y + 15;
+             board->mBubbles.push_back(bubble);
+         }},
+    };
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* font = new PaintingFont(&draws);
+        Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 300, 200);
+        piranha->SetVelX(0.0);
+        piranha->mWordFont = font;
+        c.lay(300, 200);
+        Blank();
+        Texts();
+        ExpectPaintedWhole("J", *font, draws, [this](int x, int y) { return ScreenPixel(x, y); });
+        for (Piranha* p : board->mPiranhas)
+            delete p;
+        board->mPiranhas.clear();
+        for (Shark* s : board->mSharks)
+            delete s;
+        board->mSharks.clear();
+        for (Bubble* b : board->mBubbles)
+            delete b;
+        board->mBubbles.clear();
+        delete font;
+    }
 }

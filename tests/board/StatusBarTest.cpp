@@ -104,6 +104,39 @@ TEST_F(StatusBarTest, GameOverTakesTheCallToFireBack)
     EXPECT_EQ(bar->mReadyText, "READY!");
 }
 
+// What the bar shows changes only with a redraw asked for: the call to fire turns
+// over while the board is paused, or at the level's end, too, and a bar that did
+// not mark itself would leave the old call on the screen until something else did.
+TEST_F(StatusBarTest, ATurnOfTheCallToFireIsRedrawn)
+{
+    app->mFont12pt = new CreatureTests::RecordingFont(8, &draws);
+    board->mPlayer->mCharge = 1.0;
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+    };
+    const std::vector<Case> cases = {
+        {"in play", [&] { board->mPaused = false; }},
+        {"paused", [&] { board->mPaused = true; }},
+        {"game over", [&] { board->mPaused = false; board->mPlayer->mState = Player::GAME_OVER; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mPlayer->mState = Player::PLAYING;
+        bar->mReadyText = "READY!";
+        c.set();
+        for (int turn = 1; turn <= 2; ++turn) {
+            const std::vector<std::string> shown = DrawnTexts();
+            bar->mDirty = false;
+            bar->mUpdateCnt = turn * StatusBar::UPDATES_PER_PROMPT - 1;
+            bar->Update();
+            if (DrawnTexts() != shown) {
+                EXPECT_TRUE(bar->mDirty) << "turned to " << bar->mReadyText << " unmarked";
+            }
+        }
+    }
+}
+
 TEST_F(StatusBarTest, TooltipStaysHiddenWhilePaused)
 {
     board->mPlayer->SetState(Player::PLAYING);

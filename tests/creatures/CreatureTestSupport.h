@@ -23,6 +23,7 @@ struct DrawCall {
     int y = 0;
     Zant::Color color;
     const Zant::Font* font = nullptr;
+    Zant::Rect clip; // what the drawing context let show
 };
 
 // A font with a fixed advance per character that records what it is asked to draw.
@@ -31,9 +32,9 @@ public:
     RecordingFont(int advance, std::vector<DrawCall>* log) : mAdvance(advance), mLog(log) { mHeight = 20; }
     int StringWidth(const std::string& text) override { return mAdvance * static_cast<int>(text.size()); }
     void DrawString(Zant::Graphics*, int x, int y, const std::string& text, const Zant::Color& color,
-                    const Zant::Rect&) override
+                    const Zant::Rect& clip) override
     {
-        mLog->push_back({text, x, y, color, this});
+        mLog->push_back({text, x, y, color, this, clip});
     }
     Zant::Font* Duplicate() override { return new RecordingFont(*this); }
 

@@ -154,8 +154,10 @@ TEST_F(PiranhaTest, LetterSitsOverTheFrameAtTheKindsOffsets)
         const int advance = 14;
         EXPECT_EQ(draws[0].x, int(300 + p->mWidth / 2 + p->mTextOffsetX - (advance >> 1) - 5.0));
         EXPECT_EQ(draws[0].y, int(200 + p->mTextOffsetY + 28.0));
-        // The red kind's white letter carries an outline to read on the red body.
-        EXPECT_EQ(draws[0].font, p == plain.get() ? app->GetPiranhaFont() : app->OutlinedFont(app->GetPiranhaFont()));
+        // The red kind's white letter carries a dark outline to read on the red body,
+        // the others' dark letters a light one.
+        EXPECT_EQ(draws[0].font, p == plain.get() ? app->LightOutlinedFont(app->GetPiranhaFont())
+                                                  : app->OutlinedFont(app->GetPiranhaFont()));
     }
     EXPECT_EQ(draws[0].color, Color(255, 255, 255));
 }

@@ -2,7 +2,9 @@
 // figures and the scroll that must always finish.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/MemoryImage.h"
@@ -204,6 +206,78 @@ TEST_F(MapScreenTest, TheUnchartedPanelLiesOverTheChartsOrnament)
                 ++(onPanel(x, y) ? covered : shown);
     EXPECT_GT(shown, 0) << "the ornament is drawn";
     EXPECT_EQ(covered, 0) << "the ornament shows on the panel";
+}
+
+// A font that paints each string as one block of its colour, 7 pixels a letter.
+class BlockFont : public Font {
+public:
+    BlockFont()
+    {
+        mAscent = 10;
+        mHeight = 13;
+    }
+    int StringWidth(const std::string& text) override { return 7 * int(text.size()); }
+    void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect&) override
+    {
+        g->SetColor(color);
+        g->FillRect(x, y - mAscent, StringWidth(text), mHeight);
+    }
+    Font* Duplicate() override { return new BlockFont(*this); }
+};
+
+// A frame of the chart is a picture of its moment: drawn twice before the next
+// update (the dirty redraw and a full draw of one frame, or a draw asked for by a
+// dialog over it), it is the same picture, while the instruction line slides in
+// and while the view scrolls into uncharted waters alike.
+TEST_F(MapScreenTest, TheChartDrawsOneMomentAlikeEachTime)
+{
+    BlockFont font;
+    app->mFontRockwell13 = &font;
+    Chart(1000, 900);
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const std::vector<Case> cases = {
+        {"the instruction line sliding in",
+         [&] {
+             Run(1);
+             LevelDone();
+         }},
+        {"the view scrolling into uncharted waters",
+         [&] {
+             map->mViewX = map->mViewY = 0;
+             map->mLostAtSea = false;
+             map->SetLostAtSea(true);
+             app->RemoveDialog(500);
+         }},
+    };
+    MemoryImage first, second;
+    first.Create(640, 480);
+    second.Create(640, 480);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        int unlike = 0, moved = 0, unmarked = 0;
+        std::vector<uint32_t> before;
+        for (int update = 0; update < 80; ++update) {
+            map->mDirty = false;
+            Run(1);
+            Graphics a(&first), b(&second);
+            map->Draw(&a);
+            map->Draw(&b);
+            const std::vector<uint32_t> now(first.GetBits(), first.GetBits() + 640 * 480);
+            unlike += !std::equal(now.begin(), now.end(), second.GetBits());
+            const bool changed = !before.empty() && before != now;
+            moved += changed;
+            unmarked += changed && !map->mDirty;
+            before = now;
+        }
+        EXPECT_GT(moved, 0) << "nothing moves";
+        EXPECT_EQ(unlike, 0) << "moments drawn unlike themselves";
+        EXPECT_EQ(unmarked, 0) << "updates that changed the picture without marking it";
+    }
+    app->mFontRockwell13 = nullptr;
 }
 
 class MapFlowTest : public FlowFixture {};

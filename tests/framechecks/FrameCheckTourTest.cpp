@@ -13,6 +13,8 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/assets/GameAssets.h"
+#include "game/creatures/Piranha.h"
+#include "game/creatures/Shark.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/shell/MenuScreen.h"
@@ -137,5 +139,73 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
         tour.Run(30);
         tour.Where("the bonus running out", 25);
         tour.Run(500);
+    });
+}
+
+// Sharks come in at the right edge typed in part, a group of piranhas piled over
+// one of them, a piranha swimming under another and one under the header: every word reads whole over the bodies
+// swimming past it, also the rest of a word still beyond the edge but for its rim,
+// and a word going under the header is cut by the field's edge, not drawn over.
+TEST(FrameCheckTour, SharksComingInTypedInPart)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker, "sharks coming in");
+        app.mHintsOn = false;
+        using namespace LevelFiles;
+        Board* board = TestSupport::ShowBoard(app, File(Level(Sharks(), 2)));
+        ASSERT_NE(board, nullptr);
+        TestSupport::PutDiverInPlay(*board, Player::PLAYING, 1200, 0.2);
+        board->mIntroDone = true;
+        app.mCurProfile->mSeenTutorial = true;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        board->mFadeAlpha = 0;
+        board->mScrollDistance = board->mLeadInHeight + 1;
+        app.mWidgetManager->SetFocus(board);
+        const struct {
+            const char* word;
+            int typed;
+            double x, y;
+        } sharks[] = {{"CLOUDY", 4, 560, 60}, {"WINDOW", 3, 575, 170}, {"PAPAYA", 5, 300, 280}};
+        for (const auto& s : sharks) {
+            auto* shark = new Shark(&app);
+            shark->SetWord(s.word);
+            for (int i = 0; i < s.typed; ++i)
+                shark->TypeLetter();
+            shark->SetX(s.x);
+            shark->SetY(s.y);
+            shark->SetReleased(true);
+            shark->SetVelX(0.6);
+            board->mSharks.push_back(shark);
+        }
+        // Drawn before the sharks, under the last one's belly.
+        auto* piranha = new Piranha(&app, board->mPlayer);
+        piranha->SetWord("B");
+        piranha->SetX(330);
+        piranha->SetY(305);
+        piranha->SetReleased(true);
+        piranha->SetVelX(0.6);
+        board->mPiranhas.push_back(piranha);
+        // A group coming in piled at the edge, over the first shark's word.
+        const char* letters = "BWCNLQ";
+        for (int i = 0; i < 6; ++i) {
+            auto* piled = new Piranha(&app, board->mPlayer);
+            piled->SetWord(std::string(1, letters[i]));
+            piled->SetX(560 + 9 * i);
+            piled->SetY(75 + 30 * (i % 3) + 4 * i);
+            piled->SetReleased(true);
+            piled->SetVelX(0.5 + 0.1 * i);
+            board->mPiranhas.push_back(piled);
+        }
+        // One swimming up under the header, its letter halfway into the strip.
+        auto* high = new Piranha(&app, board->mPlayer);
+        high->SetWord("K");
+        high->SetX(200);
+        high->SetY(-8);
+        high->SetReleased(true);
+        high->SetVelX(0.6);
+        board->mPiranhas.push_back(high);
+        tour.Where("the sharks at the right edge", 1);
+        tour.Run(25);
     });
 }

@@ -285,3 +285,32 @@ TEST(TextContrast, ContrastRatioFollowsWcag)
     EXPECT_NEAR(ContrastRatio(0xFFFFFFFFu, 0xFF000000u), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(0xFF777777u, 0xFFFFFFFFu), 4.48, 0.01);
 }
+
+TEST(TextContrast, JudgesEachTextByItsOwnRim)
+{
+    // A word half typed over busy water: the typed part in a black rim and, close
+    // beside it, the rest in a white one. Each reads by the rim round its own
+    // letters; the rim nearer the other part's letters is that part's. A part whose
+    // own rim fails fails still.
+    const Ground busy{0xFF1C6E8C, 0xFFD8E2EA, true};
+    const uint32_t WHITE = 0xFFFFFFFF, BLACK = 0xFF000000, YELLOW = 0xFFFFFF64;
+    const struct Case {
+        const char* what;
+        Strokes typed, rest;
+        bool typedLegible, restLegible;
+    } cases[] = {
+        {"yellow in black beside black in white", {10, 2, YELLOW, true, BLACK}, {19, 2, BLACK, true, WHITE}, true, true},
+        {"black in white beside yellow in black", {10, 2, BLACK, true, WHITE}, {19, 2, YELLOW, true, BLACK}, true, true},
+        {"yellow in white beside black in white", {10, 2, YELLOW, true, WHITE}, {19, 2, BLACK, true, WHITE}, false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawnText> drawn;
+        const TextFrames frames = Paint(busy, {c.typed, c.rest}, drawn);
+        const auto texts = MeasureTexts(frames, drawn);
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].Legible(), c.typedLegible) << texts[0].outline << ":1 to its rim";
+        EXPECT_EQ(texts[1].Legible(), c.restLegible) << texts[1].outline << ":1 to its rim";
+    }
+}

@@ -15,6 +15,9 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/creatures/BonusCreature.h"
+#include "game/creatures/Piranha.h"
+#include "game/creatures/Shark.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/play/TooltipWidget.h"
@@ -262,6 +265,47 @@ std::string Describe(const LedgerText& t, const std::vector<DrawnWidget>& widget
 // widget's edge and its clip let show, cut there, or hidden whole.
 enum class Showing { WHOLE, CUT, HIDDEN };
 
+// The boxes of the words the board's creatures carry now, rims included, one for
+// each creature showing a word, on the frame.
+std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app)
+{
+    std::vector<Rect> boxes;
+    Zant::Board* board = app.mBoard;
+    if (board == nullptr || !board->mVisible)
+        return boxes;
+    const auto add = [&](Zant::Enemy* creature) {
+        const Rect r = creature->WordBox();
+        if (r.width > 0 && r.height > 0)
+            boxes.push_back(Rect(r.x + board->mX, r.y + board->mY, r.width, r.height));
+    };
+    for (Zant::Enemy* creature : board->mPiranhas)
+        add(creature);
+    for (Zant::Enemy* creature : board->mSharks)
+        add(creature);
+    for (Zant::Enemy* creature : board->mBonusCreatures)
+        add(creature);
+    return boxes;
+}
+
+// Which creature's word a text of the board is, -1 for none.
+int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
+{
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (Holds(boxes[i], letters))
+            return int(i);
+    return -1;
+}
+
+// The rectangles joined, wherever they lie.
+Rect Joined(const std::vector<Rect>& rects)
+{
+    Rect all;
+    for (const Rect& r : rects)
+        if (r.width > 0 && r.height > 0)
+            all = Join(all, r);
+    return all;
+}
+
 Showing Shows(const LedgerText& t)
 {
     bool cut = false, seen = false;
@@ -366,10 +410,12 @@ bool VeiledOver(const LedgerText& t, const ImageLib::Image& final, const std::ve
     return share >= MIN_KEPT && share <= MAX_KEPT;
 }
 
-// Whether what its board drew over the text is the board's fade from black and
-// nothing else: every pixel of the box no later text or widget drew on is what lay
-// there after the text, darkened by exactly the fade's black at its present alpha.
-bool UnderScreenFade(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later, int alpha)
+// Whether what its board drew over the text is one colour laid over the whole
+// screen (the fade from black, the zapper's white flash) and nothing else: every
+// pixel of the box no later text or widget drew on is what lay there after the
+// text, blended with exactly that colour (a grey level) at its present alpha.
+bool UnderScreenFill(const LedgerText& t, const ImageLib::Image& final, const std::vector<Rect>& later, int alpha,
+                     int grey)
 {
     constexpr int FIT_SLACK = 4;
     if (alpha <= 0 || t.box.width <= 0 || t.box.height <= 0)
@@ -383,7 +429,7 @@ bool UnderScreenFade(const LedgerText& t, const ImageLib::Image& final, const st
             const uint32_t after = t.fullAfter[size_t(y) * size_t(t.box.width) + size_t(x)];
             const uint32_t seen = final.Pixel(fx, fy);
             for (int shift = 0; shift <= 16; shift += 8) {
-                const int expected = int((after >> shift) & 0xFF) * (255 - alpha) / 255;
+                const int expected = (int((after >> shift) & 0xFF) * (255 - alpha) + grey * alpha) / 255;
                 if (std::abs(int((seen >> shift) & 0xFF) - expected) > FIT_SLACK)
                     return false;
             }
@@ -431,6 +477,14 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
                                           "starts: no text is drawn over, the screen comes up from black; only the "
                                           "pixels of the fade's own darkening of what lay there are let pass"},
     {"label of a disabled control", "ART.md exempts an inactive control's label in the grey, as WCAG does"},
+    {"under the zapper's flash", "the board lays one white of its flash over the whole screen for a moment as the "
+                                 "zapper fires, fading in a third of a second: the screen is meant to white out; "
+                                 "only the pixels of the flash's own whitening of what lay there are let pass"},
+    {"creatures passing", "a creature's word where another creature's word lies over it or against it: creatures "
+                          "swim past one another at their own speeds and come in piled at the edge, as the game "
+                          "has them; the word drawn last (the one being typed) reads whole and the other reads "
+                          "again as they part. Only two creatures' words: a plate, a panel or any other text over a "
+                          "creature's word is a fault"},
 };
 
 std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
@@ -604,6 +658,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     }
 
     // Check 2: every text of the frame.
+    const std::vector<Rect> creatureWords = CreatureWordBoxes(mApp);
     std::vector<DrawnText> judged;
     std::vector<size_t> judgedFrom;
     std::map<FadeStep, int> fadeSteps;
@@ -619,12 +674,16 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         // The next run of the same line (a word's typed part and its rest, a colour
         // tag's runs) may lay the rim of its first letter on the last letter's edge.
+        // Runs are told by their letters where they stand, also past the window's
+        // edge: the rest of a word swimming in may lie beyond it but for its rim.
         std::vector<Rect> nextRuns;
         std::vector<size_t> laterTexts;
+        const Rect line = Joined(t.letters);
         for (size_t j = k + 1; j < ledger.size(); ++j) {
             const LedgerText& n = ledger[j];
-            if (n.widget == t.widget && std::abs(n.box.y - t.box.y) <= RUN_SLACK && n.box.x > t.box.x &&
-                n.box.x <= t.box.x + t.box.width + RUN_SLACK)
+            const Rect next = Joined(n.letters);
+            if (n.widget == t.widget && std::abs(next.y - line.y) <= RUN_SLACK && next.x > line.x &&
+                next.x <= line.x + line.width + RUN_SLACK)
                 nextRuns.insert(nextRuns.end(), n.glyphs.begin(), n.glyphs.end());
             else
                 laterTexts.push_back(j);
@@ -680,6 +739,14 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // A text or plate drawn over it, by its own widget or by another text: a
         // fault at once, moving or not, whatever the share.
         if (overdrawn(textChanges) && !laidOver) {
+            const int mine = t.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr
+                                 ? CreatureWordOf(creatureWords, Joined(t.letters))
+                                 : -1;
+            const int theirs = mine >= 0 ? CreatureWordOf(creatureWords, Joined(coveringText->letters)) : -1;
+            if (mine >= 0 && theirs >= 0 && theirs != mine) {
+                Allow(ALLOW_CREATURES_PASSING);
+                continue;
+            }
             std::ostringstream s;
             s << textChanges << " of its " << letters << " letter pixels drawn over in " << Box(byText)
               << " by the text \"" << coveringText->text << "\" of "
@@ -698,8 +765,13 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         if (overdrawn(ownChanges) && t.widget >= 0) {
             const auto* board = dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget);
-            if (board != nullptr && UnderScreenFade(t, frames.full, later, board->ScreenFadeAlpha())) {
+            if (board != nullptr && UnderScreenFill(t, frames.full, later, board->ScreenFadeAlpha(), 0)) {
                 Allow(ALLOW_SCREEN_FADE);
+                continue;
+            }
+            if (board != nullptr && board->ScreenFadeAlpha() <= 0 &&
+                UnderScreenFill(t, frames.full, later, board->ZapperFlashAlpha(), 255)) {
+                Allow(ALLOW_ZAPPER_FLASH);
                 continue;
             }
         }
@@ -761,6 +833,17 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     for (const TextContrast& c : MeasureTexts(frames, judged)) {
         if (c.ratio >= c.needed)
             continue;
+        // A creature's word whose rim another creature's word lies against.
+        const LedgerText& from = ledger[judgedFrom[c.index]];
+        const int mine = from.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(from.widget)].widget) != nullptr
+                             ? CreatureWordOf(creatureWords, Joined(from.letters))
+                             : -1;
+        if (mine >= 0 && std::any_of(creatureWords.begin(), creatureWords.end(), [&](const Rect& other) {
+                return &other != &creatureWords[size_t(mine)] && other.Intersects(creatureWords[size_t(mine)]);
+            })) {
+            Allow(ALLOW_CREATURES_PASSING);
+            continue;
+        }
         std::ostringstream s;
         s << std::fixed << std::setprecision(2);
         s << Describe(ledger[judgedFrom[c.index]], order);

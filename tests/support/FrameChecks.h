@@ -43,6 +43,8 @@ enum Allowance {
     ALLOW_VEILED,
     ALLOW_SCREEN_FADE,
     ALLOW_DISABLED_LABEL,
+    ALLOW_ZAPPER_FLASH,
+    ALLOW_CREATURES_PASSING,
     NUM_ALLOWANCES
 };
 struct AllowanceRule {

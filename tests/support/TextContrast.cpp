@@ -129,6 +129,21 @@ int Distance(const Masks& m, const std::vector<char>& marked, size_t i, int reac
     return reach;
 }
 
+// Whether another text's letters lie as near the pixel as this one's, `own` steps:
+// a rim pixel as near both is not this text's own.
+bool NearerOthers(const Masks& m, const std::vector<char>& mine, size_t i, int own)
+{
+    const int x = int(i % size_t(m.w)), y = int(i / size_t(m.w));
+    const int d = own;
+    for (int ny = std::max(0, y - d); ny <= std::min(m.h - 1, y + d); ++ny)
+        for (int nx = std::max(0, x - d); nx <= std::min(m.w - 1, x + d); ++nx) {
+            const size_t j = m.At(nx, ny);
+            if (!mine[j] && m.letters[j] >= TOUCHED)
+                return true;
+        }
+    return false;
+}
+
 // Whether some of the text's glyphs (a space aside) show no letter at all on the
 // frame while others do: a dialog or panel drawn later cuts the text, which is no
 // longer there to be read, like a text hidden whole.
@@ -276,10 +291,13 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
             t.around = std::exp(std::abs(ink - round / weights));
             t.ratio = t.around;
             t.needed = LEGIBLE_CONTRAST;
-            // An outline of its own, read by its solid part like the strokes.
+            // An outline of its own, read by its solid part like the strokes. A rim
+            // pixel lying as near another text's letters (the rest of a word drawn in
+            // a second run beside it) is not this one's own.
             if (text.outlined) {
                 const std::vector<size_t> outline = Near(m, mine, x0, y0, x1, y1, RIM_REACH, [&](size_t i) {
-                    return m.outlines[i] >= TOUCHED && m.letters[i] == 0;
+                    return m.outlines[i] >= TOUCHED && m.letters[i] == 0 &&
+                           !NearerOthers(m, mine, i, Distance(m, mine, i, RIM_REACH + 1));
                 });
                 double rimMost = 0;
                 for (size_t i : outline)

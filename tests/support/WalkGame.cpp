@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "framework/graphics/DDImage.h"
 #include "framework/widgets/WidgetManager.h"
@@ -12,7 +13,7 @@
 
 namespace Walk {
 
-std::string RunWalkGame(const WalkScenario& scenario)
+std::string RunWalkGame(const WalkScenario& scenario, const WalkScenario& atTitle)
 {
     if (!std::filesystem::exists(TestSupport::GameDir() + "/images/diver_idle.png"))
         return "the art is not built in " + TestSupport::GameDir();
@@ -42,10 +43,18 @@ std::string RunWalkGame(const WalkScenario& scenario)
             for (int i = Zant::WinBTApp::NUM_LOADED_IMAGES; i < Zant::WinBTApp::NUM_IMAGES; ++i)
                 app->SetImage(i, app->LoadImageFile(std::string("images\\") + Zant::WinBTApp::IMAGE_NAMES[i]));
             app->mUpdateCheckDue = false;
+            std::optional<TestSupport::FrameChecker> checker;
+            if (atTitle) {
+                checker.emplace(*app);
+                atTitle(session, *app, *checker);
+                if (testing::Test::HasFatalFailure())
+                    return;
+            }
             TestSupport::FinishLoading(*app);
             ASSERT_NE(app->mMenuScreen, nullptr);
-            TestSupport::FrameChecker checker(*app);
-            scenario(session, *app, checker);
+            if (!checker)
+                checker.emplace(*app);
+            scenario(session, *app, *checker);
             app->mWidgetManager->mImage = nullptr;
         },
         options);

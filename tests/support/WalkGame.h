@@ -26,7 +26,8 @@ public:
 
 using WalkScenario =
     std::function<void(TestSupport::ScreenSession& session, WalkApp& app, TestSupport::FrameChecker& checker)>;
-// Runs the scenario in a child process; why it was skipped, or "".
-std::string RunWalkGame(const WalkScenario& scenario);
+// Runs the scenario in a child process; why it was skipped, or "". atTitle, when
+// given, runs first, on the title screen as the game starts, before it has loaded.
+std::string RunWalkGame(const WalkScenario& scenario, const WalkScenario& atTitle = {});
 
 } // namespace Walk

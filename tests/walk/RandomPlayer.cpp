@@ -1,6 +1,8 @@
 #include "tests/walk/RandomPlayer.h"
 
 #include <algorithm>
+#include <climits>
+#include <queue>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,13 +11,18 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
 #include "game/play/FadeButton.h"
 #include "game/play/Player.h"
 #include "game/play/SimulationTypist.h"
 #include "game/shell/DifficultyDialog.h"
+#include "game/common/Config.h"
+#include "game/shell/MapScreen.h"
 #include "game/shell/MenuScreen.h"
+#include "game/shell/XWidget.h"
+#include "game/shell/TabbedWidget.h"
 #include "game/shell/TypingTutor.h"
 #include "game/shell/WinBTApp.h"
 #include "platform/Clock.h"
@@ -217,34 +224,79 @@ std::vector<Widget*> RandomPlayer::Controls(bool controlsOnly) const
     return found;
 }
 
+std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
+{
+    Zant::WidgetManager& manager = *mApp.mWidgetManager;
+    std::vector<Target> targets;
+    for (Widget* w : Controls(controlsOnly)) {
+        auto* list = dynamic_cast<Zant::ListWidget*>(w);
+        if (list == nullptr || list->GetLineCount() == 0) {
+            targets.push_back({w, w->mX, w->mY, w->mWidth, w->mHeight, TestSupport::WidgetName(w)});
+            continue;
+        }
+        // Each row in view, as the list draws it from its scroll position (4 pixels
+        // under its top edge).
+        constexpr int LIST_TOP = 4;
+        const int rowHeight = list->GetItemHeight();
+        const int first = std::max(0, int(list->mPosition));
+        for (int row = first; row < list->GetLineCount(); ++row) {
+            const int top = list->mY + LIST_TOP + int((row - list->mPosition) * rowHeight);
+            // The part of a row the list shows (its last row may be cut by its edge).
+            const int shown = std::min(rowHeight, list->mY + list->mHeight - top);
+            if (shown < 4)
+                break;
+            targets.push_back({w, list->mX, top, list->mWidth, shown,
+                               TestSupport::WidgetName(w) + " row \"" + list->GetStringAt(row) + "\""});
+        }
+    }
+    // The tabs of a tabbed panel: its middle lies under its pages, so it is no
+    // control by itself.
+    for (Widget* w : manager.mWidgets) {
+        auto* tabs = dynamic_cast<Zant::TabbedWidget*>(w);
+        if (tabs == nullptr || !tabs->mVisible || tabs->mDisabled)
+            continue;
+        for (size_t i = 0; i < tabs->mTabRects.size() && i < tabs->mPanels.size(); ++i) {
+            const Zant::Rect& r = tabs->mTabRects[i];
+            const int x = tabs->mX + r.x + r.width / 2, y = tabs->mY + r.y + r.height / 2;
+            if (manager.GetWidgetAt(x, y) == tabs)
+                targets.push_back({tabs, tabs->mX + r.x, tabs->mY + r.y, r.width, r.height,
+                                   TestSupport::WidgetName(tabs) + " tab \"" + tabs->mPanels[i]->mTitle + "\""});
+        }
+    }
+    return targets;
+}
+
 void RandomPlayer::Click(bool controlsOnly)
 {
-    std::vector<Widget*> controls = Controls(controlsOnly);
+    std::vector<Target> targets = Targets(controlsOnly);
     // The question whether to quit is answered no, its one control the walk may
     // click: yes, or a click or key that answers it so, would end the walk.
     Zant::Dialog* question = mApp.mQuitPending ? mApp.FindDialog(MESSAGE_ID) : nullptr;
+    const auto only = [](Widget* w) {
+        return std::vector<Target>{{w, w->mX, w->mY, w->mWidth, w->mHeight, TestSupport::WidgetName(w)}};
+    };
     if (question != nullptr && question->mNoButton != nullptr)
-        controls = {question->mNoButton};
+        targets = only(question->mNoButton);
     // The difficulty of the walk is the one mostly chosen.
     if (auto* difficulty = dynamic_cast<Zant::DifficultyDialog*>(mApp.FindDialog(Zant::DifficultyDialog::DIALOG_ID)))
         if (Random(100) < 85 && mPlan.difficulty >= 0 && mPlan.difficulty < Zant::DifficultyDialog::NUM_DIFFICULTIES)
-            controls = {difficulty->Button(mPlan.difficulty)};
-    if (controls.empty())
+            targets = only(difficulty->Button(mPlan.difficulty));
+    if (targets.empty())
         return;
     // Controls are clicked more often than the screens they lie on.
     std::vector<int> weights;
     int total = 0;
-    for (Widget* w : controls)
-        total += weights.emplace_back(w->mWidth * w->mHeight >= SCREEN_AREA ? 1 : 6);
+    for (const Target& t : targets)
+        total += weights.emplace_back(t.width * t.height >= SCREEN_AREA ? 1 : 6);
     int pick = Random(total);
     size_t i = 0;
     while (pick >= weights[i])
         pick -= weights[i++];
-    Widget* w = controls[i];
-    const int x = w->mX + (w->mWidth > 4 ? 2 + Random(w->mWidth - 4) : 0);
-    const int y = w->mY + (w->mHeight > 4 ? 2 + Random(w->mHeight - 4) : 0);
+    const Target& t = targets[i];
+    const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
+    const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
     const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
-    Log("click " + TestSupport::WidgetName(w) + " at " + std::to_string(x) + "," + std::to_string(y));
+    Log("click " + t.name + " at " + std::to_string(x) + "," + std::to_string(y));
     ++mResult.clicks;
     Send(Msg::MouseMove, 0, at);
     Send(Msg::LButtonDown, 0, at);
@@ -336,6 +388,54 @@ void RandomPlayer::ActOnScreen()
     }
 }
 
+bool RandomPlayer::HeadForBoss()
+{
+    Zant::MapScreen* chart = mApp.mMapScreen;
+    if (!mFarGame || chart == nullptr || !chart->mVisible || chart->mDisabled || mApp.CountDialogs() != 0 ||
+        mApp.mConfig == nullptr || chart->mLostAtSea || chart->mInputLocked)
+        return false;
+    if (chart->mSiteChosen) {
+        Log("Space (on to the chosen site)");
+        Key(KEY_SPACE, ' ');
+        return true;
+    }
+    // Courses from each site to the nearest one whose level has a boss wave.
+    const std::vector<Zant::ConfigLevel>& levels = mApp.mConfig->GetFixedLevels();
+    const auto boss = [&](int site) {
+        return site >= 0 && site < int(levels.size()) &&
+               std::any_of(levels[size_t(site)].Waves.begin(), levels[size_t(site)].Waves.end(),
+                           [](const Zant::ConfigWave& w) { return w.Kind == Zant::WAVE_BOSS; });
+    };
+    const auto legs = [&](int from) {
+        std::vector<int> seen(Zant::MapScreen::NUM_SITES, INT_MAX);
+        std::queue<int> open;
+        seen[size_t(from)] = 0;
+        open.push(from);
+        while (!open.empty()) {
+            const int at = open.front();
+            open.pop();
+            if (boss(at))
+                return seen[size_t(at)];
+            for (int next : chart->Site(at).mNext)
+                if (next >= 0 && next < Zant::MapScreen::NUM_SITES && seen[size_t(next)] == INT_MAX) {
+                    seen[size_t(next)] = seen[size_t(at)] + 1;
+                    open.push(next);
+                }
+        }
+        return INT_MAX;
+    };
+    const Zant::XWidget* best = nullptr;
+    int nearest = INT_MAX;
+    for (const Zant::XWidget* marker : chart->mMarkers)
+        if (const int n = legs(marker->mSiteNumber); n < nearest)
+            nearest = n, best = marker;
+    if (best == nullptr)
+        return false;
+    Log(std::string("type ") + char(best->mLetter - 'A' + 'a') + " (the course nearest a boss)");
+    Key(best->mLetter, best->mLetter - 'A' + 'a');
+    return true;
+}
+
 void RandomPlayer::Act()
 {
     if (mFocusBackAt >= 0 && mUpdate >= mFocusBackAt) {
@@ -389,7 +489,9 @@ void RandomPlayer::Act()
         mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
         return;
     }
-    ActOnScreen();
+    // Chosen apart from the walk's own draws, which stay as they were.
+    if (!(mFarGame && mFar.Next() % 2 == 0 && HeadForBoss()))
+        ActOnScreen();
     mNextAction = mUpdate + 10 + Random(70);
 }
 

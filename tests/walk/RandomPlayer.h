@@ -63,6 +63,9 @@ private:
     void Act();
     void Type();
     void ActOnScreen();
+    // On the chart, a game played far takes the course nearest a boss: true when it
+    // chose or went on.
+    bool HeadForBoss();
     void Click(bool controlsOnly);
     void Key(int vk, int ch);
     void Send(Platform::Msg message, int64_t p1, int64_t p2 = 0);
@@ -72,6 +75,14 @@ private:
     bool AtMenu() const;
     void CheckWidgetsAtMenu();
     std::vector<Zant::Widget*> Controls(bool controlsOnly) const;
+    // A place a player aims a click at: a control, or a row of a list or a tab of a
+    // tabbed panel (each of which a player picks as he would a button).
+    struct Target {
+        Zant::Widget* widget;
+        int x, y, width, height;
+        std::string name;
+    };
+    std::vector<Target> Targets(bool controlsOnly) const;
     int Random(int n) { return int(mRandom.Next() % uint32_t(n)); }
 
     Zant::WinBTApp& mApp;

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "game/profile/UserProfile.h"
+#include "game/shell/UserProfileMgr.h"
 #include "platform/Process.h"
 #include "tests/support/XServer.h"
 
@@ -29,8 +31,32 @@ int EnvInt(const char* name, int fallback)
     return value != nullptr && *value != '\0' ? std::atoi(value) : fallback;
 }
 
+// The title screen as a player meets it at every start, while the game loads: its
+// frames checked as the walk's are. Only the long walk looks (the short ones keep
+// their time).
+void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker)
+{
+    constexpr int TITLE_UPDATES = 200;
+    // An installation shared for a while: its list of players is full, so that the
+    // walk meets the dialog that deletes one (and, once one is gone, makes one).
+    for (const char* name : {"Ben", "Cy", "Dot", "Eve"}) {
+        auto* player = new Zant::UserProfile(&app);
+        player->mName = name;
+        app.mProfileMgr->AddUserProfile(player);
+    }
+    for (int update = 0; update < TITLE_UPDATES; ++update) {
+        session.clock.Advance(10);
+        app.UpdateOnce();
+        checker.DrawDirty();
+        if (update % 20 == 19)
+            for (const std::string& fault : checker.Check())
+                ADD_FAILURE() << fault << " [on the title screen while loading]";
+    }
+}
+
 void Walked(const Walk::WalkPlan& plan)
 {
+    const Walk::WalkScenario atTitle = plan.reachFar ? Walk::WalkScenario(AtTitle) : Walk::WalkScenario();
     const std::string skipped = Walk::RunWalkGame([&](TestSupport::ScreenSession& session, Walk::WalkApp& app,
                                                       TestSupport::FrameChecker& checker) {
         Walk::RandomPlayer player(app, session.clock, checker, plan);
@@ -48,7 +74,7 @@ void Walked(const Walk::WalkPlan& plan)
         fflush(stdout);
         for (const std::string& fault : result.faults)
             ADD_FAILURE() << fault;
-    });
+    }, atTitle);
     if (!skipped.empty())
         GTEST_SKIP() << skipped;
 }
