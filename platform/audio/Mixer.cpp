@@ -104,6 +104,7 @@ Mixer::Mixer(uint32_t rate)
     mVoices.reserve(64);
     mSources.reserve(4);
     mGivingWay.reserve(64);
+    mOneRank.reserve(64);
     mAccum.resize(kChunk * 2);
     mScratch.resize(kChunk * 2);
     mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
@@ -232,18 +233,20 @@ void Mixer::ChooseGivingWay()
         if (rank < (voice->mOnset ? top : joiningTop) || (clickJoins && rank == hit))
             mGivingWay.push_back(voice);
     }
-    if (!mGivingWay.empty())
+    // Rewards and alarms give way to nothing below them; among themselves they make
+    // room by need alone (SettleOneRank).
+    if (!mGivingWay.empty() || joiningTop >= kNeverBelow)
         return;
-    // All of one rank: the hardest-striking stays on top.
-    SoundBuffer* hardest = nullptr; // of those joining
+    // All of one rank: the hardest-striking sound stays on top, copies as one.
+    const SoundBuffer* hardest = nullptr; // of those joining
     double hardestStrike = -1.0;
     double strikingNow = -1.0; // the hardest of those playing on before their loudest stretch ends
     for (SoundBuffer* voice : mVoices) {
         if (!IsOneShot(*voice) || voice->GetPurpose() == SoundPurpose::Click)
             continue;
         if (voice->mOnset) {
-            const double strike = HeardStrike(*voice);
-            if (strike > hardestStrike) {
+            const double strike = CopiesStrike(*voice);
+            if (FirstCopy(*voice) == voice && strike > hardestStrike) {
                 hardest = voice;
                 hardestStrike = strike;
             }
@@ -253,11 +256,63 @@ void Mixer::ChooseGivingWay()
     }
     for (SoundBuffer* voice : mVoices)
         if (voice->mOnset && voice->GetPurpose() != SoundPurpose::Click &&
-            (voice != hardest || strikingNow >= hardestStrike))
+            (FirstCopy(*voice) != hardest || strikingNow >= hardestStrike))
             mGivingWay.push_back(voice);
 }
 
-float Mixer::RoomNeeded(uint32_t newcomersAt)
+const SoundBuffer* Mixer::FirstCopy(const SoundBuffer& voice) const
+{
+    if (!voice.mOnset)
+        return &voice;
+    for (const SoundBuffer* other : mVoices)
+        if (other->mOnset && other->mData == voice.mData)
+            return other;
+    return &voice;
+}
+
+double Mixer::CopiesStrike(const SoundBuffer& voice) const
+{
+    // Copies start on the same sample: their waves add, and so do their amplitudes.
+    double amplitude = 0.0;
+    for (const SoundBuffer* other : mVoices)
+        if (other->mOnset && other->mData == voice.mData)
+            amplitude += std::sqrt(HeardStrike(*other));
+    return amplitude * amplitude;
+}
+
+bool Mixer::GatherOneRank()
+{
+    mOneRank.clear();
+    size_t sounds = 0; // of the rank, copies as one
+    for (SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice) || RankOf(voice->GetPurpose()) < kNeverBelow)
+            continue;
+        if (!voice->mOnset || FirstCopy(*voice) == voice)
+            ++sounds;
+        if (voice->mOnset)
+            mOneRank.push_back(voice);
+    }
+    if (sounds < 2)
+        mOneRank.clear();
+    return !mOneRank.empty();
+}
+
+void Mixer::SettleOneRank(uint32_t newcomersAt)
+{
+    const float gain = RoomNeeded(mOneRank, newcomersAt, Room::JustEnough);
+    if (gain >= 1.0f)
+        return;
+    for (SoundBuffer* voice : mOneRank) {
+        voice->mPileGain = std::min(voice->mPileGain, gain);
+        voice->mPileHold = mPileFrames;
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        ++counts.lowered;
+        ++counts.loweredAmongRank;
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
+}
+
+float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room)
 {
     std::fill(mAheadKept.begin(), mAheadKept.end(), 0);
     std::fill(mAheadGiving.begin(), mAheadGiving.end(), 0);
@@ -265,7 +320,7 @@ float Mixer::RoomNeeded(uint32_t newcomersAt)
         const uint32_t status = voice->mStatus.load();
         if (!(status & kStatusPlaying))
             continue;
-        const bool giving = std::find(mGivingWay.begin(), mGivingWay.end(), voice) != mGivingWay.end();
+        const bool giving = std::find(givingWay.begin(), givingWay.end(), voice) != givingWay.end();
         // What gives way is weighed at its own level; the rest as it will sound.
         float left, right;
         TargetGains(*voice, !giving, left, right);
@@ -300,13 +355,27 @@ float Mixer::RoomNeeded(uint32_t newcomersAt)
         }
         return static_cast<double>(peak) * scale;
     };
-    // Giving way is worth it only where it spares the limiter more than half a dB.
-    if (peakAt(1.0f) < PeakLimiter::kCeiling * kWorthGivingWay)
+    // Giving way is worth it only where it spares the limiter more than half a dB. But
+    // where newcomers of the rank on top can still give way after these, these give way
+    // first, as far as the ceiling needs.
+    const bool strict = room != Room::Whole;
+    if (peakAt(1.0f) < PeakLimiter::kCeiling * (strict ? 1.0 : kWorthGivingWay))
         return 1.0f;
     // Where what stays reaches the ceiling by itself, the limiter turns the sum down
     // whatever gives way: then it gives way only so far as it would take the limiter
-    // more than half a dB deeper.
-    const double ceiling = std::max<double>(PeakLimiter::kCeiling, peakAt(0.0f) * kWorthGivingWay);
+    // more than half a dB deeper (what stays is no given before the rank on top).
+    const double ceiling = std::max<double>(
+        PeakLimiter::kCeiling, room == Room::BeforeOneRank ? 0.0 : peakAt(0.0f) * kWorthGivingWay);
+    if (room == Room::JustEnough) {
+        float under = kLowestPileGain, over = 1.0f;
+        if (peakAt(under) >= ceiling)
+            return under;
+        for (int step = 0; step < 10; ++step) { // to within 0.006 dB
+            const float middle = std::sqrt(under * over);
+            (peakAt(middle) < ceiling ? under : over) = middle;
+        }
+        return under;
+    }
     float gain = 1.0f;
     for (int db = 0; db <= 6; ++db) {
         gain = db == 6 ? kLowestPileGain : static_cast<float>(std::pow(10.0, -db / 20.0));
@@ -322,7 +391,8 @@ void Mixer::SettleOnsets()
     if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
         return;
     ChooseGivingWay();
-    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(0);
+    const Room room = GatherOneRank() ? Room::BeforeOneRank : Room::Whole;
+    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(mGivingWay, 0, room);
     // A sounding effect that ducks glides down over mGlideFrames; a newcomer striking at
     // once would meet it on the way and the limiter would cut both: the newcomers wait,
     // and the room made covers them where they will start.
@@ -330,7 +400,7 @@ void Mixer::SettleOnsets()
         return !voice->mOnset && gain < voice->mPileGain;
     });
     if (ducking)
-        gain = std::min(gain, RoomNeeded(mGlideFrames));
+        gain = std::min(gain, RoomNeeded(mGivingWay, mGlideFrames, room));
     if (gain < 1.0f) {
         // The highest rank of what keeps its level.
         int kept = -1;
@@ -351,14 +421,17 @@ void Mixer::SettleOnsets()
             counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
         }
     }
+    if (!mOneRank.empty())
+        SettleOneRank(ducking && gain < 1.0f ? mGlideFrames : 0);
     for (SoundBuffer* voice : mVoices) {
-        if (voice->mOnset) {
+        if (voice->mOnset && FirstCopy(*voice) == voice) {
             ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
             if (mLog)
                 LogStart(*voice);
         }
-        voice->mOnset = false;
     }
+    for (SoundBuffer* voice : mVoices)
+        voice->mOnset = false;
 }
 
 void Mixer::LogStart(const SoundBuffer& voice)
@@ -369,11 +442,21 @@ void Mixer::LogStart(const SoundBuffer& voice)
     for (size_t i = 0; i < name.size() && i + 1 < SoundLog::kNameLength; ++i)
         start.name[i] = name[i] == ' ' ? '_' : name[i];
     start.purpose = voice.GetPurpose();
-    start.volume = static_cast<float>(AttenuationToGain(voice.mVolume.load()));
     start.pile = voice.mPileGain;
-    const long pan = voice.mPan.load();
-    start.left = static_cast<float>(pan > 0 ? AttenuationToGain(-pan) : 1.0);
-    start.right = static_cast<float>(pan < 0 ? AttenuationToGain(pan) : 1.0);
+    // Copies are one sound: their volumes add, each speaker's share weighed by them.
+    double volume = 0.0, left = 0.0, right = 0.0;
+    for (const SoundBuffer* copy : mVoices) {
+        if (!copy->mOnset || copy->mData != voice.mData)
+            continue;
+        const double gain = AttenuationToGain(copy->mVolume.load());
+        const long pan = copy->mPan.load();
+        volume += gain;
+        left += gain * (pan > 0 ? AttenuationToGain(-pan) : 1.0);
+        right += gain * (pan < 0 ? AttenuationToGain(pan) : 1.0);
+    }
+    start.volume = static_cast<float>(volume);
+    start.left = static_cast<float>(volume > 0.0 ? left / volume : 1.0);
+    start.right = static_cast<float>(volume > 0.0 ? right / volume : 1.0);
     mLog->AddStart(start);
 }
 

@@ -66,15 +66,17 @@ public:
     };
     LimiterActivity GetLimiterActivity();
 
-    // Of each purpose: the one-shots started, those made room for others by starting
-    // lower or ducking while they play, those of them that made room with nothing of
-    // their rank or above keeping its level (for sounds that rank lower), and the
-    // lowest gain any of them got so.
+    // Of each purpose: the one-shots started (copies in one block as one), those made
+    // room for others by starting lower or ducking while they play, those of them that
+    // made room with nothing of their rank or above keeping its level (for sounds that
+    // rank lower), those that made room among their own rank (rewards and alarms), and
+    // the lowest gain any of them got so.
     struct PileActivity {
         struct Purpose {
             uint64_t started = 0;
             uint64_t lowered = 0;
             uint64_t loweredForLess = 0;
+            uint64_t loweredAmongRank = 0;
             float lowestGain = 1.0f;
         };
         Purpose purposes[kSoundPurposes];
@@ -137,15 +139,30 @@ private:
     // the hardest-striking, or a newcomer that strikes less hard than one of its rank
     // still in its loudest stretch.
     void ChooseGivingWay();
+    // How RoomNeeded weighs: in whole dB, where what stays is a given; in whole dB, as far
+    // as the ceiling needs, where rewards or alarms can give way after; just enough.
+    enum class Room { Whole, BeforeOneRank, JustEnough };
     // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
-    // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
+    // in givingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
     // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
     // with the music as it will sound where it has been pulled, and past that as it
     // sounded mPileFrames before.
     // The newcomers are laid newcomersAt frames into the next mPileFrames, where they
-    // will start.
-    float RoomNeeded(uint32_t newcomersAt);
+    // will start. Asked for JustEnough, the gain is the largest, to a hundredth of a dB,
+    // that leaves the sum under the ceiling (or within half a dB of what stays).
+    float RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room);
+    // Rewards and alarms never give way to lower ranks. Where two or more of them sound
+    // (copies as one), this block's newcomers among them are gathered in mOneRank: once
+    // the lower ranks have made what room they can, they give way together by just what
+    // the limiter's ceiling needs, the sounding ones keeping their level.
+    bool GatherOneRank();
+    void SettleOneRank(uint32_t newcomersAt);
+    // Of this block's newcomers, the first with the same data as the voice (itself when
+    // it starts alone or is no newcomer): copies started in one block are one sound.
+    const SoundBuffer* FirstCopy(const SoundBuffer& voice) const;
+    // How hard the voice and its copies of this block strike together.
+    double CopiesStrike(const SoundBuffer& voice) const;
     static bool IsOneShot(const SoundBuffer& voice);
     // How hard a voice strikes as heard: its strike at its volume and pile-up gain.
     static double HeardStrike(const SoundBuffer& voice);
@@ -173,6 +190,8 @@ private:
     static constexpr float kLowestPileGain = 0.501f;
     // What giving way must spare the limiter at least (0.5 dB), or it is not worth it.
     static constexpr double kWorthGivingWay = 1.0593;
+    // The rank from which sounds never give way to lower ones (rewards and alarms).
+    static constexpr int kNeverBelow = RankOf(SoundPurpose::Reward);
     uint32_t mRate;
     uint32_t mGlideFrames;
     float mGlideMove; // per frame
@@ -188,6 +207,7 @@ private:
     LimiterActivity mLimiterActivity;
     PileActivity mPileActivity;
     std::vector<SoundBuffer*> mGivingWay;
+    std::vector<SoundBuffer*> mOneRank;
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
     uint32_t mMusicLead;
     // The sources' frames, a ring of stereo frames by frame number: the last mPileFrames
