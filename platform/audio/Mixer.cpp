@@ -370,7 +370,7 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
         float under = kLowestPileGain, over = 1.0f;
         if (peakAt(under) >= ceiling)
             return under;
-        for (int step = 0; step < 10; ++step) { // to within 0.006 dB
+        for (int step = 0; step < 14; ++step) { // to within 0.0004 dB
             const float middle = std::sqrt(under * over);
             (peakAt(middle) < ceiling ? under : over) = middle;
         }

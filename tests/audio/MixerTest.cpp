@@ -297,14 +297,16 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 // gives way only when the sum it joins (the music included) would reach
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
 // none where giving way spares the limiter little), and only to a sound that ranks
-// higher: a hit to a reward or an alarm; of one rank, the one that strikes less hard.
+// higher: a hit to a reward or an alarm; of two hits, the one that strikes less hard.
+// Rewards and alarms rank alike and never give way to a hit or a click: among
+// themselves the newcomers give way together by just what the ceiling needs.
 // What already plays ducks only for a newcomer that outranks it. A click never gives
 // way: a hit makes room for it instead.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
     uint32_t before; // frames it started before the pile, 0 with it
-    int keptDb;      // what it plays at once the pile settled, against its own level
+    double keptDb;   // what it plays at once the pile settled, against its own level
     uint32_t rise = 400; // frames to its level: a typing click strikes within a millisecond
 };
 
@@ -393,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"a hit striking harder than the reward it starts with makes room for it", 0,
                  {{kReward, 12000, 0, 0}, {kHit, 20000, 0, -2}}},
         PileCase{"a kill makes room for a click that starts with it", 0, {{kHit, 22000, 0, -1}, {kClick, 9000, 0, 0}}},
-        PileCase{"an alarm and a reward rank alike: the one striking less hard gives way", 0,
-                 {{kReward, 14000, 0, -3}, {kAlarm, 18000, 0, 0}}},
+        PileCase{"an alarm and a reward started together give way together by just what the ceiling needs", 0,
+                 {{kReward, 14000, 0, -0.915}, {kAlarm, 18000, 0, -0.915}}},
         PileCase{"of two kills the one striking less hard gives way", 0, {{kHit, 14000, 0, -3}, {kHit, 18000, 0, 0}}},
         PileCase{"the music counts in the sum", 12000, {{kReward, 10000, 0, 0}, {kHit, 9000, 0, -3}}},
         PileCase{"no sound gives way by more than 6 dB", 0, {{kReward, 26000, 0, 0}, {kHit, 20000, 0, -6}}},
@@ -413,7 +415,11 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"a click striking at once over a playing hit: the hit has ducked before it strikes", 0,
                  {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0, 20}}},
         PileCase{"a reward striking at once over a playing hit: the hit has ducked before it strikes", 0,
-                 {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}}),
+                 {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}},
+        PileCase{"a reward over a playing alarm gives way by just what the ceiling needs, the alarm plays on", 0,
+                 {{kAlarm, 18000, 3000, 0}, {kReward, 14000, 0, -2.252}}},
+        PileCase{"a reward and a hit over a playing alarm: the hit gives way first", 0,
+                 {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
 // Where a click and a kill strike, the pile weighs them against the music they will
@@ -592,6 +598,32 @@ TEST(MixerTest, LogsAWaitingNewcomerWhereItIsHeard)
     EXPECT_NEAR(out[2 * static_cast<size_t>(heard)], ducked, 4);
     EXPECT_NEAR(out[2 * static_cast<size_t>(heard + 20)], ducked + 9000, 4);
     EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f);
+}
+
+// Copies of one sound started in one block are one sound twice as loud: one start in
+// the log, at their summed volume, counted once, and neither gives way to the other.
+TEST(MixerTest, CopiesStartedInOneBlockAreOneSound)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("sounds.log");
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 14000, 400));
+    kill->Data()->name = "sharkdies";
+    kill->SetVolume(-600);
+    std::unique_ptr<SoundBuffer> copy;
+    ASSERT_EQ(device.DuplicateSoundBuffer(*kill, copy), AUDIO_OK);
+    kill->Play(false);
+    copy->Play(false);
+    device.Render(1);
+    EXPECT_EQ(mixer.PileGainOf(*kill), 1.0f);
+    EXPECT_EQ(mixer.PileGainOf(*copy), 1.0f);
+    device.Render(1000);
+    mixer.SetLog(nullptr);
+    EXPECT_EQ(mixer.GetPileActivity().Of(SoundPurpose::Hit).started, 1u);
+    EXPECT_EQ(TestSupport::ReadFile(path), "start " + std::to_string(mixer.Latency()) +
+                                               " sharkdies hit 1.00237 1.00000 1.00000 1.00000\n");
 }
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the

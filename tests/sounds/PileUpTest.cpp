@@ -53,6 +53,9 @@ struct Pile {
     // Two starts heard within 1 dB of each other (the same one twice: none).
     size_t evenA = 0, evenB = 0;
     int tune = 0; // the order position of the tune under it
+    // Where what gives way can keep the sum under the ceiling, the limiter's depth it
+    // leaves at most (dB), at both sliders; 0 for the goal alone.
+    double limiterDb = 0.0;
 };
 
 const Pile kPiles[] = {
@@ -81,10 +84,10 @@ const Pile kPiles[] = {
     {"AlarmsOverTheBossTune",
      {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_SONARPING1, 4}, {SOUND_EXPLOSION, 18}, {SOUND_EXPLOSION, 22}},
      0, {{1, -6.5, 0.1}, {2, -6.5, 0.1}, {3, -6.5, 0.1}}, 0, 0, 48},
-    // Started in one block with a click, they give way together where the sum needs it;
-    // the click keeps its level.
+    // Started in one block with a click, they give way together by what the sum needs,
+    // and the limiter is left no more than half a dB; the click keeps its level.
     {"TorpedoAndSonarInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_SONARPING1, 0}, {SOUND_TYPE, 0}}, 2,
-     {{0, -6.5, 0.1}, {1, -6.5, 0.1}}, 0, 0, 48},
+     {{0, -6.5, 0.1}, {1, -6.5, 0.1}}, 0, 0, 48, 0.5},
     // Copies of one effect started in one block are one sound twice as loud: neither
     // is cut against the other, whatever else sounds.
     {"TwoExplosionsInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_EXPLOSION, 3}, {SOUND_EXPLOSION, 3}}, 0,
@@ -219,6 +222,9 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
         }
     }
     EXPECT_LE(-worstLimiterDb, GetParam().full ? kFullDeepestDb : kDefaultDeepestDb);
+    if (pile.limiterDb > 0.0) {
+        EXPECT_LE(-worstLimiterDb, pile.limiterDb) << "the limiter cut what giving way could have spared";
+    }
 }
 
 namespace {
