@@ -9,10 +9,13 @@
 // dB that keeps it under (6 at most, and none where that spares the limiter less than
 // half a dB), and only from sounds that rank lower (SoundPurpose): the newcomers start
 // lower, sounds already playing duck for a moment (and the newcomers they duck for start
-// once the duck has glided down, a few ms later); among sounds of one rank the one
-// that strikes hardest keeps its level. A click never gives way, so that neighbouring
-// keys sound alike: the hits it joins make room for it. A sound alone, and a loop,
-// keep their level.
+// once the duck has glided down, a few ms later); of two hits the one that strikes
+// hardest keeps its level. Rewards and alarms rank alike and never give way to a hit
+// or a click; among themselves, once the lower ranks have made what room they can,
+// the newcomers give way together by just what the ceiling needs and the sounding ones
+// keep their level. Copies of one sound started in one block are one sound, twice as
+// loud. A click never gives way, so that neighbouring keys sound alike: the hits it
+// joins make room for it. A sound alone, and a loop, keep their level.
 // Every change of a playing buffer's gains glides over a few milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
 // that the room made for newcomers sees the music they will really meet over the first

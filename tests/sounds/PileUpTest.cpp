@@ -2,7 +2,7 @@
 // effects, with the purposes the game gives them, started through its sound manager in
 // the audio blocks the game starts them in, over the level's tune, through the real
 // mixer and its limiter. Each row says which sound ends up on top, and how loud each is
-// heard against the same sound alone: a reward is never the one turned down for the
+// heard against the same sound alone: a reward or an alarm is never the one turned down for the
 // hit or click it starts with, a click never gives way (a hit makes room for it), two
 // clicks of a rollover or of one word and the next come out within 1 dB of each other
 // whichever take each plays, and the limiter stays within its depth.
