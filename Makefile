@@ -17,7 +17,7 @@ GAME_DIR := $(CURDIR)/build/game
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
 
-.PHONY: all deps build data run test bench fuzz listen search-players walk clean
+.PHONY: all deps build data run test bench fuzz listen search-players sound-phases walk clean
 
 all: build
 
@@ -111,6 +111,22 @@ search-players: deps
 	cd $(TEST_DIR) && PLINDOR_SEARCH_SECONDS=$(SEARCH_SECONDS) ctest -R '^playersearch$$' -V --timeout $$(( $(SEARCH_SECONDS) + 600 )) \
 	  > $(CURDIR)/build/search/players.txt 2>&1; rc=$$?; \
 	  grep -h -E "SEARCH|seed|FAILED|Passed|Failed" $(CURDIR)/build/search/players.txt | tail -20; exit $$rc
+
+# The busy levels' mix (tests/sounds, sounds_busy_*) with their music played later by
+# each of SOUND_PHASES_MS, so that the tunes meet the typist's keys in other phases:
+# the limiter's depth holds at any phase, not by the luck of one. A report for each
+# delay goes to build/phases/; red when any row fails at any delay.
+SOUND_PHASES_MS ?= 0 10 20 30 40
+sound-phases: deps
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_sounds
+	@mkdir -p build/phases
+	@rc=0; for ms in $(SOUND_PHASES_MS); do \
+	  (cd $(TEST_DIR) && PLINDOR_MUSIC_DELAY_MS=$$ms ctest -R '^sounds_busy_' -j $(JOBS) -V --timeout 600) \
+	    > $(CURDIR)/build/phases/delay-$$ms.txt 2>&1 || rc=1; \
+	  echo "== music $$ms ms later"; grep -h -E "limiter at most|tests passed|Failed  " $(CURDIR)/build/phases/delay-$$ms.txt \
+	    | sed 's/^[0-9]*: //'; \
+	done; exit $$rc
 
 clean:
 	rm -rf build

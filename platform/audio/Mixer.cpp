@@ -99,16 +99,17 @@ void SetWaveOutVolume(double volume)
 Mixer::Mixer(uint32_t rate)
     : mRate(rate ? rate : 44100), mGlideFrames(std::max<uint32_t>(1, mRate / 200)), // 5 ms
       mGlideMove(1.0f / static_cast<float>(mGlideFrames)), mPileFrames(std::max<uint32_t>(1, mRate / 5)), // 200 ms
-      mLimiter(mRate)
+      mLimiter(mRate), mMusicLead(std::max<uint32_t>(1, mRate / 50)), mMusicPulled(mMusicLead) // 20 ms
 {
     mVoices.reserve(64);
     mSources.reserve(4);
     mGivingWay.reserve(64);
+    mOneRank.reserve(64);
     mAccum.resize(kChunk * 2);
     mScratch.resize(kChunk * 2);
     mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
     mAheadGiving.resize(2 * static_cast<size_t>(mPileFrames));
-    mBed.resize(2 * static_cast<size_t>(mPileFrames));
+    mMusic.resize(2 * (static_cast<size_t>(mPileFrames) + mMusicLead + kChunk));
 }
 
 void Mixer::Attach(SoundBuffer* b, uint32_t status)
@@ -123,6 +124,7 @@ void Mixer::Attach(SoundBuffer* b, uint32_t status)
         b->mOnset = !(status & kStatusLooping);
         b->mPileGain = 1.0f;
         b->mPileHold = 0;
+        b->mStartDelay = 0;
     }
 }
 
@@ -231,18 +233,20 @@ void Mixer::ChooseGivingWay()
         if (rank < (voice->mOnset ? top : joiningTop) || (clickJoins && rank == hit))
             mGivingWay.push_back(voice);
     }
-    if (!mGivingWay.empty())
+    // Rewards and alarms give way to nothing below them; among themselves they make
+    // room by need alone (SettleOneRank).
+    if (!mGivingWay.empty() || joiningTop >= kNeverBelow)
         return;
-    // All of one rank: the hardest-striking stays on top.
-    SoundBuffer* hardest = nullptr; // of those joining
+    // All of one rank: the hardest-striking sound stays on top, copies as one.
+    const SoundBuffer* hardest = nullptr; // of those joining
     double hardestStrike = -1.0;
     double strikingNow = -1.0; // the hardest of those playing on before their loudest stretch ends
     for (SoundBuffer* voice : mVoices) {
         if (!IsOneShot(*voice) || voice->GetPurpose() == SoundPurpose::Click)
             continue;
         if (voice->mOnset) {
-            const double strike = HeardStrike(*voice);
-            if (strike > hardestStrike) {
+            const double strike = CopiesStrike(*voice);
+            if (FirstCopy(*voice) == voice && strike > hardestStrike) {
                 hardest = voice;
                 hardestStrike = strike;
             }
@@ -252,11 +256,63 @@ void Mixer::ChooseGivingWay()
     }
     for (SoundBuffer* voice : mVoices)
         if (voice->mOnset && voice->GetPurpose() != SoundPurpose::Click &&
-            (voice != hardest || strikingNow >= hardestStrike))
+            (FirstCopy(*voice) != hardest || strikingNow >= hardestStrike))
             mGivingWay.push_back(voice);
 }
 
-float Mixer::RoomNeeded()
+const SoundBuffer* Mixer::FirstCopy(const SoundBuffer& voice) const
+{
+    if (!voice.mOnset)
+        return &voice;
+    for (const SoundBuffer* other : mVoices)
+        if (other->mOnset && other->mData == voice.mData)
+            return other;
+    return &voice;
+}
+
+double Mixer::CopiesStrike(const SoundBuffer& voice) const
+{
+    // Copies start on the same sample: their waves add, and so do their amplitudes.
+    double amplitude = 0.0;
+    for (const SoundBuffer* other : mVoices)
+        if (other->mOnset && other->mData == voice.mData)
+            amplitude += std::sqrt(HeardStrike(*other));
+    return amplitude * amplitude;
+}
+
+bool Mixer::GatherOneRank()
+{
+    mOneRank.clear();
+    size_t sounds = 0; // of the rank, copies as one
+    for (SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice) || RankOf(voice->GetPurpose()) < kNeverBelow)
+            continue;
+        if (!voice->mOnset || FirstCopy(*voice) == voice)
+            ++sounds;
+        if (voice->mOnset)
+            mOneRank.push_back(voice);
+    }
+    if (sounds < 2)
+        mOneRank.clear();
+    return !mOneRank.empty();
+}
+
+void Mixer::SettleOneRank(uint32_t newcomersAt)
+{
+    const float gain = RoomNeeded(mOneRank, newcomersAt, Room::JustEnough);
+    if (gain >= 1.0f)
+        return;
+    for (SoundBuffer* voice : mOneRank) {
+        voice->mPileGain = std::min(voice->mPileGain, gain);
+        voice->mPileHold = mPileFrames;
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        ++counts.lowered;
+        ++counts.loweredAmongRank;
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
+}
+
+float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room)
 {
     std::fill(mAheadKept.begin(), mAheadKept.end(), 0);
     std::fill(mAheadGiving.begin(), mAheadGiving.end(), 0);
@@ -264,32 +320,62 @@ float Mixer::RoomNeeded()
         const uint32_t status = voice->mStatus.load();
         if (!(status & kStatusPlaying))
             continue;
-        const bool giving = std::find(mGivingWay.begin(), mGivingWay.end(), voice) != mGivingWay.end();
+        const bool giving = std::find(givingWay.begin(), givingWay.end(), voice) != givingWay.end();
         // What gives way is weighed at its own level; the rest as it will sound.
         float left, right;
         TargetGains(*voice, !giving, left, right);
         uint64_t cursor = voice->mCursor;
+        const uint32_t at = voice->mOnset ? std::min(newcomersAt, mPileFrames) : 0;
         Walk({voice->mData.get(), cursor, StepOf(*voice), (status & kStatusLooping) != 0},
-             (giving ? mAheadGiving : mAheadKept).data(), mPileFrames, ToQ15(left), ToQ15(right));
+             (giving ? mAheadGiving : mAheadKept).data() + 2 * static_cast<size_t>(at), mPileFrames - at, ToQ15(left),
+             ToQ15(right));
     }
+    // The music is known where it has been pulled: over the first stretch, where clicks
+    // and hits strike. Past it the effects have fallen from their strike, and the music
+    // is laid as it sounded mPileFrames before (silence before it began).
+    const size_t ring = mMusic.size() / 2;
+    const size_t known = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
     const size_t samples = mAheadKept.size();
-    for (size_t i = 0, b = 2 * mBedAt; i < samples; ++i, b = b + 1 == samples ? 0 : b + 1)
-        mAheadKept[i] += mBed[b];
     const double scale = gWaveOutVolume.load() / 65535.0;
+    const auto musicAt = [&](size_t i) -> int64_t {
+        uint64_t frame = mFramesRendered + i / 2;
+        if (i >= 2 * known) {
+            if (frame < mPileFrames)
+                return 0;
+            frame -= mPileFrames;
+        }
+        return mMusic[2 * (frame % ring) + (i & 1)];
+    };
     const auto peakAt = [&](float gain) {
         const int64_t g = ToQ15(gain);
         int64_t peak = 0;
-        for (size_t i = 0; i < samples; ++i)
-            peak = std::max<int64_t>(peak, std::abs(mAheadKept[i] + ((mAheadGiving[i] * g) >> 15)));
+        for (size_t i = 0; i < samples; ++i) {
+            const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) + musicAt(i);
+            peak = std::max(peak, sum < 0 ? -sum : sum);
+        }
         return static_cast<double>(peak) * scale;
     };
-    // Giving way is worth it only where it spares the limiter more than half a dB.
-    if (peakAt(1.0f) < PeakLimiter::kCeiling * kWorthGivingWay)
+    // Giving way is worth it only where it spares the limiter more than half a dB. But
+    // where newcomers of the rank on top can still give way after these, these give way
+    // first, as far as the ceiling needs.
+    const bool strict = room != Room::Whole;
+    if (peakAt(1.0f) < PeakLimiter::kCeiling * (strict ? 1.0 : kWorthGivingWay))
         return 1.0f;
     // Where what stays reaches the ceiling by itself, the limiter turns the sum down
     // whatever gives way: then it gives way only so far as it would take the limiter
-    // more than half a dB deeper.
-    const double ceiling = std::max<double>(PeakLimiter::kCeiling, peakAt(0.0f) * kWorthGivingWay);
+    // more than half a dB deeper (what stays is no given before the rank on top).
+    const double ceiling = std::max<double>(
+        PeakLimiter::kCeiling, room == Room::BeforeOneRank ? 0.0 : peakAt(0.0f) * kWorthGivingWay);
+    if (room == Room::JustEnough) {
+        float under = kLowestPileGain, over = 1.0f;
+        if (peakAt(under) >= ceiling)
+            return under;
+        for (int step = 0; step < 14; ++step) { // to within 0.0004 dB
+            const float middle = std::sqrt(under * over);
+            (peakAt(middle) < ceiling ? under : over) = middle;
+        }
+        return under;
+    }
     float gain = 1.0f;
     for (int db = 0; db <= 6; ++db) {
         gain = db == 6 ? kLowestPileGain : static_cast<float>(std::pow(10.0, -db / 20.0));
@@ -305,13 +391,26 @@ void Mixer::SettleOnsets()
     if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
         return;
     ChooseGivingWay();
-    const float gain = mGivingWay.empty() ? 1.0f : RoomNeeded();
+    const Room room = GatherOneRank() ? Room::BeforeOneRank : Room::Whole;
+    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(mGivingWay, 0, room);
+    // A sounding effect that ducks glides down over mGlideFrames; a newcomer striking at
+    // once would meet it on the way and the limiter would cut both: the newcomers wait,
+    // and the room made covers them where they will start.
+    const bool ducking = std::any_of(mGivingWay.begin(), mGivingWay.end(), [gain](const SoundBuffer* voice) {
+        return !voice->mOnset && gain < voice->mPileGain;
+    });
+    if (ducking)
+        gain = std::min(gain, RoomNeeded(mGivingWay, mGlideFrames, room));
     if (gain < 1.0f) {
         // The highest rank of what keeps its level.
         int kept = -1;
         for (const SoundBuffer* voice : mVoices)
             if (IsOneShot(*voice) && std::find(mGivingWay.begin(), mGivingWay.end(), voice) == mGivingWay.end())
                 kept = std::max(kept, RankOf(voice->GetPurpose()));
+        if (ducking)
+            for (SoundBuffer* voice : mVoices)
+                if (voice->mOnset)
+                    voice->mStartDelay = mGlideFrames;
         for (SoundBuffer* voice : mGivingWay) {
             voice->mPileGain = voice->mOnset ? gain : std::min(voice->mPileGain, gain);
             voice->mPileHold = mPileFrames;
@@ -322,29 +421,42 @@ void Mixer::SettleOnsets()
             counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
         }
     }
+    if (!mOneRank.empty())
+        SettleOneRank(ducking && gain < 1.0f ? mGlideFrames : 0);
     for (SoundBuffer* voice : mVoices) {
-        if (voice->mOnset) {
+        if (voice->mOnset && FirstCopy(*voice) == voice) {
             ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
             if (mLog)
                 LogStart(*voice);
         }
-        voice->mOnset = false;
     }
+    for (SoundBuffer* voice : mVoices)
+        voice->mOnset = false;
 }
 
 void Mixer::LogStart(const SoundBuffer& voice)
 {
     SoundLog::Start start{};
-    start.frame = mFramesRendered + Latency();
+    start.frame = mFramesRendered + Latency() + voice.mStartDelay;
     const std::string& name = voice.mData->name;
     for (size_t i = 0; i < name.size() && i + 1 < SoundLog::kNameLength; ++i)
         start.name[i] = name[i] == ' ' ? '_' : name[i];
     start.purpose = voice.GetPurpose();
-    start.volume = static_cast<float>(AttenuationToGain(voice.mVolume.load()));
     start.pile = voice.mPileGain;
-    const long pan = voice.mPan.load();
-    start.left = static_cast<float>(pan > 0 ? AttenuationToGain(-pan) : 1.0);
-    start.right = static_cast<float>(pan < 0 ? AttenuationToGain(pan) : 1.0);
+    // Copies are one sound: their volumes add, each speaker's share weighed by them.
+    double volume = 0.0, left = 0.0, right = 0.0;
+    for (const SoundBuffer* copy : mVoices) {
+        if (!copy->mOnset || copy->mData != voice.mData)
+            continue;
+        const double gain = AttenuationToGain(copy->mVolume.load());
+        const long pan = copy->mPan.load();
+        volume += gain;
+        left += gain * (pan > 0 ? AttenuationToGain(-pan) : 1.0);
+        right += gain * (pan < 0 ? AttenuationToGain(pan) : 1.0);
+    }
+    start.volume = static_cast<float>(volume);
+    start.left = static_cast<float>(volume > 0.0 ? left / volume : 1.0);
+    start.right = static_cast<float>(volume > 0.0 ? right / volume : 1.0);
     mLog->AddStart(start);
 }
 
@@ -361,6 +473,7 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     int32_t* accum = mAccum.data();
     std::fill(accum, accum + 2 * frames, 0);
 
+    PullSources(frames);
     SettleOnsets();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
@@ -392,18 +505,12 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
             ++t;
     }
 
-    // The sources' frames go into the bed's ring, over its oldest.
-    for (uint32_t i = 0; i < frames; ++i)
-        mBed[2 * ((mBedAt + i) % mPileFrames)] = mBed[2 * ((mBedAt + i) % mPileFrames) + 1] = 0;
-    for (const Source& s : mSources) {
-        int got = s.fn(mScratch.data(), static_cast<int>(frames), s.user);
-        got = std::clamp(got, 0, static_cast<int>(frames));
-        for (int i = 0; i < 2 * got; ++i) {
-            accum[i] += mScratch[static_cast<size_t>(i)];
-            mBed[(2 * mBedAt + static_cast<size_t>(i)) % mBed.size()] += mScratch[static_cast<size_t>(i)];
-        }
+    const size_t ring = mMusic.size() / 2;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const size_t at = 2 * ((mFramesRendered + i) % ring);
+        accum[2 * i] += mMusic[at];
+        accum[2 * i + 1] += mMusic[at + 1];
     }
-    mBedAt = (mBedAt + frames) % mPileFrames;
 
     const uint32_t master = gWaveOutVolume.load(); // 0..65535
     const float scale = master == 65535 ? 1.0f : static_cast<float>(master / 65535.0);
@@ -415,6 +522,23 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     if (mLog && mLimiter.LowestGain() < kLoggedDepth)
         mLog->AddLimiter(mFramesRendered, mLimiter.LowestGain());
     mFramesRendered += frames;
+}
+
+void Mixer::PullSources(uint32_t frames)
+{
+    const size_t ring = mMusic.size() / 2;
+    for (uint32_t i = 0; i < frames; ++i) {
+        const size_t at = 2 * ((mMusicPulled + i) % ring);
+        mMusic[at] = mMusic[at + 1] = 0;
+    }
+    for (const Source& s : mSources) {
+        int got = s.fn(mScratch.data(), static_cast<int>(frames), s.user);
+        got = std::clamp(got, 0, static_cast<int>(frames));
+        for (int i = 0; i < 2 * got; ++i)
+            mMusic[2 * ((mMusicPulled + static_cast<uint64_t>(i / 2)) % ring) + static_cast<size_t>(i & 1)] +=
+                mScratch[static_cast<size_t>(i)];
+    }
+    mMusicPulled += frames;
 }
 
 Mixer::LimiterActivity Mixer::GetLimiterActivity()
@@ -455,8 +579,10 @@ bool Mixer::MixVoice(SoundBuffer& voice, int32_t* accum, uint32_t frames)
         voice.mHeardRight = right;
     }
     voice.mHeardKnown = true;
-    return Glide(head, accum, frames, voice.mHeardLeft, voice.mHeardRight, left, right,
-                 fade > 0 ? 1.0f / static_cast<float>(fade) : mGlideMove);
+    const uint32_t wait = std::min(voice.mStartDelay, frames);
+    voice.mStartDelay -= wait;
+    return wait == frames || Glide(head, accum + 2 * wait, frames - wait, voice.mHeardLeft, voice.mHeardRight, left,
+                                   right, fade > 0 ? 1.0f / static_cast<float>(fade) : mGlideMove);
 }
 
 bool Mixer::Glide(Playhead head, int32_t* accum, uint32_t frames, float& left, float& right, float targetLeft,

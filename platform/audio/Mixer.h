@@ -8,11 +8,19 @@
 // only when it would reach the limiter's ceiling does it make room, by the least whole
 // dB that keeps it under (6 at most, and none where that spares the limiter less than
 // half a dB), and only from sounds that rank lower (SoundPurpose): the newcomers start
-// lower, sounds already playing duck for a moment; among sounds of one rank the one
-// that strikes hardest keeps its level. A click never gives way, so that neighbouring
-// keys sound alike: the hits it joins make room for it. A sound alone, and a loop,
-// keep their level.
+// lower, sounds already playing duck for a moment (and the newcomers they duck for start
+// once the duck has glided down, a few ms later); of two hits the one that strikes
+// hardest keeps its level. Rewards and alarms rank alike and never give way to a hit
+// or a click; among themselves, once the lower ranks have made what room they can,
+// the newcomers give way together by just what the ceiling needs and the sounding ones
+// keep their level. Copies of one sound started in one block are one sound, twice as
+// loud. A click never gives way, so that neighbouring keys sound alike: the hits it
+// joins make room for it. A sound alone, and a loop, keep their level.
 // Every change of a playing buffer's gains glides over a few milliseconds.
+// The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
+// that the room made for newcomers sees the music they will really meet over the first
+// stretch, where clicks and hits strike (with the block being rendered, 20 ms and more);
+// past it, the music counts as it sounded 200 ms before.
 // Render runs on the audio thread; buffers and sources come and go on other threads
 // under the same lock.
 #include <cstdint>
@@ -61,15 +69,17 @@ public:
     };
     LimiterActivity GetLimiterActivity();
 
-    // Of each purpose: the one-shots started, those made room for others by starting
-    // lower or ducking while they play, those of them that made room with nothing of
-    // their rank or above keeping its level (for sounds that rank lower), and the
-    // lowest gain any of them got so.
+    // Of each purpose: the one-shots started (copies in one block as one), those made
+    // room for others by starting lower or ducking while they play, those of them that
+    // made room with nothing of their rank or above keeping its level (for sounds that
+    // rank lower), those that made room among their own rank (rewards and alarms), and
+    // the lowest gain any of them got so.
     struct PileActivity {
         struct Purpose {
             uint64_t started = 0;
             uint64_t lowered = 0;
             uint64_t loweredForLess = 0;
+            uint64_t loweredAmongRank = 0;
             float lowestGain = 1.0f;
         };
         Purpose purposes[kSoundPurposes];
@@ -88,6 +98,8 @@ public:
     uint32_t GlideFrames() const { return mGlideFrames; }
     // How long after a pile-up starts the room made for it lasts.
     uint32_t PileFrames() const { return mPileFrames; }
+    // Frames from a source's pull to the frame of the sum it is mixed into.
+    uint32_t MusicLead() const { return mMusicLead; }
 
 private:
     friend class SoundBuffer;
@@ -119,6 +131,8 @@ private:
     };
 
     void RenderChunk(int16_t* out, uint32_t frames);
+    // Pulls the sources' next frames into the music ring, MusicLead() ahead of the sum.
+    void PullSources(uint32_t frames);
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
@@ -128,13 +142,30 @@ private:
     // the hardest-striking, or a newcomer that strikes less hard than one of its rank
     // still in its loudest stretch.
     void ChooseGivingWay();
+    // How RoomNeeded weighs: in whole dB, where what stays is a given; in whole dB, as far
+    // as the ceiling needs, where rewards or alarms can give way after; just enough.
+    enum class Room { Whole, BeforeOneRank, JustEnough };
     // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
-    // in mGivingWay leave the sum of the next mPileFrames under the limiter's ceiling
+    // in givingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
     // 1 when the whole sum reaches no more than kWorthGivingWay over the ceiling),
-    // with the music of the last mPileFrames standing for what it will play: its peaks
-    // fall against the effects' as they really do, neither always on them nor never.
-    float RoomNeeded();
+    // with the music as it will sound where it has been pulled, and past that as it
+    // sounded mPileFrames before.
+    // The newcomers are laid newcomersAt frames into the next mPileFrames, where they
+    // will start. Asked for JustEnough, the gain is the largest, to a hundredth of a dB,
+    // that leaves the sum under the ceiling (or within half a dB of what stays).
+    float RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room);
+    // Rewards and alarms never give way to lower ranks. Where two or more of them sound
+    // (copies as one), this block's newcomers among them are gathered in mOneRank: once
+    // the lower ranks have made what room they can, they give way together by just what
+    // the limiter's ceiling needs, the sounding ones keeping their level.
+    bool GatherOneRank();
+    void SettleOneRank(uint32_t newcomersAt);
+    // Of this block's newcomers, the first with the same data as the voice (itself when
+    // it starts alone or is no newcomer): copies started in one block are one sound.
+    const SoundBuffer* FirstCopy(const SoundBuffer& voice) const;
+    // How hard the voice and its copies of this block strike together.
+    double CopiesStrike(const SoundBuffer& voice) const;
     static bool IsOneShot(const SoundBuffer& voice);
     // How hard a voice strikes as heard: its strike at its volume and pile-up gain.
     static double HeardStrike(const SoundBuffer& voice);
@@ -162,6 +193,8 @@ private:
     static constexpr float kLowestPileGain = 0.501f;
     // What giving way must spare the limiter at least (0.5 dB), or it is not worth it.
     static constexpr double kWorthGivingWay = 1.0593;
+    // The rank from which sounds never give way to lower ones (rewards and alarms).
+    static constexpr int kNeverBelow = RankOf(SoundPurpose::Reward);
     uint32_t mRate;
     uint32_t mGlideFrames;
     float mGlideMove; // per frame
@@ -177,9 +210,13 @@ private:
     LimiterActivity mLimiterActivity;
     PileActivity mPileActivity;
     std::vector<SoundBuffer*> mGivingWay;
+    std::vector<SoundBuffer*> mOneRank;
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
-    std::vector<int32_t> mBed; // the sources' last mPileFrames, a ring of stereo frames
-    size_t mBedAt = 0;         // its oldest frame
+    uint32_t mMusicLead;
+    // The sources' frames, a ring of stereo frames by frame number: the last mPileFrames
+    // mixed and those pulled ahead of the sum.
+    std::vector<int32_t> mMusic;
+    uint64_t mMusicPulled; // frame number of the next frame to pull
     uint64_t mFramesRendered = 0;
     std::unique_ptr<SoundLog> mLog;
     // The blocks the log names: those the limiter turns down by half a dB or more.

@@ -100,6 +100,9 @@ private:
     bool mOnset = false;
     float mPileGain = 1.0f;
     uint32_t mPileHold = 0;
+    // Output frames of silence before a newcomer's first frame, while what makes room
+    // for it glides down. Under the mixer's lock.
+    uint32_t mStartDelay = 0;
 };
 
 } // namespace Platform

@@ -294,17 +294,20 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 }
 
 // Pile-ups: one-shots started in one block, or over one that still plays. A sound
-// gives way only when the sum it joins (the music's recent peak included) would reach
+// gives way only when the sum it joins (the music included) would reach
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
 // none where giving way spares the limiter little), and only to a sound that ranks
-// higher: a hit to a reward or an alarm; of one rank, the one that strikes less hard.
+// higher: a hit to a reward or an alarm; of two hits, the one that strikes less hard.
+// Rewards and alarms rank alike and never give way to a hit or a click: among
+// themselves the newcomers give way together by just what the ceiling needs.
 // What already plays ducks only for a newcomer that outranks it. A click never gives
 // way: a hit makes room for it instead.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
     uint32_t before; // frames it started before the pile, 0 with it
-    int keptDb;      // what it plays at once the pile settled, against its own level
+    double keptDb;   // what it plays at once the pile settled, against its own level
+    uint32_t rise = 400; // frames to its level: a typing click strikes within a millisecond
 };
 
 struct PileCase {
@@ -335,7 +338,7 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
     uint32_t before = 0;
     for (const Shot& shot : pile.shots) {
-        buffers.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(30000, shot.level, 400)));
+        buffers.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(30000, shot.level, shot.rise)));
         buffers.back()->SetPurpose(shot.purpose);
         before = std::max(before, shot.before);
     }
@@ -359,6 +362,8 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     }
     if (sum < PeakLimiter::kCeiling) {
         EXPECT_NEAR(out[2 * settled], sum, 4);
+        // The room was made before anything struck into it.
+        EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f) << "the limiter cut the pile";
     }
     const Mixer::PileActivity activity = mixer.GetPileActivity();
     for (int p = 0; p < kSoundPurposes; ++p)
@@ -390,8 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"a hit striking harder than the reward it starts with makes room for it", 0,
                  {{kReward, 12000, 0, 0}, {kHit, 20000, 0, -2}}},
         PileCase{"a kill makes room for a click that starts with it", 0, {{kHit, 22000, 0, -1}, {kClick, 9000, 0, 0}}},
-        PileCase{"an alarm and a reward rank alike: the one striking less hard gives way", 0,
-                 {{kReward, 14000, 0, -3}, {kAlarm, 18000, 0, 0}}},
+        PileCase{"an alarm and a reward started together give way together by just what the ceiling needs", 0,
+                 {{kReward, 14000, 0, -0.915}, {kAlarm, 18000, 0, -0.915}}},
         PileCase{"of two kills the one striking less hard gives way", 0, {{kHit, 14000, 0, -3}, {kHit, 18000, 0, 0}}},
         PileCase{"the music counts in the sum", 12000, {{kReward, 10000, 0, 0}, {kHit, 9000, 0, -3}}},
         PileCase{"no sound gives way by more than 6 dB", 0, {{kReward, 26000, 0, 0}, {kHit, 20000, 0, -6}}},
@@ -406,8 +411,89 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
         PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
                  {{kHit, 12000, 500, 0}, {kHit, 9000, 0, 0}}},
-        PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}}),
+        PileCase{"the second click of a rollover keeps its level", 0, {{kClick, 9500, 1024, 0}, {kClick, 9000, 0, 0}}},
+        PileCase{"a click striking at once over a playing hit: the hit has ducked before it strikes", 0,
+                 {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0, 20}}},
+        PileCase{"a reward striking at once over a playing hit: the hit has ducked before it strikes", 0,
+                 {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}},
+        PileCase{"a reward over a playing alarm gives way by just what the ceiling needs, the alarm plays on", 0,
+                 {{kAlarm, 18000, 3000, 0}, {kReward, 14000, 0, -2.252}}},
+        PileCase{"a reward and a hit over a playing alarm: the hit gives way first", 0,
+                 {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
+
+// Where a click and a kill strike, the pile weighs them against the music they will
+// really meet, not its last 200 ms laid sample by sample (a tone whose period does not
+// divide them lies there in another phase) nor its loudest crest wherever it falls.
+// Whatever that phase, a click and a kill that meet the music's crest make room enough
+// to pass under the ceiling untouched by the limiter, and by no more than the crest
+// needs; where they meet its trough the sum stays under the ceiling and nothing gives
+// way.
+struct PhaseCase {
+    const char* what;
+    uint32_t period; // frames of the music's tone
+    uint32_t quarter; // where the bursts' middle meets the tone: 1 its crest, 3 its trough
+    int keptDb;       // what the kill plays at
+};
+class MixerMusicPhaseTest : public testing::TestWithParam<PhaseCase> {};
+
+TEST_P(MixerMusicPhaseTest, ThePileMakesRoomForTheMusicsCrestWhateverItsPhase)
+{
+    const PhaseCase& phase = GetParam();
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    ASSERT_EQ(mixer.PileFrames(), 8820u) << "the periods are chosen against 200 ms at 44.1 kHz";
+    constexpr double kMusic = 8000.0, kHit = 14000.0, kClick = 9000.0;
+    constexpr double kTwoPi = 6.283185307179586;
+    static uint64_t played;
+    static uint32_t period;
+    played = 0;
+    period = phase.period;
+    const auto tone = [](int16_t* out, int frames, void*) {
+        for (int i = 0; i < frames; ++i, ++played)
+            out[2 * i] = out[2 * i + 1] = static_cast<int16_t>(
+                std::lround(kMusic * std::sin(kTwoPi * static_cast<double>(played % period) / period)));
+        return frames;
+    };
+    mixer.AddSource(tone, nullptr);
+    device.Render(2 * mixer.PileFrames());
+    // Short bursts (a raised cosine of 100 frames) whose middle meets the tone's crest or
+    // trough. The music heard now was pulled MusicLead() frames ago.
+    ASSERT_GE(played, mixer.MusicLead());
+    const uint64_t now = played - mixer.MusicLead();
+    uint32_t lead = 0;
+    while ((now + lead + 50) % period != phase.quarter * period / 4)
+        ++lead;
+    const auto burst = [lead](double level) {
+        std::vector<int16_t> samples(lead + 101, 0);
+        for (uint32_t i = 0; i <= 100; ++i)
+            samples[lead + i] = static_cast<int16_t>(std::lround(level * 0.5 * (1.0 - std::cos(kTwoPi * i / 100.0))));
+        return AudioFixtures::Le16Bytes(samples);
+    };
+    auto hit = MakeBuffer(device, 1, 44100, 16, burst(kHit));
+    auto click = MakeBuffer(device, 1, 44100, 16, burst(kClick));
+    hit->SetPurpose(SoundPurpose::Hit);
+    click->SetPurpose(SoundPurpose::Click);
+    hit->Play(false);
+    click->Play(false);
+    device.Render(1);
+    // The least whole dB that takes the sum under the ceiling: 2 on the crest.
+    EXPECT_NEAR(mixer.PileGainOf(*hit), std::pow(10.0, phase.keptDb / 20.0), 0.002);
+    EXPECT_EQ(mixer.PileGainOf(*click), 1.0f);
+    device.Render(lead + 200 + mixer.Latency() + 2048);
+    EXPECT_GT(mixer.GetLimiterActivity().lowestGain, 0.999f) << "the limiter cut the click";
+}
+
+// 200 ms hold 35, 26.25, 31.5 and 15.75 periods of these tones: the music's last 200 ms
+// lie against its next in phase, a quarter, half and three quarters of a turn off.
+INSTANTIATE_TEST_SUITE_P(Phases, MixerMusicPhaseTest,
+                         testing::Values(PhaseCase{"in phase", 252, 1, -2}, PhaseCase{"a quarter turn off", 336, 1, -2},
+                                         PhaseCase{"opposite", 280, 1, -2}, PhaseCase{"three quarters off", 560, 1, -2},
+                                         PhaseCase{"in phase, on the trough", 252, 3, 0},
+                                         PhaseCase{"a quarter turn off, on the trough", 336, 3, 0},
+                                         PhaseCase{"opposite, on the trough", 280, 3, 0},
+                                         PhaseCase{"three quarters off, on the trough", 560, 3, 0}),
+                         [](const testing::TestParamInfo<PhaseCase>& info) { return std::to_string(info.index); });
 
 // The maintainer's log: a line for each one-shot start at the output frame where it
 // is first heard, with the gain the pile-up gave it; none for a loop; and the blocks
@@ -479,6 +565,65 @@ TEST(MixerTest, LogsEachOneShotStartWhereItIsHeard)
         EXPECT_NEAR(std::stod(gain), PeakLimiter::kCeiling / 60000.0, 0.03);
     }
     EXPECT_EQ(blocks, 4) << after;
+}
+
+// A click that a sounding kill ducks for waits while the duck glides down; its line
+// names the frame where it is first heard, after the wait.
+TEST(MixerTest, LogsAWaitingNewcomerWhereItIsHeard)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("sounds.log");
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(30000, 22000, 400));
+    auto click = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 9000, 20));
+    kill->Data()->name = "sharkdies";
+    click->Data()->name = "type";
+    click->SetPurpose(SoundPurpose::Click);
+    kill->Play(false);
+    std::vector<int16_t> out = device.Render(3000);
+    click->Play(false);
+    std::vector<int16_t> more = device.Render(3000);
+    out.insert(out.end(), more.begin(), more.end());
+    mixer.SetLog(nullptr);
+
+    const long heard = 3000 + static_cast<long>(mixer.Latency() + mixer.GlideFrames());
+    const std::string log = TestSupport::ReadFile(path);
+    EXPECT_NE(log.find("start " + std::to_string(heard) + " type click 1.00000 1.00000 1.00000 1.00000\n"),
+              std::string::npos)
+        << log;
+    // The kill has ducked 1 dB before the frame; the click rises from there.
+    const double ducked = 22000 * std::pow(10.0, -1.0 / 20.0);
+    EXPECT_NEAR(out[2 * static_cast<size_t>(heard)], ducked, 4);
+    EXPECT_NEAR(out[2 * static_cast<size_t>(heard + 20)], ducked + 9000, 4);
+    EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f);
+}
+
+// Copies of one sound started in one block are one sound twice as loud: one start in
+// the log, at their summed volume, counted once, and neither gives way to the other.
+TEST(MixerTest, CopiesStartedInOneBlockAreOneSound)
+{
+    TestSupport::TempDir dir;
+    const std::string path = dir.File("sounds.log");
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    mixer.SetLog(SoundLog::Open(path.c_str()));
+    auto kill = MakeBuffer(device, 1, 44100, 16, Rising16(3000, 14000, 400));
+    kill->Data()->name = "sharkdies";
+    kill->SetVolume(-600);
+    std::unique_ptr<SoundBuffer> copy;
+    ASSERT_EQ(device.DuplicateSoundBuffer(*kill, copy), AUDIO_OK);
+    kill->Play(false);
+    copy->Play(false);
+    device.Render(1);
+    EXPECT_EQ(mixer.PileGainOf(*kill), 1.0f);
+    EXPECT_EQ(mixer.PileGainOf(*copy), 1.0f);
+    device.Render(1000);
+    mixer.SetLog(nullptr);
+    EXPECT_EQ(mixer.GetPileActivity().Of(SoundPurpose::Hit).started, 1u);
+    EXPECT_EQ(TestSupport::ReadFile(path), "start " + std::to_string(mixer.Latency()) +
+                                               " sharkdies hit 1.00237 1.00000 1.00000 1.00000\n");
 }
 
 // The sum is limited to -1 dBFS instead of wrapping or clipping. (Just after the
@@ -569,10 +714,19 @@ TEST(MixerTest, SourcesAreMixedWithTheVoices)
             out[i] = 250;
         return frames;
     };
-    int id = device.GetMixer()->AddSource(source, nullptr);
-    EXPECT_EQ(Heard(device, 2)[1], 1250);
-    device.GetMixer()->RemoveSource(id);
-    EXPECT_EQ(Heard(device, 2)[1], 1000);
+    Mixer& mixer = *device.GetMixer();
+    int id = mixer.AddSource(source, nullptr);
+    // A source is pulled a little ahead of the sum: heard that much later, and what it
+    // gave before it left plays out.
+    ASSERT_GT(mixer.MusicLead(), 0u);
+    ASSERT_LE(mixer.MusicLead(), 44100u * 30 / 1000) << "nobody hears the music lag";
+    auto out = Heard(device, mixer.MusicLead() + 2);
+    EXPECT_EQ(out[2 * (mixer.MusicLead() - 1)], 1000);
+    EXPECT_EQ(out[2 * mixer.MusicLead() + 1], 1250);
+    mixer.RemoveSource(id);
+    out = Heard(device, mixer.MusicLead() + 2);
+    EXPECT_EQ(out[1], 1250);
+    EXPECT_EQ(out[2 * mixer.MusicLead() + 1], 1000);
 }
 
 TEST(MixerTest, BufferCreationRejectsWhatCannotPlay)

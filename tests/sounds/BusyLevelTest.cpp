@@ -12,9 +12,9 @@
 // uneven, some keys coming early; those rows add all three, so that a kill, its click,
 // a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
-// both sliders at the top, every reward is heard at its own level (none makes room for
-// another sound), no sound makes room for one that ranks lower, and where no effect
-// sounds the music sits at its level.
+// both sliders at the top, no reward or alarm makes room for a hit or a click (only
+// for its own rank, where the sum needs it), no sound makes room for one that ranks
+// lower, and where no effect sounds the music sits at its level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,6 +193,11 @@ protected:
         std::string error;
         opened = chain.OpenMusic(TestSupport::GameDir(), error);
         EXPECT_TRUE(opened) << error;
+        // The tunes' phase against the typist's keys is chance: PLINDOR_MUSIC_DELAY_MS plays
+        // the music that much later (make sound-phases walks the rows through several).
+        if (const char* delay = std::getenv("PLINDOR_MUSIC_DELAY_MS"))
+            chain.DelayMusic(static_cast<uint32_t>(std::max(0, std::atoi(delay))) * 44100u / 1000u);
+        chain.Device().GetMixer()->SetLog(Platform::SoundLog::FromEnvironment());
         for (int id = 0; id < GameAssets::NUM_SOUNDS; ++id)
             EXPECT_TRUE(chain.Sounds().LoadSoundFile(id, TestSupport::GameDir() + "/sounds/" + GameAssets::SOUND_NAMES[id]))
                 << GameAssets::SOUND_NAMES[id];
@@ -333,9 +338,9 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
-    // Every reward is heard at its own level: none made room for another sound,
-    // started with it or over it; every click too, so that neighbouring keys sound
-    // alike; and no sound made room for one that ranks lower but a hit for a click.
+    // Rewards and alarms never make room for a hit or a click, only among themselves
+    // where the sum needs it; clicks never, so that neighbouring keys sound alike; and
+    // no sound made room for one that ranks lower but a hit for a click.
     const Platform::Mixer::PileActivity piles = mixer.GetPileActivity();
     const char* const purposeNames[] = {"clicks", "hits", "rewards", "alarms"};
     for (int p = 0; p < Platform::kSoundPurposes; ++p) {
@@ -349,7 +354,10 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     }
     EXPECT_EQ(piles.Of(SoundPurpose::Click).lowered, 0u) << "a click turned down";
     EXPECT_GT(piles.Of(SoundPurpose::Reward).started, 10u) << "too few rewards to tell";
-    EXPECT_EQ(piles.Of(SoundPurpose::Reward).lowered, 0u) << "a reward turned down";
+    EXPECT_EQ(piles.Of(SoundPurpose::Reward).lowered, piles.Of(SoundPurpose::Reward).loweredAmongRank)
+        << "a reward turned down for a hit or a click";
+    EXPECT_EQ(piles.Of(SoundPurpose::Alarm).lowered, piles.Of(SoundPurpose::Alarm).loweredAmongRank)
+        << "an alarm turned down for a hit or a click";
     // At the starting volumes, the music bed's level where no effect sounds.
     if (!busy.full) {
         ASSERT_GT(quietLeft.size(), static_cast<size_t>(5 * Dsp::kRate)) << "too little music without effects to measure";

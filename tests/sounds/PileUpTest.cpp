@@ -2,7 +2,7 @@
 // effects, with the purposes the game gives them, started through its sound manager in
 // the audio blocks the game starts them in, over the level's tune, through the real
 // mixer and its limiter. Each row says which sound ends up on top, and how loud each is
-// heard against the same sound alone: a reward is never the one turned down for the
+// heard against the same sound alone: a reward or an alarm is never the one turned down for the
 // hit or click it starts with, a click never gives way (a hit makes room for it), two
 // clicks of a rollover or of one word and the next come out within 1 dB of each other
 // whichever take each plays, and the limiter stays within its depth.
@@ -52,6 +52,10 @@ struct Pile {
     std::vector<Level> levels;  // more bounds, besides the top's
     // Two starts heard within 1 dB of each other (the same one twice: none).
     size_t evenA = 0, evenB = 0;
+    int tune = 0; // the order position of the tune under it
+    // Where what gives way can keep the sum under the ceiling, the limiter's depth it
+    // leaves at most (dB), at both sliders; 0 for the goal alone.
+    double limiterDb = 0.0;
 };
 
 const Pile kPiles[] = {
@@ -74,6 +78,21 @@ const Pile kPiles[] = {
     {"ClickAfterAKill", {{SOUND_TYPE, 0}, {SOUND_SHARKDIES, 0}, {SOUND_TYPE2, 6}}, 2, {{0, -0.05, 0.1}, {1, -6.5, 0.1}}, 0, 2},
     // Two kills in one update: the harder-striking shark on top.
     {"TwoKills", {{SOUND_PIRANHADIES1, 0}, {SOUND_SHARKDIES, 0}}, 1, {{0, -6.5, 0.1}}},
+    // The boss's torpedo and sonar ping and two explosions over its tune: alarms make
+    // room among themselves, the later ones by just what the ceiling needs, the torpedo
+    // sounding on at its level.
+    {"AlarmsOverTheBossTune",
+     {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_SONARPING1, 4}, {SOUND_EXPLOSION, 18}, {SOUND_EXPLOSION, 22}},
+     0, {{1, -6.5, 0.1}, {2, -6.5, 0.1}, {3, -6.5, 0.1}}, 0, 0, 48},
+    // Started in one block with a click, they give way together by what the sum needs,
+    // and the limiter is left no more than half a dB; the click keeps its level.
+    {"TorpedoAndSonarInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_SONARPING1, 0}, {SOUND_TYPE, 0}}, 2,
+     {{0, -6.5, 0.1}, {1, -6.5, 0.1}}, 0, 0, 48, 0.5},
+    // Copies of one effect started in one block are one sound twice as loud: neither
+    // is cut against the other, whatever else sounds.
+    {"TwoExplosionsInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_EXPLOSION, 3}, {SOUND_EXPLOSION, 3}}, 0,
+     {{1, -6.5, 0.1}}, 1, 2, 48},
+    {"TwoKillsOfOneShark", {{SOUND_SHARKDIES, 0}, {SOUND_SHARKDIES, 0}}, 0, {{1, -0.05, 0.1}}, 0, 1},
 };
 
 // Where in the tune's bars the pile lands.
@@ -96,6 +115,7 @@ protected:
             ASSERT_TRUE(chain.Sounds().LoadSoundFile(id, TestSupport::GameDir() + "/sounds/" + GameAssets::SOUND_NAMES[id]))
                 << GameAssets::SOUND_NAMES[id];
         DeclareSounds(&chain.Sounds());
+        chain.Device().GetMixer()->SetLog(Platform::SoundLog::FromEnvironment());
         const double volume = GetParam().full ? 1.0 : kDefaultSfxVolume;
         chain.Sounds().SetVolume(volume);
         chain.Music()->SetVolume(GetParam().full ? 1.0 : kDefaultMusicVolume);
@@ -142,7 +162,7 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
     for (size_t i = 0; i < pile.starts.size(); ++i)
         alone.push_back(AloneEnergy(pile.starts[i].sound, aloneLufs[i]));
 
-    chain.Music()->PlayMusic(0, 0, false);
+    chain.Music()->PlayMusic(0, pile.tune, false);
     double worstLimiterDb = 0.0;
     for (double placement : kPlacements) {
         Dsp::Signal left, right;
@@ -202,6 +222,9 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
         }
     }
     EXPECT_LE(-worstLimiterDb, GetParam().full ? kFullDeepestDb : kDefaultDeepestDb);
+    if (pile.limiterDb > 0.0) {
+        EXPECT_LE(-worstLimiterDb, pile.limiterDb) << "the limiter cut what giving way could have spared";
+    }
 }
 
 namespace {

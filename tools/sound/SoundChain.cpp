@@ -53,13 +53,23 @@ bool GameSoundChain::OpenMusic(const std::string& programFolder, std::string& er
         error = "the music library cannot load " + module;
         return false;
     }
-    mDevice->GetMixer()->AddSource(&Pull, reinterpret_cast<void*>(mRender));
+    mDevice->GetMixer()->AddSource(&Pull, this);
     return true;
 }
 
-int GameSoundChain::Pull(int16_t* out, int frames, void* render)
+int GameSoundChain::Pull(int16_t* out, int frames, void* chain)
 {
-    return reinterpret_cast<MusicRenderFn>(render)(out, frames);
+    GameSoundChain& self = *static_cast<GameSoundChain*>(chain);
+    if (self.mMusicDelay.empty())
+        return self.mRender(out, frames);
+    const size_t samples = 2 * static_cast<size_t>(std::max(frames, 0));
+    std::vector<int16_t> now(samples, 0);
+    const int got = std::clamp(self.mRender(now.data(), frames), 0, frames);
+    std::fill(now.begin() + 2 * got, now.end(), 0);
+    self.mMusicDelay.insert(self.mMusicDelay.end(), now.begin(), now.end());
+    std::copy_n(self.mMusicDelay.begin(), samples, out);
+    self.mMusicDelay.erase(self.mMusicDelay.begin(), self.mMusicDelay.begin() + static_cast<long>(samples));
+    return frames;
 }
 
 void GameSoundChain::Record(size_t frames, Dsp::Signal& left, Dsp::Signal& right)

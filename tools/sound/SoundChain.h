@@ -4,6 +4,7 @@
 // volumes and summed by one mixer that is rendered by hand. What it records is what
 // the game sends to the speakers.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ public:
 
     // Renders frames in the blocks the audio device asks for.
     void Record(size_t frames, Dsp::Signal& left, Dsp::Signal& right);
+    // From now on the music reaches the mixer `frames` later than the library renders
+    // it, silence first: the tunes then fall against the effects in another phase.
+    void DelayMusic(uint32_t frames) { mMusicDelay.assign(2 * static_cast<size_t>(frames), 0); }
 
     // A game may borrow both; it must let go of them before the chain goes.
     DSoundManager& Sounds() { return *mSounds; }
@@ -46,13 +50,14 @@ public:
     static constexpr uint32_t kDeviceBlock = 1024;
 
 private:
-    static int Pull(int16_t* out, int frames, void* render);
+    static int Pull(int16_t* out, int frames, void* chain);
 
     Platform::SharedLibrary mLibrary;
     MusicRenderFn mRender = nullptr;
     Platform::OfflineAudioDevice* mDevice = nullptr; // owned by the sound manager
     std::unique_ptr<DSoundManager> mSounds;
     std::unique_ptr<BassMusicInterface> mMusic;
+    std::deque<int16_t> mMusicDelay; // what the library rendered and the mixer has yet to get
 };
 
 } // namespace Zant
