@@ -48,6 +48,8 @@ constexpr size_t STEPS_SHOWN = 40;
 // Game time a text cut or in a fade must stand still before it is judged: long
 // enough for a word swimming in at a creature's pace to move on.
 constexpr int STILL_MS = 300;
+// The sought place a game played far is for.
+const char* const BOSS = "a boss";
 
 // A fault's kind: its line with the numbers left out (where, when, how many), so
 // that the same fault met at another place or moment is the same kind, and any
@@ -64,8 +66,8 @@ std::string KindOf(const std::string& line)
 } // namespace
 
 RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
-                           const WalkPlan& plan)
-    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mRandom(plan.seed), mFar(plan.seed ^ 0x5eedfa11u)
+                           const WalkPlan& plan, WalkReach& reach)
+    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mReach(reach), mRandom(plan.seed), mFar(plan.seed ^ 0x5eedfa11u)
 {
 }
 
@@ -283,16 +285,32 @@ void RandomPlayer::Click(bool controlsOnly)
             targets = only(difficulty->Button(mPlan.difficulty));
     if (targets.empty())
         return;
-    // Controls are clicked more often than the screens they lie on.
+    // A row picked in a dialog is mostly confirmed next: the player chose it to go on.
+    const bool confirm = mRowPicked && question == nullptr && Random(3) != 0;
+    mRowPicked = false;
+    if (confirm)
+        for (Widget* w : mApp.mWidgetManager->mWidgets)
+            if (auto* dialog = dynamic_cast<Zant::Dialog*>(w); dialog != nullptr && dialog->mVisible &&
+                std::any_of(targets.begin(), targets.end(),
+                            [&](const Target& t) { return t.widget == dialog->mYesButton; }))
+                targets = only(dialog->mYesButton);
+    // Controls are clicked more often than the screens they lie on, and one seldom
+    // tried more often than one tried many times: a player finds out what a control
+    // does, and so gets to every screen and dialog the game has.
     std::vector<int> weights;
     int total = 0;
-    for (const Target& t : targets)
-        total += weights.emplace_back(t.width * t.height >= SCREEN_AREA ? 1 : 6);
+    for (const Target& t : targets) {
+        const int base = t.width * t.height >= SCREEN_AREA ? 8 : 48;
+        const auto tried = mClicked.find(t.name);
+        total += weights.emplace_back(std::max(1, base * 4 / (4 + (tried != mClicked.end() ? tried->second : 0))));
+    }
     int pick = Random(total);
     size_t i = 0;
     while (pick >= weights[i])
         pick -= weights[i++];
     const Target& t = targets[i];
+    ++mClicked[t.name];
+    mRowPicked = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA;
     const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
     const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
     const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
@@ -388,6 +406,22 @@ void RandomPlayer::ActOnScreen()
     }
 }
 
+void RandomPlayer::TutorType(const Zant::TypingTutor& tutor)
+{
+    char c = char('a' + Random(26));
+    if (Random(100) < mAccuracy)
+        c = tutor.mExpectedChar;
+    Log(std::string("tutor type ") + (c == ' ' ? std::string("space") : std::string(1, c)));
+    if (c >= 'a' && c <= 'z')
+        Key(c - 'a' + 'A', c);
+    else if (c >= 'A' && c <= 'Z')
+        Key(c, c);
+    else if (c == ' ')
+        Key(KEY_SPACE, ' ');
+    else
+        Key(0, c);
+}
+
 bool RandomPlayer::HeadForBoss()
 {
     Zant::MapScreen* chart = mApp.mMapScreen;
@@ -446,6 +480,13 @@ void RandomPlayer::Act()
     if (mUpdate < mNextAction || mFocusBackAt >= 0)
         return;
     if (Playing() && mApp.mBoard->mPlayer != nullptr) {
+        // A game played far has done its work once a boss was met and the board has
+        // none left: the player heads home to see the rest of the game.
+        if (mFarGame && mApp.mBoard->mBoss == nullptr && mReach.LongestVisit(BOSS) >= WalkReach::LONG_VISIT) {
+            Log("home: a boss was met");
+            mFarGame = false;
+            mHomeAfter = 0;
+        }
         // Typing at the pace of this stretch: 60 s of 100 updates over five letters a word.
         const int r = Random(1000);
         const bool homeward = mUpdate - mLastMenu > mHomeAfter;
@@ -482,15 +523,25 @@ void RandomPlayer::Act()
         }
         return;
     }
-    if (mApp.mTypingTutor != nullptr && mApp.CountDialogs() == 0 && Random(3) != 0) {
-        const char c = char('a' + Random(26));
-        Log(std::string("tutor type ") + c);
-        Key(c - 'a' + 'A', c);
-        mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
+    if (mApp.mTypingTutor != nullptr && mApp.CountDialogs() == 0) {
+        // One who has begun a lesson or the test mostly types it to its end, the
+        // letters the tutor asks for at his pace and accuracy; before, he looks round
+        // the tutor's buttons as often as he types.
+        const Zant::TypingTutor& tutor = *mApp.mTypingTutor;
+        const bool typing = tutor.mState == Zant::TypingTutor::STATE_TYPING;
+        if (typing ? Random(1000) != 0 : Random(3) != 0) {
+            TutorType(tutor);
+            mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
+            return;
+        }
+    }
+    // A screen or dialog not yet read is read first: it stays until a still text on
+    // it has stood long enough to be judged. (A short walk rather sees much quickly.)
+    if (mPlan.reachFar && mReach.Unread(mShown) && !mApp.mQuitPending) {
+        mNextAction = mUpdate + 10 + Random(40);
         return;
     }
-    // Chosen apart from the walk's own draws, which stay as they were.
-    if (!(mFarGame && mFar.Next() % 2 == 0 && HeadForBoss()))
+    if (!(mFarGame && HeadForBoss()))
         ActOnScreen();
     mNextAction = mUpdate + 10 + Random(70);
 }
@@ -519,8 +570,9 @@ void RandomPlayer::Step()
         // Now and then a game played well and long, so that a long walk gets past the
         // first levels to the bosses; drawn apart from the walk's own choices, which
         // stay as they were in every other game.
+        // One who has yet to meet a boss plays every game for one.
         if (mPlan.reachFar && !mGameDrawn)
-            mFarGame = mFar.Next() % 3 == 0;
+            mFarGame = mFar.Next() % 3 == 0 || mReach.LongestVisit(BOSS) < WalkReach::LONG_VISIT;
         mGameDrawn = true;
         if (mFarGame) {
             mHomeAfter = mPlan.stuckUpdates - 6000;
@@ -533,6 +585,8 @@ void RandomPlayer::Step()
     mChecker.DrawDirty();
     if (++mFrames % mPlan.checkEvery == 0) {
         ++mResult.checkedFrames;
+        mShown = TestSupport::PlacesShown(mApp);
+        mReach.Note(mShown, mPlan.checkEvery);
         const std::vector<std::string> faults = mChecker.Check();
         if (!faults.empty()) {
             // Where it was met is part of its kind: the same text drawn over in the abyss

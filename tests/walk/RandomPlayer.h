@@ -17,8 +17,10 @@
 
 #include "framework/util/MersenneTwister.h"
 #include "platform/Window.h"
+#include "tests/walk/WalkReach.h"
 
 namespace Zant {
+class TypingTutor;
 class WinBTApp;
 class Widget;
 } // namespace Zant
@@ -39,7 +41,10 @@ struct WalkPlan {
     int stuckUpdates = 90000; // longest time away from the menu
     std::string shots = "walk"; // folder of the frames saved on a fault
     bool keepGoing = false;      // a fault is noted (once of its kind) and the walk goes on
-    bool reachFar = false;       // one game in three from the menu played well and long (to the bosses)
+    // A long walk's player: one game in three from the menu, and every game until a
+    // boss was met, played well and long (to the bosses); a screen or dialog not yet
+    // read stays until its still texts could be judged.
+    bool reachFar = false;
 };
 
 struct WalkResult {
@@ -54,8 +59,9 @@ struct WalkResult {
 
 class RandomPlayer {
 public:
+    // The places shown at each checked frame are noted in reach.
     RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
-                 const WalkPlan& plan);
+                 const WalkPlan& plan, WalkReach& reach);
     WalkResult Run();
 
 private:
@@ -63,6 +69,7 @@ private:
     void Act();
     void Type();
     void ActOnScreen();
+    void TutorType(const Zant::TypingTutor& tutor);
     // On the chart, a game played far takes the course nearest a boss: true when it
     // chose or went on.
     bool HeadForBoss();
@@ -89,6 +96,10 @@ private:
     Platform::FakeClock& mClock;
     TestSupport::FrameChecker& mChecker;
     WalkPlan mPlan;
+    WalkReach& mReach;
+    std::vector<std::string> mShown;        // the places shown at the last checked frame
+    std::map<std::string, int> mClicked;    // clicks on each target, by its name
+    bool mRowPicked = false;                // the last click picked a row of a list
     WalkResult mResult;
     Zant::MersenneTwister mRandom;
     Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom
