@@ -21,6 +21,7 @@
 #include "game/common/Config.h"
 #include "game/shell/MapScreen.h"
 #include "game/shell/MenuScreen.h"
+#include "game/shell/NewUserDialog.h"
 #include "game/shell/XWidget.h"
 #include "game/shell/TabbedWidget.h"
 #include "game/shell/TypingTutor.h"
@@ -286,8 +287,8 @@ void RandomPlayer::Click(bool controlsOnly)
     if (targets.empty())
         return;
     // A row picked in a dialog is mostly confirmed next: the player chose it to go on.
-    const bool confirm = mRowPicked && question == nullptr && Random(3) != 0;
-    mRowPicked = false;
+    const bool confirm = mConfirmDue && question == nullptr && Random(3) != 0;
+    mConfirmDue = false;
     if (confirm)
         for (Widget* w : mApp.mWidgetManager->mWidgets)
             if (auto* dialog = dynamic_cast<Zant::Dialog*>(w); dialog != nullptr && dialog->mVisible &&
@@ -310,7 +311,7 @@ void RandomPlayer::Click(bool controlsOnly)
         pick -= weights[i++];
     const Target& t = targets[i];
     ++mClicked[t.name];
-    mRowPicked = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA;
+    mConfirmDue = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA;
     const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
     const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
     const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
@@ -361,6 +362,24 @@ void RandomPlayer::ActOnScreen()
     const int r = Random(100);
     if (mApp.mQuitPending && mApp.FindDialog(MESSAGE_ID) != nullptr) {
         Click(true);
+        return;
+    }
+    // A row picked or a name typed is mostly followed by the click that confirms it.
+    if (mConfirmDue) {
+        Click(false);
+        return;
+    }
+    // A new player's empty name field gets a name.
+    if (auto* newUser = dynamic_cast<Zant::NewUserDialog*>(mApp.FindDialog(Zant::NewUserDialog::DIALOG_ID));
+        newUser != nullptr && newUser->GetName().empty() && Random(2) == 0) {
+        std::string name;
+        for (int i = 0, n = 3 + Random(5); i < n; ++i) {
+            const char c = char('a' + Random(26));
+            Key(c - 'a' + 'A', c);
+            name += c;
+        }
+        Log("type the name " + name);
+        mConfirmDue = true;
         return;
     }
     if (r < 55) {
@@ -525,11 +544,11 @@ void RandomPlayer::Act()
     }
     if (mApp.mTypingTutor != nullptr && mApp.CountDialogs() == 0) {
         // One who has begun a lesson or the test mostly types it to its end, the
-        // letters the tutor asks for at his pace and accuracy; before, he looks round
-        // the tutor's buttons as often as he types.
+        // letters the tutor asks for at his pace and accuracy; before, he mostly looks
+        // round the tutor's buttons (other lessons, options) and now and then begins.
         const Zant::TypingTutor& tutor = *mApp.mTypingTutor;
         const bool typing = tutor.mState == Zant::TypingTutor::STATE_TYPING;
-        if (typing ? Random(1000) != 0 : Random(3) != 0) {
+        if (typing ? Random(1000) != 0 : Random(3) == 0) {
             TutorType(tutor);
             mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
             return;
@@ -576,7 +595,7 @@ void RandomPlayer::Step()
         mGameDrawn = true;
         if (mFarGame) {
             mHomeAfter = mPlan.stuckUpdates - 6000;
-            mWpm = 120 + mFar.Next() % 61;
+            mWpm = 150 + mFar.Next() % 61;
             mAccuracy = 97 + mFar.Next() % 4;
         }
         Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +

@@ -99,7 +99,7 @@ private:
     WalkReach& mReach;
     std::vector<std::string> mShown;        // the places shown at the last checked frame
     std::map<std::string, int> mClicked;    // clicks on each target, by its name
-    bool mRowPicked = false;                // the last click picked a row of a list
+    bool mConfirmDue = false;               // a row was picked or a name typed, not yet confirmed
     WalkResult mResult;
     Zant::MersenneTwister mRandom;
     Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom

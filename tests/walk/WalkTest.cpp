@@ -40,9 +40,10 @@ void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSuppor
 {
     constexpr int TITLE_UPDATES = 300;
     constexpr int CHECK_EVERY = 20;
-    // An installation shared for a while: its list of players is full, so that the
-    // walk meets the dialog that deletes one (and, once one is gone, makes one).
-    for (const char* name : {"Ben", "Cy", "Dot", "Eve"}) {
+    // An installation shared for a while: its list of players is one short of full, so
+    // that the walk meets the dialog that makes one and, once made, the one that
+    // deletes one.
+    for (const char* name : {"Ben", "Cy", "Dot"}) {
         auto* player = new Zant::UserProfile(&app);
         player->mName = name;
         app.mProfileMgr->AddUserProfile(player);
