@@ -11,6 +11,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
@@ -49,6 +50,8 @@ constexpr size_t STEPS_SHOWN = 40;
 // Game time a text cut or in a fade must stand still before it is judged: long
 // enough for a word swimming in at a creature's pace to move on.
 constexpr int STILL_MS = 300;
+// How long a dive in the abyss played far goes on before the player heads home.
+constexpr int ABYSS_FAR_UPDATES = 30000;
 // The sought place a game played far is for.
 const char* const BOSS = "a boss";
 
@@ -269,6 +272,12 @@ std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
     return targets;
 }
 
+std::string RandomPlayer::Tried(const Target& t)
+{
+    // Controls of one kind (the menu's buttons) are told apart by where they stand.
+    return t.name + " at " + std::to_string(t.x) + "," + std::to_string(t.y);
+}
+
 void RandomPlayer::Click(bool controlsOnly)
 {
     std::vector<Target> targets = Targets(controlsOnly);
@@ -302,7 +311,7 @@ void RandomPlayer::Click(bool controlsOnly)
     int total = 0;
     for (const Target& t : targets) {
         const int base = t.width * t.height >= SCREEN_AREA ? 8 : 48;
-        const auto tried = mClicked.find(t.name);
+        const auto tried = mClicked.find(Tried(t));
         total += weights.emplace_back(std::max(1, base * 4 / (4 + (tried != mClicked.end() ? tried->second : 0))));
     }
     int pick = Random(total);
@@ -310,16 +319,19 @@ void RandomPlayer::Click(bool controlsOnly)
     while (pick >= weights[i])
         pick -= weights[i++];
     const Target& t = targets[i];
-    ++mClicked[t.name];
-    mConfirmDue = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA;
+    ++mClicked[Tried(t)];
     const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
     const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
     const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
     Log("click " + t.name + " at " + std::to_string(x) + "," + std::to_string(y));
     ++mResult.clicks;
+    const int dialogs = mApp.CountDialogs();
     Send(Msg::MouseMove, 0, at);
     Send(Msg::LButtonDown, 0, at);
     Send(Msg::LButtonUp, 0, at);
+    // A row that opened a dialog of its own has nothing left to confirm.
+    mConfirmDue = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA &&
+                  mApp.CountDialogs() == dialogs;
 }
 
 void RandomPlayer::Type()
@@ -371,7 +383,8 @@ void RandomPlayer::ActOnScreen()
     }
     // A new player's empty name field gets a name.
     if (auto* newUser = dynamic_cast<Zant::NewUserDialog*>(mApp.FindDialog(Zant::NewUserDialog::DIALOG_ID));
-        newUser != nullptr && newUser->GetName().empty() && Random(2) == 0) {
+        newUser != nullptr && mApp.mWidgetManager->mFocusWidget == static_cast<Widget*>(newUser->mEditWidget) &&
+        newUser->GetName().empty() && Random(2) == 0) {
         std::string name;
         for (int i = 0, n = 3 + Random(5); i < n; ++i) {
             const char c = char('a' + Random(26));
@@ -589,12 +602,15 @@ void RandomPlayer::Step()
         // Now and then a game played well and long, so that a long walk gets past the
         // first levels to the bosses; drawn apart from the walk's own choices, which
         // stay as they were in every other game.
-        // One who has yet to meet a boss plays every game for one.
+        // One who has yet to meet a boss plays every adventure for one.
         if (mPlan.reachFar && !mGameDrawn)
-            mFarGame = mFar.Next() % 3 == 0 || mReach.LongestVisit(BOSS) < WalkReach::LONG_VISIT;
+            mFarGame = mFar.Next() % 3 == 0 ||
+                       (!mApp.mBoard->IsAbyss() && mReach.LongestVisit(BOSS) < WalkReach::LONG_VISIT);
         mGameDrawn = true;
         if (mFarGame) {
-            mHomeAfter = mPlan.stuckUpdates - 6000;
+            // An adventure takes its time to a boss; a dive in the abyss meets its
+            // creatures from the start and leaves the rest of the walk its time.
+            mHomeAfter = mApp.mBoard->IsAbyss() ? ABYSS_FAR_UPDATES : mPlan.stuckUpdates - 6000;
             mWpm = 150 + mFar.Next() % 61;
             mAccuracy = 97 + mFar.Next() % 4;
         }

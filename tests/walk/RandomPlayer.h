@@ -90,6 +90,8 @@ private:
         std::string name;
     };
     std::vector<Target> Targets(bool controlsOnly) const;
+    // The name a target's tries are counted under.
+    static std::string Tried(const Target& t);
     int Random(int n) { return int(mRandom.Next() % uint32_t(n)); }
 
     Zant::WinBTApp& mApp;

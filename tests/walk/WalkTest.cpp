@@ -42,14 +42,18 @@ void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSuppor
     constexpr int CHECK_EVERY = 20;
     // An installation shared for a while: its list of players is one short of full, so
     // that the walk meets the dialog that makes one and, once made, the one that
-    // deletes one.
-    for (const char* name : {"Ben", "Cy", "Dot"}) {
+    // deletes one. Each has dived in the abyss before, which offers them its list of
+    // depths to start from.
+    struct Known {
+        const char* name;
+        int bestDepth;
+    };
+    for (const Known& known : {Known{"Ben", 800}, Known{"Cy", 2000}, Known{"Dot", 400}}) {
         auto* player = new Zant::UserProfile(&app);
-        player->mName = name;
+        player->mName = known.name;
+        player->mBestDepth = known.bestDepth;
         app.mProfileMgr->AddUserProfile(player);
     }
-    // Its player has dived in the abyss before: the abyss offers its list of depths
-    // to start from.
     if (app.mCurProfile != nullptr)
         app.mCurProfile->mBestDepth = 1300;
     for (int update = 0; update < TITLE_UPDATES; ++update) {
