@@ -150,17 +150,9 @@ void RandomPlayer::Send(Msg message, int64_t p1, int64_t p2)
 void RandomPlayer::Key(int vk, int ch)
 {
     ++mResult.keys;
-    // A rollover: the key held from before comes up after this one went down.
-    Send(Msg::KeyDown, vk);
-    if (ch != 0)
-        Send(Msg::Char, ch);
-    if (mHeldKey != 0)
-        Send(Msg::KeyUp, mHeldKey);
-    mHeldKey = 0;
-    if (Random(100) < 30)
-        mHeldKey = vk;
-    else
-        Send(Msg::KeyUp, vk);
+    const bool hold = Random(100) < 30;
+    for (const Rollover::Message& m : mHands.Press(vk, ch, hold))
+        Send(m.message, m.key);
 }
 
 bool RandomPlayer::Playing() const
@@ -376,12 +368,12 @@ void RandomPlayer::ActOnScreen()
         Click(true);
         return;
     }
-    // A row picked or a name typed is mostly followed by the click that confirms it.
+    // A row picked is mostly followed by the click that confirms it.
     if (mConfirmDue) {
         Click(false);
         return;
     }
-    // A new player's empty name field gets a name.
+    // A new player's empty name field gets a name, and Enter.
     if (auto* newUser = dynamic_cast<Zant::NewUserDialog*>(mApp.FindDialog(Zant::NewUserDialog::DIALOG_ID));
         newUser != nullptr && mApp.mWidgetManager->mFocusWidget == static_cast<Widget*>(newUser->mEditWidget) &&
         newUser->GetName().empty() && Random(2) == 0) {
@@ -391,8 +383,8 @@ void RandomPlayer::ActOnScreen()
             Key(c - 'a' + 'A', c);
             name += c;
         }
-        Log("type the name " + name);
-        mConfirmDue = true;
+        Key(KEY_ENTER, KEY_ENTER);
+        Log("type the name " + name + " and Enter");
         return;
     }
     if (r < 55) {

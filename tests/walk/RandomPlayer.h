@@ -17,6 +17,7 @@
 
 #include "framework/util/MersenneTwister.h"
 #include "platform/Window.h"
+#include "tests/walk/Rollover.h"
 #include "tests/walk/WalkReach.h"
 
 namespace Zant {
@@ -101,7 +102,7 @@ private:
     WalkReach& mReach;
     std::vector<std::string> mShown;        // the places shown at the last checked frame
     std::map<std::string, int> mClicked;    // clicks on each target, by its name
-    bool mConfirmDue = false;               // a row was picked or a name typed, not yet confirmed
+    bool mConfirmDue = false;               // a row was picked, not yet confirmed
     WalkResult mResult;
     Zant::MersenneTwister mRandom;
     Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom
@@ -113,7 +114,7 @@ private:
     int mLastMenu = 0;
     int mWpm = 60;
     int mAccuracy = 90;
-    int mHeldKey = 0;     // a key still down, released after the next (a rollover)
+    Rollover mHands;
     int mFocusBackAt = -1; // the window gets the focus back at this update
     int mHomeAfter = 0;   // updates in a game before the player heads back to the menu
     bool mDone = false;
