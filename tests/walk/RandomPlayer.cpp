@@ -71,7 +71,8 @@ std::string KindOf(const std::string& line)
 
 RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
                            const WalkPlan& plan, WalkReach& reach)
-    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mReach(reach), mRandom(plan.seed), mFar(plan.seed ^ 0x5eedfa11u)
+    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mReach(reach), mRandom(plan.seed),
+      mFar(plan.seed ^ 0x5eedfa11u)
 {
 }
 
@@ -592,9 +593,8 @@ void RandomPlayer::Step()
         mWpm = 30 + Random(171);
         mAccuracy = 70 + Random(31);
         // Now and then a game played well and long, so that a long walk gets past the
-        // first levels to the bosses; drawn apart from the walk's own choices, which
-        // stay as they were in every other game.
-        // One who has yet to meet a boss plays every adventure for one.
+        // first levels to the bosses (drawn apart from the walk's other choices); one
+        // who has yet to meet a boss plays every adventure so.
         if (mPlan.reachFar && !mGameDrawn)
             mFarGame = mFar.Next() % 3 == 0 ||
                        (!mApp.mBoard->IsAbyss() && mReach.LongestVisit(BOSS) < WalkReach::LONG_VISIT);

@@ -7,7 +7,9 @@
 // frame; the frame checks (FrameChecks.h) run on every few frames. The game must
 // never get stuck (the menu is reached again) and leave no widget in the manager
 // after its screen went. The first fault ends the walk, printed with the seed and
-// the steps that replay it.
+// the steps that replay it. A long walk's player goes for what he has not yet seen:
+// he tries the controls he has seldom tried, reads a screen new to him before he
+// acts, and plays for a boss until he has met one (WalkReach.h).
 #include <cstdint>
 #include <deque>
 #include <fstream>
