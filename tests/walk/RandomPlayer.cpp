@@ -590,6 +590,10 @@ void RandomPlayer::Step()
     if (newBoard) {
         ++mResult.levelsPlayed;
         mHomeAfter = 12000 + Random(30000);
+        // While a screen or dialog no game shows is still to be seen, a game played
+        // for its own sake is a short one.
+        if (mPlan.reachFar && mReach.MissedOutsideGames())
+            mHomeAfter = 3000 + Random(6000);
         mWpm = 30 + Random(171);
         mAccuracy = 70 + Random(31);
         // Now and then a game played well and long, so that a long walk gets past the

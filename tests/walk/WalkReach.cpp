@@ -20,14 +20,14 @@ const std::vector<SoughtPlace> SOUGHT_PLACES = {
     {"the typing test", {"tutor: test"}},
     {"the typing test's result", {"tutor: test, results"}},
     {"options from the tutor", {"tutor:", "dialog Zant::OptionsDialog"}},
-    {"the adventure", {"board: adventure"}},
-    {"a shipwreck", {"board: shipwreck"}},
-    {"a boss", {"board: boss"}},
-    {"a level's end", {"board: level end"}},
-    {"the chart", {"chart"}},
-    {"game over", {"dialog Zant::GameOverDialog"}},
+    {"the adventure", {"board: adventure"}, true},
+    {"a shipwreck", {"board: shipwreck"}, true},
+    {"a boss", {"board: boss"}, true},
+    {"a level's end", {"board: level end"}, true},
+    {"the chart", {"chart"}, true},
+    {"game over", {"dialog Zant::GameOverDialog"}, true},
     {"the abyss's list", {"dialog Zant::AbyssModeDialog"}},
-    {"the abyss", {"board: abyss"}},
+    {"the abyss", {"board: abyss"}, true},
 };
 
 bool WalkReach::Shows(const SoughtPlace& place, const std::vector<std::string>& shown)
@@ -75,6 +75,13 @@ std::vector<std::string> WalkReach::Missed() const
         if (LongestVisit(place.name) < LONG_VISIT)
             missed.push_back(place.name);
     return missed;
+}
+
+bool WalkReach::MissedOutsideGames() const
+{
+    return std::any_of(SOUGHT_PLACES.begin(), SOUGHT_PLACES.end(), [&](const SoughtPlace& place) {
+        return !place.inGame && LongestVisit(place.name) < LONG_VISIT;
+    });
 }
 
 std::string WalkReach::Report() const

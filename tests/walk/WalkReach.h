@@ -14,6 +14,7 @@ namespace Walk {
 struct SoughtPlace {
     const char* name;
     std::vector<const char*> parts;
+    bool inGame = false; // shown by a game in play (reached by playing on)
 };
 extern const std::vector<SoughtPlace> SOUGHT_PLACES;
 
@@ -32,6 +33,8 @@ public:
     bool Unread(const std::vector<std::string>& shown) const;
     // The sought places with no long visit yet, in the order of the list.
     std::vector<std::string> Missed() const;
+    // Whether a place no game in play shows has no long visit yet.
+    bool MissedOutsideGames() const;
     // Each sought place's longest visit, one a line.
     std::string Report() const;
 

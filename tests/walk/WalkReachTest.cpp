@@ -84,3 +84,25 @@ TEST(WalkReach, EveryPlaceOfTheGameIsSought)
         reach.Note(all, 20);
     EXPECT_TRUE(reach.Missed().empty()) << reach.Report();
 }
+
+TEST(WalkReach, PlacesOutsideGamesAreToldApart)
+{
+    Walk::WalkReach reach;
+    EXPECT_TRUE(reach.MissedOutsideGames());
+    // Every place a game shows, long: those outside games are still to be seen.
+    Shown inGames;
+    for (const Walk::SoughtPlace& place : Walk::SOUGHT_PLACES)
+        if (place.inGame)
+            inGames.insert(inGames.end(), place.parts.begin(), place.parts.end());
+    for (int i = 0; i < 14; ++i)
+        reach.Note(inGames, 20);
+    EXPECT_TRUE(reach.MissedOutsideGames());
+    // And the others: nothing is left outside games.
+    Shown outside;
+    for (const Walk::SoughtPlace& place : Walk::SOUGHT_PLACES)
+        if (!place.inGame)
+            outside.insert(outside.end(), place.parts.begin(), place.parts.end());
+    for (int i = 0; i < 14; ++i)
+        reach.Note(outside, 20);
+    EXPECT_FALSE(reach.MissedOutsideGames()) << reach.Report();
+}
