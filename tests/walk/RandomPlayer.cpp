@@ -11,6 +11,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
+#include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/play/Board.h"
@@ -21,6 +22,7 @@
 #include "game/common/Config.h"
 #include "game/shell/MapScreen.h"
 #include "game/shell/MenuScreen.h"
+#include "game/shell/NewUserDialog.h"
 #include "game/shell/XWidget.h"
 #include "game/shell/TabbedWidget.h"
 #include "game/shell/TypingTutor.h"
@@ -48,6 +50,10 @@ constexpr size_t STEPS_SHOWN = 40;
 // Game time a text cut or in a fade must stand still before it is judged: long
 // enough for a word swimming in at a creature's pace to move on.
 constexpr int STILL_MS = 300;
+// How long a dive in the abyss played far goes on before the player heads home.
+constexpr int ABYSS_FAR_UPDATES = 30000;
+// The sought place a game played far is for.
+const char* const BOSS = "a boss";
 
 // A fault's kind: its line with the numbers left out (where, when, how many), so
 // that the same fault met at another place or moment is the same kind, and any
@@ -64,8 +70,9 @@ std::string KindOf(const std::string& line)
 } // namespace
 
 RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
-                           const WalkPlan& plan)
-    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mRandom(plan.seed), mFar(plan.seed ^ 0x5eedfa11u)
+                           const WalkPlan& plan, WalkReach& reach)
+    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mReach(reach), mRandom(plan.seed),
+      mFar(plan.seed ^ 0x5eedfa11u)
 {
 }
 
@@ -144,17 +151,9 @@ void RandomPlayer::Send(Msg message, int64_t p1, int64_t p2)
 void RandomPlayer::Key(int vk, int ch)
 {
     ++mResult.keys;
-    // A rollover: the key held from before comes up after this one went down.
-    Send(Msg::KeyDown, vk);
-    if (ch != 0)
-        Send(Msg::Char, ch);
-    if (mHeldKey != 0)
-        Send(Msg::KeyUp, mHeldKey);
-    mHeldKey = 0;
-    if (Random(100) < 30)
-        mHeldKey = vk;
-    else
-        Send(Msg::KeyUp, vk);
+    const bool hold = Random(100) < 30;
+    for (const Rollover::Message& m : mHands.Press(vk, ch, hold))
+        Send(m.message, m.key);
 }
 
 bool RandomPlayer::Playing() const
@@ -266,6 +265,12 @@ std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
     return targets;
 }
 
+std::string RandomPlayer::Tried(const Target& t)
+{
+    // Controls of one kind (the menu's buttons) are told apart by where they stand.
+    return t.name + " at " + std::to_string(t.x) + "," + std::to_string(t.y);
+}
+
 void RandomPlayer::Click(bool controlsOnly)
 {
     std::vector<Target> targets = Targets(controlsOnly);
@@ -283,24 +288,43 @@ void RandomPlayer::Click(bool controlsOnly)
             targets = only(difficulty->Button(mPlan.difficulty));
     if (targets.empty())
         return;
-    // Controls are clicked more often than the screens they lie on.
+    // A row picked in a dialog is mostly confirmed next: the player chose it to go on.
+    const bool confirm = mConfirmDue && question == nullptr && Random(3) != 0;
+    mConfirmDue = false;
+    if (confirm)
+        for (Widget* w : mApp.mWidgetManager->mWidgets)
+            if (auto* dialog = dynamic_cast<Zant::Dialog*>(w); dialog != nullptr && dialog->mVisible &&
+                std::any_of(targets.begin(), targets.end(),
+                            [&](const Target& t) { return t.widget == dialog->mYesButton; }))
+                targets = only(dialog->mYesButton);
+    // Controls are clicked more often than the screens they lie on, and one seldom
+    // tried more often than one tried many times: a player finds out what a control
+    // does, and so gets to every screen and dialog the game has.
     std::vector<int> weights;
     int total = 0;
-    for (const Target& t : targets)
-        total += weights.emplace_back(t.width * t.height >= SCREEN_AREA ? 1 : 6);
+    for (const Target& t : targets) {
+        const int base = t.width * t.height >= SCREEN_AREA ? 8 : 48;
+        const auto tried = mClicked.find(Tried(t));
+        total += weights.emplace_back(std::max(1, base * 4 / (4 + (tried != mClicked.end() ? tried->second : 0))));
+    }
     int pick = Random(total);
     size_t i = 0;
     while (pick >= weights[i])
         pick -= weights[i++];
     const Target& t = targets[i];
+    ++mClicked[Tried(t)];
     const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
     const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
     const int64_t at = Platform::PackMousePos(std::clamp(x, 0, 639), std::clamp(y, 0, 479));
     Log("click " + t.name + " at " + std::to_string(x) + "," + std::to_string(y));
     ++mResult.clicks;
+    const int dialogs = mApp.CountDialogs();
     Send(Msg::MouseMove, 0, at);
     Send(Msg::LButtonDown, 0, at);
     Send(Msg::LButtonUp, 0, at);
+    // A row that opened a dialog of its own has nothing left to confirm.
+    mConfirmDue = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA &&
+                  mApp.CountDialogs() == dialogs;
 }
 
 void RandomPlayer::Type()
@@ -345,6 +369,25 @@ void RandomPlayer::ActOnScreen()
         Click(true);
         return;
     }
+    // A row picked is mostly followed by the click that confirms it.
+    if (mConfirmDue) {
+        Click(false);
+        return;
+    }
+    // A new player's empty name field gets a name, and Enter.
+    if (auto* newUser = dynamic_cast<Zant::NewUserDialog*>(mApp.FindDialog(Zant::NewUserDialog::DIALOG_ID));
+        newUser != nullptr && mApp.mWidgetManager->mFocusWidget == static_cast<Widget*>(newUser->mEditWidget) &&
+        newUser->GetName().empty() && Random(2) == 0) {
+        std::string name;
+        for (int i = 0, n = 3 + Random(5); i < n; ++i) {
+            const char c = char('a' + Random(26));
+            Key(c - 'a' + 'A', c);
+            name += c;
+        }
+        Key(KEY_ENTER, KEY_ENTER);
+        Log("type the name " + name + " and Enter");
+        return;
+    }
     if (r < 55) {
         Click(false);
     } else if (r < 63) {
@@ -386,6 +429,22 @@ void RandomPlayer::ActOnScreen()
         Log("Tab");
         Key(9, 9);
     }
+}
+
+void RandomPlayer::TutorType(const Zant::TypingTutor& tutor)
+{
+    char c = char('a' + Random(26));
+    if (Random(100) < mAccuracy)
+        c = tutor.mExpectedChar;
+    Log(std::string("tutor type ") + (c == ' ' ? std::string("space") : std::string(1, c)));
+    if (c >= 'a' && c <= 'z')
+        Key(c - 'a' + 'A', c);
+    else if (c >= 'A' && c <= 'Z')
+        Key(c, c);
+    else if (c == ' ')
+        Key(KEY_SPACE, ' ');
+    else
+        Key(0, c);
 }
 
 bool RandomPlayer::HeadForBoss()
@@ -446,6 +505,13 @@ void RandomPlayer::Act()
     if (mUpdate < mNextAction || mFocusBackAt >= 0)
         return;
     if (Playing() && mApp.mBoard->mPlayer != nullptr) {
+        // A game played far has done its work once a boss was met and the board has
+        // none left: the player heads home to see the rest of the game.
+        if (mFarGame && mApp.mBoard->mBoss == nullptr && mReach.LongestVisit(BOSS) >= WalkReach::LONG_VISIT) {
+            Log("home: a boss was met");
+            mFarGame = false;
+            mHomeAfter = 0;
+        }
         // Typing at the pace of this stretch: 60 s of 100 updates over five letters a word.
         const int r = Random(1000);
         const bool homeward = mUpdate - mLastMenu > mHomeAfter;
@@ -482,15 +548,25 @@ void RandomPlayer::Act()
         }
         return;
     }
-    if (mApp.mTypingTutor != nullptr && mApp.CountDialogs() == 0 && Random(3) != 0) {
-        const char c = char('a' + Random(26));
-        Log(std::string("tutor type ") + c);
-        Key(c - 'a' + 'A', c);
-        mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
+    if (mApp.mTypingTutor != nullptr && mApp.CountDialogs() == 0) {
+        // One who has begun a lesson or the test mostly types it to its end, the
+        // letters the tutor asks for at his pace and accuracy; before, he mostly looks
+        // round the tutor's buttons (other lessons, options) and now and then begins.
+        const Zant::TypingTutor& tutor = *mApp.mTypingTutor;
+        const bool typing = tutor.mState == Zant::TypingTutor::STATE_TYPING;
+        if (typing ? Random(1000) != 0 : Random(3) == 0) {
+            TutorType(tutor);
+            mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
+            return;
+        }
+    }
+    // A screen or dialog not yet read is read first: it stays until a still text on
+    // it has stood long enough to be judged. (A short walk rather sees much quickly.)
+    if (mPlan.reachFar && mReach.Unread(mShown) && !mApp.mQuitPending) {
+        mNextAction = mUpdate + 10 + Random(40);
         return;
     }
-    // Chosen apart from the walk's own draws, which stay as they were.
-    if (!(mFarGame && mFar.Next() % 2 == 0 && HeadForBoss()))
+    if (!(mFarGame && HeadForBoss()))
         ActOnScreen();
     mNextAction = mUpdate + 10 + Random(70);
 }
@@ -514,17 +590,24 @@ void RandomPlayer::Step()
     if (newBoard) {
         ++mResult.levelsPlayed;
         mHomeAfter = 12000 + Random(30000);
+        // While a screen or dialog no game shows is still to be seen, a game played
+        // for its own sake is a short one.
+        if (mPlan.reachFar && mReach.MissedOutsideGames())
+            mHomeAfter = 3000 + Random(6000);
         mWpm = 30 + Random(171);
         mAccuracy = 70 + Random(31);
         // Now and then a game played well and long, so that a long walk gets past the
-        // first levels to the bosses; drawn apart from the walk's own choices, which
-        // stay as they were in every other game.
+        // first levels to the bosses (drawn apart from the walk's other choices); one
+        // who has yet to meet a boss plays every adventure so.
         if (mPlan.reachFar && !mGameDrawn)
-            mFarGame = mFar.Next() % 3 == 0;
+            mFarGame = mFar.Next() % 3 == 0 ||
+                       (!mApp.mBoard->IsAbyss() && mReach.LongestVisit(BOSS) < WalkReach::LONG_VISIT);
         mGameDrawn = true;
         if (mFarGame) {
-            mHomeAfter = mPlan.stuckUpdates - 6000;
-            mWpm = 120 + mFar.Next() % 61;
+            // An adventure takes its time to a boss; a dive in the abyss meets its
+            // creatures from the start and leaves the rest of the walk its time.
+            mHomeAfter = mApp.mBoard->IsAbyss() ? ABYSS_FAR_UPDATES : mPlan.stuckUpdates - 6000;
+            mWpm = 150 + mFar.Next() % 61;
             mAccuracy = 97 + mFar.Next() % 4;
         }
         Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +
@@ -533,6 +616,8 @@ void RandomPlayer::Step()
     mChecker.DrawDirty();
     if (++mFrames % mPlan.checkEvery == 0) {
         ++mResult.checkedFrames;
+        mShown = TestSupport::PlacesShown(mApp);
+        mReach.Note(mShown, mPlan.checkEvery);
         const std::vector<std::string> faults = mChecker.Check();
         if (!faults.empty()) {
             // Where it was met is part of its kind: the same text drawn over in the abyss

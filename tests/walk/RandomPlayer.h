@@ -7,7 +7,9 @@
 // frame; the frame checks (FrameChecks.h) run on every few frames. The game must
 // never get stuck (the menu is reached again) and leave no widget in the manager
 // after its screen went. The first fault ends the walk, printed with the seed and
-// the steps that replay it.
+// the steps that replay it. A long walk's player goes for what he has not yet seen:
+// he tries the controls he has seldom tried, reads a screen new to him before he
+// acts, and plays for a boss until he has met one (WalkReach.h).
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -17,8 +19,11 @@
 
 #include "framework/util/MersenneTwister.h"
 #include "platform/Window.h"
+#include "tests/walk/Rollover.h"
+#include "tests/walk/WalkReach.h"
 
 namespace Zant {
+class TypingTutor;
 class WinBTApp;
 class Widget;
 } // namespace Zant
@@ -39,7 +44,10 @@ struct WalkPlan {
     int stuckUpdates = 90000; // longest time away from the menu
     std::string shots = "walk"; // folder of the frames saved on a fault
     bool keepGoing = false;      // a fault is noted (once of its kind) and the walk goes on
-    bool reachFar = false;       // one game in three from the menu played well and long (to the bosses)
+    // A long walk's player: one game in three from the menu, and every game until a
+    // boss was met, played well and long (to the bosses); a screen or dialog not yet
+    // read stays until its still texts could be judged.
+    bool reachFar = false;
 };
 
 struct WalkResult {
@@ -54,8 +62,9 @@ struct WalkResult {
 
 class RandomPlayer {
 public:
+    // The places shown at each checked frame are noted in reach.
     RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
-                 const WalkPlan& plan);
+                 const WalkPlan& plan, WalkReach& reach);
     WalkResult Run();
 
 private:
@@ -63,6 +72,7 @@ private:
     void Act();
     void Type();
     void ActOnScreen();
+    void TutorType(const Zant::TypingTutor& tutor);
     // On the chart, a game played far takes the course nearest a boss: true when it
     // chose or went on.
     bool HeadForBoss();
@@ -83,12 +93,18 @@ private:
         std::string name;
     };
     std::vector<Target> Targets(bool controlsOnly) const;
+    // The name a target's tries are counted under.
+    static std::string Tried(const Target& t);
     int Random(int n) { return int(mRandom.Next() % uint32_t(n)); }
 
     Zant::WinBTApp& mApp;
     Platform::FakeClock& mClock;
     TestSupport::FrameChecker& mChecker;
     WalkPlan mPlan;
+    WalkReach& mReach;
+    std::vector<std::string> mShown;        // the places shown at the last checked frame
+    std::map<std::string, int> mClicked;    // clicks on each target, by its name
+    bool mConfirmDue = false;               // a row was picked, not yet confirmed
     WalkResult mResult;
     Zant::MersenneTwister mRandom;
     Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom
@@ -100,7 +116,7 @@ private:
     int mLastMenu = 0;
     int mWpm = 60;
     int mAccuracy = 90;
-    int mHeldKey = 0;     // a key still down, released after the next (a rollover)
+    Rollover mHands;
     int mFocusBackAt = -1; // the window gets the focus back at this update
     int mHomeAfter = 0;   // updates in a game before the player heads back to the menu
     bool mDone = false;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/profile/UserProfile.h"
 #include "game/shell/UserProfileMgr.h"
@@ -32,40 +33,74 @@ int EnvInt(const char* name, int fallback)
 }
 
 // The title screen as a player meets it at every start, while the game loads: its
-// frames checked as the walk's are. Only the long walk looks (the short ones keep
-// their time).
-void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker)
+// frames checked as the walk's are, long enough for its still texts to be judged.
+// Only the long walk looks (the short ones keep their time).
+void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker,
+             Walk::WalkReach& reach)
 {
-    constexpr int TITLE_UPDATES = 200;
-    // An installation shared for a while: its list of players is full, so that the
-    // walk meets the dialog that deletes one (and, once one is gone, makes one).
-    for (const char* name : {"Ben", "Cy", "Dot", "Eve"}) {
+    constexpr int TITLE_UPDATES = 300;
+    constexpr int CHECK_EVERY = 20;
+    // An installation shared for a while: its list of players is one short of full, so
+    // that the walk meets the dialog that makes one and, once made, the one that
+    // deletes one. Each has dived in the abyss before, which offers them its list of
+    // depths to start from.
+    struct Known {
+        const char* name;
+        int bestDepth;
+    };
+    for (const Known& known : {Known{"Ben", 800}, Known{"Cy", 2000}, Known{"Dot", 400}}) {
         auto* player = new Zant::UserProfile(&app);
-        player->mName = name;
+        player->mName = known.name;
+        player->mBestDepth = known.bestDepth;
         app.mProfileMgr->AddUserProfile(player);
     }
+    if (app.mCurProfile != nullptr)
+        app.mCurProfile->mBestDepth = 1300;
     for (int update = 0; update < TITLE_UPDATES; ++update) {
         session.clock.Advance(10);
         app.UpdateOnce();
         checker.DrawDirty();
-        if (update % 20 == 19)
+        if (update % CHECK_EVERY == CHECK_EVERY - 1) {
             for (const std::string& fault : checker.Check())
                 ADD_FAILURE() << fault << " [on the title screen while loading]";
+            reach.Note(TestSupport::PlacesShown(app), CHECK_EVERY);
+        }
     }
 }
 
+// A walk this long (game-minutes) shows every screen and dialog of the game.
+constexpr int MINUTES_TO_REACH_ALL = 30;
+
 void Walked(const Walk::WalkPlan& plan)
 {
-    const Walk::WalkScenario atTitle = plan.reachFar ? Walk::WalkScenario(AtTitle) : Walk::WalkScenario();
+    Walk::WalkReach reach;
+    Walk::WalkScenario atTitle;
+    if (plan.reachFar)
+        atTitle = [&](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+            AtTitle(session, app, checker, reach);
+        };
     const std::string skipped = Walk::RunWalkGame([&](TestSupport::ScreenSession& session, Walk::WalkApp& app,
                                                       TestSupport::FrameChecker& checker) {
-        Walk::RandomPlayer player(app, session.clock, checker, plan);
+        Walk::RandomPlayer player(app, session.clock, checker, plan, reach);
         const Walk::WalkResult result = player.Run();
         printf("walk seed %u, difficulty %d: %d updates (%.1f game-minutes), %d frames checked, %d levels, "
                "%d visits to the menu, %d keys, %d clicks\n",
                plan.seed, plan.difficulty, result.updates, result.updates / 6000.0, result.checkedFrames,
                result.levelsPlayed, result.menuVisits, result.keys, result.clicks);
         printf("%s\n", checker.ReachReport().c_str());
+        if (plan.reachFar) {
+            printf("%s\n", reach.Report().c_str());
+            const std::vector<std::string> missed = reach.Missed();
+            std::string list;
+            for (const std::string& place : missed)
+                list += (list.empty() ? "" : ", ") + place;
+            if (!missed.empty())
+                printf("not reached, their texts unjudged: %s\n", list.c_str());
+            else
+                printf("every screen and dialog reached\n");
+            if (!missed.empty() && result.updates >= MINUTES_TO_REACH_ALL * 6000)
+                ADD_FAILURE() << "in " << result.updates / 6000 << " game-minutes the walk did not reach: " << list;
+        }
         if (!result.kinds.empty()) {
             printf("faults by kind (times met):\n");
             for (const auto& [kind, times] : result.kinds)
