@@ -321,10 +321,10 @@ private:
     void DrawScenery(Graphics* g);
     void DrawBadge(const OverlayPen& pen);
     // What is drawn over the floating texts: the badge, the phase's screen, the
-    // continue link's glass, the boss's meter and the message line.
+    // continue link's glass and the boss's meter.
     void DrawOverlays(const OverlayPen& pen, bool special);
-    // The badge's places: "Accuracy: N%" over the medal, the bonus line under it
-    // (no font: nothing shown).
+    // The badge's places: "Accuracy: N%" over the medal, the bonus line under it,
+    // and the band they share (no font: nothing shown).
     struct BadgeLayout {
         Font* font = nullptr;
         Rect top;
@@ -332,6 +332,7 @@ private:
         Rect medal;
         Rect bottom;
         int bottomBaseline = 0;
+        Rect band;
     };
     BadgeLayout LayOutBadge();
     void BadgeLines(std::string& top, std::string& bottom) const;
@@ -348,7 +349,6 @@ private:
     void DrawTally(const OverlayPen& pen, bool special);
     void DrawLevelComplete(Graphics* g);
     void DrawBossHealth(const OverlayPen& pen);
-    void DrawMessageLine(const OverlayPen& pen);
     void DrawPauseOverlay(Graphics* g);
     void DrawBanner(const OverlayPen& pen, bool special);
     // "SECRET BONUS LEVEL!" in its orange, centred on the baseline y.
