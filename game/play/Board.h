@@ -41,6 +41,10 @@ public:
     int ScreenFadeAlpha() const { return mFadeAlpha; }
     // How strong the white laid over the whole board as the zapper fires still is (0: gone).
     int ZapperFlashAlpha() const { return mZapperAlpha; }
+    // The wave's accuracy badge: the box it takes on the field while it shows (its
+    // band, lines and medal; empty while it does not), and its two lines.
+    Rect BadgeBox() { return LayOutBadge().band; }
+    void BadgeLines(std::string& top, std::string& bottom) const;
     static constexpr int NUM_TIMERS = 9;
     static constexpr int SIN_TABLE_SIZE = 360;
     // Dialog id of the game-over dialog.
@@ -335,7 +339,6 @@ private:
         Rect band;
     };
     BadgeLayout LayOutBadge();
-    void BadgeLines(std::string& top, std::string& bottom) const;
     Rect AirTankRect();
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
