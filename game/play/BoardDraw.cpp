@@ -1030,7 +1030,46 @@ constexpr int HEADER_MARGIN = 5;
 const char* const HEADER_GAP = "     ";
 } // namespace
 
-BoardHeader::Layout BoardHeader::LayOut() const
+BoardHeader::Shown BoardHeader::ShownNow() const
+{
+    Shown shown;
+    Board* board = mApp->GetBoard();
+    shown.font = mFont;
+    shown.width = mApp->ScreenWidth();
+    shown.lives = mPlayer->mLives;
+    shown.level = mPlayer->mLevelIndex;
+    shown.score = mPlayer->mScore;
+    shown.extraLife = mPlayer->mExtraLifeEarned;
+    shown.board = board != nullptr;
+    if (board != nullptr) {
+        shown.abyss = board->IsAbyss();
+        shown.depth = board->mAbyssDepth;
+    }
+    return shown;
+}
+
+const BoardHeader::Layout& BoardHeader::LayOut()
+{
+    Shown shown = ShownNow();
+    Board* board = mApp->GetBoard();
+    const bool message = board != nullptr && !board->mMessageText.empty() && board->mMessageAlpha > 0;
+    // Compared in place: the message is copied only when it changed.
+    const bool same = mLaidOut && shown.font == mShown.font && shown.width == mShown.width &&
+                      shown.lives == mShown.lives && shown.level == mShown.level && shown.score == mShown.score &&
+                      shown.depth == mShown.depth && shown.abyss == mShown.abyss &&
+                      shown.extraLife == mShown.extraLife && shown.board == mShown.board &&
+                      (message ? board->mMessageText == mShown.message : mShown.message.empty());
+    if (same)
+        return mLayout;
+    if (message)
+        shown.message = board->mMessageText;
+    mShown = std::move(shown);
+    mLaidOut = true;
+    mLayout = MakeLayout();
+    return mLayout;
+}
+
+BoardHeader::Layout BoardHeader::MakeLayout() const
 {
     Layout layout;
     Board* board = mApp->GetBoard();
@@ -1060,11 +1099,11 @@ BoardHeader::Layout BoardHeader::LayOut() const
         left = std::max(left, layout.extraLifeX + mFont->StringWidth("EXTRA LIFE!"));
     const int gap = mFont->StringWidth(HEADER_GAP);
     layout.room = Rect(left + gap, 0, std::max(0, layout.livesX - gap - (left + gap)), Board::HEADER_HEIGHT);
-    if (board->mMessageText.empty() || board->mMessageAlpha <= 0)
+    if (mShown.message.empty())
         return layout;
     // Centred in the room; a line longer than the room (none the game says is) is
     // cut at its ends rather than laid over the texts beside it.
-    const int lineWidth = std::min(mFont->StringWidth(board->mMessageText), layout.room.width);
+    const int lineWidth = std::min(mFont->StringWidth(mShown.message), layout.room.width);
     layout.message = Rect(layout.room.x + (layout.room.width - lineWidth) / 2, layout.baseline - mFont->GetAscent(),
                           lineWidth, mFont->GetHeight());
     return layout;
@@ -1076,7 +1115,7 @@ void BoardHeader::Draw(Graphics* g)
     // One band across the field, whatever it carries: no plate that grows and
     // shrinks with the score.
     DrawHeaderBand(g, Rect(0, 0, mApp->ScreenWidth(), Board::HEADER_HEIGHT));
-    const Layout layout = LayOut();
+    const Layout& layout = LayOut();
     if (mFont == nullptr || board == nullptr)
         return;
     g->SetFont(mFont);

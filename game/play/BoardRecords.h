@@ -79,8 +79,10 @@ struct BoardHeader {
         Rect room;
         Rect message;
     };
-    // The layout of this moment; no font or board, an empty one.
-    Layout LayOut() const;
+    // The layout of this moment (no font or board: an empty one), made again only
+    // when what the header shows changed: the board asks for it at every update to
+    // keep the points won clear of it.
+    const Layout& LayOut();
 
     int mPulseCount = 0;
     bool mRising = true;
@@ -88,6 +90,20 @@ struct BoardHeader {
     Player* mPlayer;
     Font* mFont;
     BoardHost* mApp;
+
+private:
+    // What the last layout was made from.
+    struct Shown {
+        Font* font = nullptr;
+        int width = 0, lives = 0, level = 0, score = 0, depth = 0;
+        bool abyss = false, extraLife = false, board = false;
+        std::string message;
+    };
+    Shown ShownNow() const;
+    Layout MakeLayout() const;
+    Shown mShown;
+    bool mLaidOut = false;
+    Layout mLayout;
 };
 
 // One of the two sea tiles drawn one above the other.
