@@ -41,6 +41,10 @@ public:
     int ScreenFadeAlpha() const { return mFadeAlpha; }
     // How strong the white laid over the whole board as the zapper fires still is (0: gone).
     int ZapperFlashAlpha() const { return mZapperAlpha; }
+    // The wave's accuracy badge: the box it takes on the field while it shows (its
+    // band, lines and medal; empty while it does not), and its two lines.
+    Rect BadgeBox() { return LayOutBadge().band; }
+    void BadgeLines(std::string& top, std::string& bottom) const;
     static constexpr int NUM_TIMERS = 9;
     static constexpr int SIN_TABLE_SIZE = 360;
     // Dialog id of the game-over dialog.
@@ -321,10 +325,10 @@ private:
     void DrawScenery(Graphics* g);
     void DrawBadge(const OverlayPen& pen);
     // What is drawn over the floating texts: the badge, the phase's screen, the
-    // continue link's glass, the boss's meter and the message line.
+    // continue link's glass and the boss's meter.
     void DrawOverlays(const OverlayPen& pen, bool special);
-    // The badge's places: "Accuracy: N%" over the medal, the bonus line under it
-    // (no font: nothing shown).
+    // The badge's places: "Accuracy: N%" over the medal, the bonus line under it,
+    // and the band they share (no font: nothing shown).
     struct BadgeLayout {
         Font* font = nullptr;
         Rect top;
@@ -332,9 +336,9 @@ private:
         Rect medal;
         Rect bottom;
         int bottomBaseline = 0;
+        Rect band;
     };
     BadgeLayout LayOutBadge();
-    void BadgeLines(std::string& top, std::string& bottom) const;
     Rect AirTankRect();
     Rect TreasurePanelBox();
     Rect IntroBannerBox(bool special);
@@ -348,7 +352,6 @@ private:
     void DrawTally(const OverlayPen& pen, bool special);
     void DrawLevelComplete(Graphics* g);
     void DrawBossHealth(const OverlayPen& pen);
-    void DrawMessageLine(const OverlayPen& pen);
     void DrawPauseOverlay(Graphics* g);
     void DrawBanner(const OverlayPen& pen, bool special);
     // "SECRET BONUS LEVEL!" in its orange, centred on the baseline y.

@@ -1,7 +1,8 @@
 // One frame of a level: the sea, the surface scene, the ruler, the creatures, the
 // diver and the boss, the bubbles, the scenery, the opening hint, the points won,
-// the accuracy badge, the phase screens, the boss's health bar, the message line, the
-// pause overlay, the header strip, the zapper flash, the fade and the level banner.
+// the accuracy badge, the phase screens, the boss's health bar, the pause overlay,
+// the header strip with the message line, the zapper flash, the fade and the level
+// banner.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -226,7 +227,6 @@ void Board::DrawOverlays(const OverlayPen& pen, bool special)
             DrawFramedBand(pen.g, link);
     }
     DrawBossHealth(pen);
-    DrawMessageLine(pen);
 }
 
 void Board::SmoothValue(SmoothedValue& value, double truth)
@@ -471,10 +471,17 @@ Board::BadgeLayout Board::LayOutBadge()
         return layout;
     BadgeLines(mBadgeTop, mBadgeBottom);
     layout.font = font;
+    // Over the open water, the surface's white sky and the creatures swimming in:
+    // the lines and the medal share a band of the field's design.
+    const auto band = [](const Rect& around) {
+        return Rect(around.x - PLATE_PAD_X, around.y - PLATE_PAD_Y, around.width + 2 * PLATE_PAD_X,
+                    around.height + 2 * PLATE_PAD_Y);
+    };
     if (badge.mImage == nullptr) {
         layout.top = Rect(int(badge.mX), int(badge.mY) - font->GetAscent(), font->StringWidth(mBadgeTop),
                           font->GetHeight());
         layout.topBaseline = int(badge.mY);
+        layout.band = band(layout.top);
         return layout;
     }
     const int width = font->StringWidth(mBadgeTop);
@@ -487,6 +494,7 @@ Board::BadgeLayout Board::LayOutBadge()
                         medal->GetWidth(), medal->GetHeight());
     layout.bottomBaseline = int(layout.medal.Bottom()) + 10;
     layout.bottom = CentredLineBox(font, mBadgeBottom, mWidth, layout.bottomBaseline);
+    layout.band = band(Union(Union(layout.top, layout.medal), layout.bottom));
     return layout;
 }
 
@@ -498,10 +506,11 @@ void Board::DrawBadge(const OverlayPen& pen)
     const BadgeLayout layout = LayOutBadge();
     if (layout.font == nullptr)
         return;
-    pen.Box(Union(Union(layout.top, layout.medal), layout.bottom));
+    pen.Box(layout.band);
     Graphics* g = pen.g;
     if (g == nullptr)
         return;
+    DrawFramedBand(g, layout.band, badge.mAlpha);
     const bool lines = FadingTextsShown();
     g->SetFont(layout.font);
     g->SetColor(Color(255, 255, 255, badge.mAlpha));
@@ -614,6 +623,8 @@ const std::vector<Rect>& Board::OverlayBoxes()
     DrawIntroHint(pen);
     DrawOverlays(pen, special);
     DrawBanner(pen, special);
+    // The message line, where the header draws it.
+    pen.Box(mHeader->LayOut().message);
     return mOverlayBoxes;
 }
 
@@ -936,27 +947,6 @@ void Board::DrawBossHealth(const OverlayPen& pen)
     g->DrawImage(fill, 160, 48, Rect(0, 0, std::min({width, 294, fill->GetWidth()}), 20));
 }
 
-void Board::DrawMessageLine(const OverlayPen& pen)
-{
-    Font* font = mAssets.mFontMyriad14Bold;
-    if (mMessageText.empty() || mMessageAlpha <= 0 || font == nullptr)
-        return;
-    // Low over the sea bed, whose sand is nearly as light as the white letters: on
-    // a band of the field's own design.
-    const int y = mPlayAreaBottom - font->GetHeight();
-    const int width = font->StringWidth(mMessageText) + 2 * PLATE_PAD_X;
-    const int top = y - font->GetAscent() - PLATE_PAD_Y;
-    const Rect band(mWidth / 2 - width / 2, top, width, y + font->GetDescent() + PLATE_PAD_Y - top);
-    pen.Box(band);
-    Graphics* g = pen.g;
-    if (g == nullptr || !FadingTextsShown())
-        return;
-    DrawFramedBand(g, band, mMessageAlpha);
-    g->SetFont(font);
-    g->SetColor(Color(255, 255, 255, mMessageAlpha));
-    DrawCenteredLine(g, y, mMessageText);
-}
-
 void Board::DrawPauseOverlay(Graphics* g)
 {
     if (!mPaused)
@@ -1035,7 +1025,89 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
 namespace {
 // Room between the header's texts and the window's edges.
 constexpr int HEADER_MARGIN = 5;
+// The room kept between two texts of the header: the gap its level's line leaves
+// between the level and the score.
+const char* const HEADER_GAP = "     ";
 } // namespace
+
+BoardHeader::Shown BoardHeader::ShownNow() const
+{
+    Shown shown;
+    Board* board = mApp->GetBoard();
+    shown.font = mFont;
+    shown.width = mApp->ScreenWidth();
+    shown.lives = mPlayer->mLives;
+    shown.level = mPlayer->mLevelIndex;
+    shown.score = mPlayer->mScore;
+    shown.extraLife = mPlayer->mExtraLifeEarned;
+    shown.board = board != nullptr;
+    if (board != nullptr) {
+        shown.abyss = board->IsAbyss();
+        shown.depth = board->mAbyssDepth;
+    }
+    return shown;
+}
+
+const BoardHeader::Layout& BoardHeader::LayOut()
+{
+    Shown shown = ShownNow();
+    Board* board = mApp->GetBoard();
+    const bool message = board != nullptr && !board->mMessageText.empty() && board->mMessageAlpha > 0;
+    // Compared in place: the message is copied only when it changed.
+    const bool same = mLaidOut && shown.font == mShown.font && shown.width == mShown.width &&
+                      shown.lives == mShown.lives && shown.level == mShown.level && shown.score == mShown.score &&
+                      shown.depth == mShown.depth && shown.abyss == mShown.abyss &&
+                      shown.extraLife == mShown.extraLife && shown.board == mShown.board &&
+                      (message ? board->mMessageText == mShown.message : mShown.message.empty());
+    if (same)
+        return mLayout;
+    if (message)
+        shown.message = board->mMessageText;
+    mShown = std::move(shown);
+    mLaidOut = true;
+    mLayout = MakeLayout();
+    return mLayout;
+}
+
+BoardHeader::Layout BoardHeader::MakeLayout() const
+{
+    Layout layout;
+    Board* board = mApp->GetBoard();
+    if (mFont == nullptr || board == nullptr)
+        return layout;
+    const int width = mApp->ScreenWidth();
+    layout.baseline = mFont->GetAscent() + 2;
+    layout.lives = mPlayer->mLives < 0 ? "Game Over!" : "Lives left: " + std::to_string(mPlayer->mLives);
+    // The lives and the level's line stand as far in from either end of the band.
+    layout.livesX = width - HEADER_MARGIN - mFont->StringWidth(layout.lives);
+    const std::string level = std::to_string(mPlayer->mLevelIndex + 1);
+    const std::string score = std::to_string(mPlayer->mScore);
+    if (board->IsAbyss()) {
+        const std::string depth = std::to_string(board->mAbyssDepth);
+        layout.level = "^FFFFFF^LEVEL: ^C8C8C8^Abyss     ^C8C8C8^Depth: ^FFFFFF^" + depth + " ^C8C8C8^feet     ^FFFFFF^" +
+                       score + " ^C8C8C8^Points";
+        layout.shown = "LEVEL: Abyss     Depth: " + depth + " feet     " + score + " Points";
+    } else {
+        layout.level = "^FFFFFF^LEVEL: ^C8C8C8^" + level + "     ^FFFFFF^" + score + " ^C8C8C8^Points";
+        layout.shown = "LEVEL: " + level + "     " + score + " Points";
+    }
+    layout.extraLifeX = mFont->StringWidth("LEVEL: " + level + "     " + score + " Points") + 50;
+    int left = HEADER_MARGIN + mFont->StringWidth(layout.shown);
+    // The pulse keeps its place for as long as it is told, dark or lit, so that the
+    // message does not jump as it comes and goes.
+    if (mPlayer->mExtraLifeEarned)
+        left = std::max(left, layout.extraLifeX + mFont->StringWidth("EXTRA LIFE!"));
+    const int gap = mFont->StringWidth(HEADER_GAP);
+    layout.room = Rect(left + gap, 0, std::max(0, layout.livesX - gap - (left + gap)), Board::HEADER_HEIGHT);
+    if (mShown.message.empty())
+        return layout;
+    // Centred in the room; a line longer than the room (none the game says is) is
+    // cut at its ends rather than laid over the texts beside it.
+    const int lineWidth = std::min(mFont->StringWidth(mShown.message), layout.room.width);
+    layout.message = Rect(layout.room.x + (layout.room.width - lineWidth) / 2, layout.baseline - mFont->GetAscent(),
+                          lineWidth, mFont->GetHeight());
+    return layout;
+}
 
 void BoardHeader::Draw(Graphics* g)
 {
@@ -1043,34 +1115,31 @@ void BoardHeader::Draw(Graphics* g)
     // One band across the field, whatever it carries: no plate that grows and
     // shrinks with the score.
     DrawHeaderBand(g, Rect(0, 0, mApp->ScreenWidth(), Board::HEADER_HEIGHT));
+    const Layout& layout = LayOut();
     if (mFont == nullptr || board == nullptr)
         return;
     g->SetFont(mFont);
-    const int baseline = mFont->GetAscent() + 2;
-    const std::string lives = mPlayer->mLives < 0 ? "Game Over!" : "Lives left: " + std::to_string(mPlayer->mLives);
-    // The lives and the level's line stand as far in from either end of the band.
-    const int livesX = mApp->ScreenWidth() - HEADER_MARGIN - mFont->StringWidth(lives);
     g->SetColor(Color(200, 200, 200));
-    board->WriteString(g, lives, livesX, baseline);
+    board->WriteString(g, layout.lives, layout.livesX, layout.baseline);
     g->SetColor(Color(255, 255, 255));
-    const std::string score = std::to_string(mPlayer->mScore);
-    std::string text;
-    std::string plain;
-    if (board->IsAbyss()) {
-        text = "^FFFFFF^LEVEL: ^C8C8C8^Abyss     ^C8C8C8^Depth: ^FFFFFF^" + std::to_string(board->mAbyssDepth) +
-               " ^C8C8C8^feet     ^FFFFFF^" + score + " ^C8C8C8^Points";
-        plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
-    } else {
-        text = "^FFFFFF^LEVEL: ^C8C8C8^" + std::to_string(mPlayer->mLevelIndex + 1) + "     ^FFFFFF^" + score +
-               " ^C8C8C8^Points";
-        plain = "LEVEL: " + std::to_string(mPlayer->mLevelIndex + 1) + "     " + score + " Points";
-    }
-    board->WriteString(g, text, HEADER_MARGIN, baseline);
-    // The pulse is a fade too: frozen by a pause, it is left out.
-    if (mPlayer->mExtraLifeEarned && board->FadingTextsShown()) {
+    board->WriteString(g, layout.level, HEADER_MARGIN, layout.baseline);
+    // The pulse and the message are fades too: frozen by a pause, they are left out.
+    if (!board->FadingTextsShown())
+        return;
+    if (mPlayer->mExtraLifeEarned) {
         g->SetColor(Color(0, 255, 0, mAlpha));
-        g->DrawString("EXTRA LIFE!", mFont->StringWidth(plain) + 50, baseline);
+        g->DrawString("EXTRA LIFE!", layout.extraLifeX, layout.baseline);
     }
+    if (layout.message.width <= 0)
+        return;
+    // The message shares the band with the header's other texts: the words on the
+    // field swim under the band's edge, never under the line.
+    Graphics line(*g);
+    line.ClipRect(layout.room.x, layout.room.y, layout.room.width, layout.room.height);
+    line.SetColor(Color(255, 255, 255, board->mMessageAlpha));
+    line.DrawString(board->mMessageText,
+                    layout.message.x - (mFont->StringWidth(board->mMessageText) - layout.message.width) / 2,
+                    layout.baseline);
 }
 
 } // namespace Zant

@@ -4,6 +4,8 @@
 // positions of the board's drawing.
 #include <string>
 
+#include "framework/graphics/Rect.h"
+
 namespace Zant {
 
 class Font;
@@ -53,13 +55,34 @@ struct AccuracyBadge {
     bool mActive = false;
 };
 
-// The level header strip with its "EXTRA LIFE!" pulse.
+// The level header strip with its "EXTRA LIFE!" pulse and the board's message line.
 struct BoardHeader {
     BoardHeader(Player* player, BoardHost* app);
     // One step of the pulse; nothing while no extra life was earned.
     void Step();
-    // The header strip: lives, level, score and the "EXTRA LIFE!" note.
+    // The header strip: lives, level, score, the "EXTRA LIFE!" note and the message.
     void Draw(Graphics* g);
+
+    // Where the header's texts stand on their common baseline: the level's line at
+    // the left end, the "EXTRA LIFE!" note after it while an extra life is told, the
+    // lives at the right end, and the message line centred in the room between them.
+    struct Layout {
+        int baseline = 0;
+        std::string lives;
+        int livesX = 0;
+        // The level's line with its colour codes, and as it stands without them.
+        std::string level;
+        std::string shown;
+        int extraLifeX = 0;
+        // The room between the left texts and the lives; the message's box in it
+        // (empty while no message shows).
+        Rect room;
+        Rect message;
+    };
+    // The layout of this moment (no font or board: an empty one), made again only
+    // when what the header shows changed: the board asks for it at every update to
+    // keep the points won clear of it.
+    const Layout& LayOut();
 
     int mPulseCount = 0;
     bool mRising = true;
@@ -67,6 +90,20 @@ struct BoardHeader {
     Player* mPlayer;
     Font* mFont;
     BoardHost* mApp;
+
+private:
+    // What the last layout was made from.
+    struct Shown {
+        Font* font = nullptr;
+        int width = 0, lives = 0, level = 0, score = 0, depth = 0;
+        bool abyss = false, extraLife = false, board = false;
+        std::string message;
+    };
+    Shown ShownNow() const;
+    Layout MakeLayout() const;
+    Shown mShown;
+    bool mLaidOut = false;
+    Layout mLayout;
 };
 
 // One of the two sea tiles drawn one above the other.

@@ -27,7 +27,7 @@ inline void DrawGlassPlate(Graphics* g, const Rect& box, int alpha = 255, int gl
     g->FillRect(box.x + 2, box.y + box.height - 1, box.width - 4, 1);
 }
 
-// The play field's own texts (the header, the message line) stand on bands of its
+// The play field's own texts (the header, the lines and panels) stand on bands of its
 // one design, the status bar's: dark glass in a brass frame with a dark edge.
 // Nearly opaque: the grey of the header reads at 9:1 or more even where the sky
 // at the surface is white behind it.
@@ -69,7 +69,7 @@ inline void DrawHeaderBand(Graphics* g, const Rect& box)
     g->FillRect(box.x, bottom - 1, box.width, 1);
 }
 
-// A band of the same design standing on the field (the message line): glass in a
+// A band of the same design standing on the field (a line, a panel): glass in a
 // brass frame with cut corners, a dark edge round it. alpha is its text's; glass
 // the glass's own strength at full show.
 inline void DrawFramedBand(Graphics* g, const Rect& box, int alpha = 255, int glass = BAND_GLASS_ALPHA)

@@ -1044,3 +1044,140 @@ TEST_F(BoardDraw, NothingSwimmingPastHidesAWord)
         delete font;
     }
 }
+
+// The message line is one of the header's texts: it stands in the header band's free
+// middle, in its font, clear of the level's line, the "EXTRA LIFE!" pulse and the
+// lives, whatever the mode, the numbers and the message. Nothing of it reaches the
+// field, where a word the player must type may swim (here one low over the sand,
+// where the line would stand on its own band).
+TEST_F(BoardDraw, TheMessageLineStandsInTheHeaderBandClearOfItsTexts)
+{
+    struct Case {
+        const char* what;
+        bool abyss;
+        bool extraLife;
+        int lives;
+        int score;
+        int depth;
+    };
+    const Case cases[] = {
+        {"a level's start", false, false, 3, 0, 0},
+        {"a long score and the extra life's pulse", false, true, 12, 123456789, 0},
+        {"game over", false, false, -1, 5000, 0},
+        {"the abyss deep down with a long score", true, false, 0, 123456789, 12345},
+    };
+    const std::string messages[] = {"TYPO! \"@\" doesn't match any enemies",      "TYPO! \"W\" doesn't match!",
+                                    "Not enough power to use dozav odaziz",         "Can't use dozav odaziz on a boss!",
+                                    "Dozav odaziz used, no bonus points awarded",  "SIMULATOR AUTO-TRIGGERED EMP BLAST"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* font = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
+        ASSERT_TRUE(font->IsLoaded());
+        delete app->mFontMyriad14Bold;
+        app->mFontMyriad14Bold = font;
+        if (c.abyss)
+            StartLevel(AbyssFile(Level(Sharks())), -1);
+        board->mHeader->mFont = font;
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        DiverInPlace();
+        if (c.abyss)
+            board->SetAbyssDepth(c.depth);
+        board->mPlayer->mLives = c.lives;
+        board->mPlayer->mScore = c.score;
+        board->mPlayer->mExtraLifeEarned = c.extraLife;
+        board->mHeader->mAlpha = 255;
+        auto* wordFont = new PaintingFont(&draws);
+        Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 316,
+                               board->mPlayAreaBottom - font->GetHeight());
+        piranha->SetVelX(0.0);
+        piranha->mWordFont = wordFont;
+        board->mMessageText.clear();
+        Blank();
+        Texts();
+        // Its word's baseline on the line's old one.
+        const auto word = std::find_if(draws.begin(), draws.end(),
+                                       [](const CreatureTests::DrawCall& call) { return call.text == "J"; });
+        ASSERT_NE(word, draws.end());
+        piranha->mY += board->mPlayAreaBottom - font->GetHeight() - word->y;
+        Blank();
+        Texts();
+        const std::vector<uint32_t> without(screen.GetBits(), screen.GetBits() + 640 * 480);
+        for (const std::string& message : messages) {
+            SCOPED_TRACE(message);
+            board->ShowMessage(message);
+            Blank();
+            Texts();
+            ExpectPaintedWhole("J", *wordFont, draws, [this](int x, int y) { return ScreenPixel(x, y); });
+            int below = 0;
+            for (int y = Board::HEADER_HEIGHT; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    below += screen.GetBits()[y * 640 + x] != without[size_t(y) * 640 + size_t(x)];
+            EXPECT_EQ(below, 0) << "pixels of the field changed by the message";
+            const auto line = std::find_if(draws.begin(), draws.end(),
+                                           [&](const CreatureTests::DrawCall& call) { return call.text == message; });
+            ASSERT_NE(line, draws.end());
+            EXPECT_EQ(line->font, font);
+            const Rect box(line->x, line->y - font->GetAscent(), font->StringWidth(message), font->GetHeight());
+            // Its letters on the glass, above the band's brass rule.
+            EXPECT_GE(box.x, 0);
+            EXPECT_LE(box.x + box.width, 640);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.y + box.height, Board::HEADER_HEIGHT - 3);
+            for (const CreatureTests::DrawCall& other : draws) {
+                if (other.font != font || other.text == message || other.text.empty() ||
+                    other.y >= Board::HEADER_HEIGHT)
+                    continue;
+                const Rect theirs(other.x, other.y - font->GetAscent(), font->StringWidth(other.text),
+                                  font->GetHeight());
+                EXPECT_FALSE(box.Intersects(theirs)) << "over \"" << other.text << "\"";
+            }
+        }
+        board->mPiranhas.clear();
+        delete piranha;
+        delete wordFont;
+    }
+}
+
+// The wave's result stands over the open water and the creatures swimming in: its
+// lines stand on a band of the field's design, which the medal hangs in, and read
+// by themselves over the white of the surface as over anything.
+TEST_F(BoardDraw, TheBadgeStandsOnABandOfTheField)
+{
+    auto* message = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
+    ASSERT_TRUE(message->IsLoaded());
+    delete app->mFontMyriad14Bold;
+    app->mFontMyriad14Bold = message;
+    board->mHeader->mFont = message;
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        for (const char* name : {"medal_gold", "medal_silver", "medal_bronze"})
+            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    // The sea as white as the surface's sky.
+    Image* sea = app->GetImage(IMAGE_WATER1);
+    ASSERT_NE(sea, nullptr);
+    const std::vector<uint32_t> white(size_t(sea->GetWidth()) * size_t(sea->GetHeight()), 0xFFFFFFFFu);
+    auto* whiteSea = new MemoryImage();
+    whiteSea->SetBits(white.data(), sea->GetWidth(), sea->GetHeight());
+    app->SetImage(IMAGE_WATER1, whiteSea);
+    // The level's scenery scrolled away.
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    ShowAccuracyBadge();
+    ASSERT_NE(board->mAccuracyBadge->mImage, nullptr);
+    board->mAccuracyBadge->mAlpha = 255;
+    Texts();
+    int lines = 0;
+    for (const CreatureTests::DrawCall& call : draws) {
+        if (call.font != message || call.y <= Board::HEADER_HEIGHT)
+            continue;
+        ++lines;
+        double worst = 100.0;
+        const int width = message->StringWidth(call.text);
+        for (int y = call.y - message->GetAscent(); y < call.y + message->GetDescent(); ++y)
+            for (int x = call.x; x < call.x + width; ++x)
+                worst = std::min(worst, TestSupport::ContrastRatio(0xFFFFFFFFu, ScreenPixel(x, y)));
+        EXPECT_GE(worst, 7.0) << "\"" << call.text << "\" on what lies under it";
+    }
+    EXPECT_EQ(lines, 2);
+}

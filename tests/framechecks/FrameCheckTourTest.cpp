@@ -5,6 +5,7 @@
 // checked whole.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/play/Board.h"
+#include "game/play/BonusText.h"
 #include "game/play/Player.h"
 #include "game/shell/MenuScreen.h"
 #include "game/shell/StatsScreen.h"
@@ -128,7 +130,7 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
                 tour.Run(4);
             }
         }
-        // A typo: the board says so on the line low over the sand.
+        // A typo: the board says so in its header.
         tour.Where("a typo told", 1);
         for (int i = 0; i < 20 && board->mTreasureWord.empty(); ++i)
             tour.Run(1);
@@ -207,5 +209,120 @@ TEST(FrameCheckTour, SharksComingInTypedInPart)
         board->mPiranhas.push_back(high);
         tour.Where("the sharks at the right edge", 1);
         tour.Run(25);
+    });
+}
+
+// The creatures' words swim past one another, and under the wave's result while it
+// fades: the checks let a word pass under another creature's word and under the
+// badge (its band, lines and medal), and nothing else: a plate laid over a word, also
+// where another word crosses it or under the badge, is found, and so is any other
+// text under the badge.
+TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker, "words under words and plates");
+        app.mHintsOn = false;
+        using namespace LevelFiles;
+        Board* board = TestSupport::ShowBoard(app, File(Level(Sharks(), 2)));
+        ASSERT_NE(board, nullptr);
+        TestSupport::PutDiverInPlay(*board, Player::PLAYING, 1200, 0.2);
+        board->mIntroDone = true;
+        app.mCurProfile->mSeenTutorial = true;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        board->mFadeAlpha = 0;
+        board->mScrollDistance = board->mLeadInHeight + 1;
+        app.mWidgetManager->SetFocus(board);
+        tour.Run(5);
+        for (Shark* shark : board->mSharks)
+            delete shark;
+        board->mSharks.clear();
+        // A creature standing still with its word's middle at a point of the field.
+        const auto swimmer = [&](const std::string& word, int x, int y) {
+            auto* shark = new Shark(&app);
+            shark->SetWord(word);
+            shark->SetReleased(true);
+            shark->SetVelX(0.0);
+            shark->mX = 300;
+            shark->mY = 200;
+            board->mSharks.push_back(shark);
+            const Rect box = shark->WordBox();
+            shark->mX += x - (box.x + box.width / 2);
+            shark->mY += y - (box.y + box.height / 2);
+            return shark;
+        };
+        // Points won standing with their plate's middle on a point.
+        const auto popUp = [&](int x, int y) {
+            auto* text = new BonusText("+50 PTS", app.mFontMyriad14Bold);
+            board->mBonusTexts.push_back(text);
+            const Rect plate = text->PlateBox();
+            text->mX += x - (plate.x + plate.width / 2);
+            text->mY += y - (plate.y + plate.height / 2);
+        };
+        const auto badge = [&] {
+            AccuracyBadge& b = *board->mAccuracyBadge;
+            b.mActive = true;
+            for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+                if (std::string(GameAssets::IMAGE_NAMES[i]) == "medal_gold")
+                    b.mImage = app.GetImage(i);
+            b.mAccuracy = 98;
+            b.mBonus = 120;
+            b.mAlpha = 255;
+        };
+        // Under the badge's first line, under its medal, and away from it.
+        const int lineY = Board::BADGE_Y - 5, medalY = Board::BADGE_Y + 30, awayY = 300;
+        struct Case {
+            const char* what;
+            int y; // the word's middle
+            std::function<void()> lay;
+            const char* found; // the text a fault is told of, or null for none
+        };
+        const Case cases[] = {
+            {"a word alone", awayY, [] {}, nullptr},
+            {"another creature's word over it", awayY, [&] { swimmer("WINDOW", 335, awayY + 10); }, nullptr},
+            {"another creature's word and a plate over it", awayY,
+             [&] {
+                 swimmer("WINDOW", 335, awayY + 10);
+                 popUp(300, awayY);
+             },
+             "CLOUDY"},
+            {"a plate over it", awayY, [&] { popUp(320, awayY); }, "CLOUDY"},
+            {"the wave's first line over it", lineY, [&] { badge(); }, nullptr},
+            {"the wave's medal over it", medalY, [&] { badge(); }, nullptr},
+            {"the wave's medal and a plate over it", medalY,
+             [&] {
+                 badge();
+                 popUp(320, medalY);
+             },
+             "CLOUDY"},
+            {"points won under the wave's result", awayY,
+             [&] {
+                 badge();
+                 popUp(320, medalY);
+             },
+             "+50 PTS"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            swimmer("CLOUDY", 320, c.y);
+            c.lay();
+            board->MarkDirty();
+            checker.DrawDirty();
+            std::string told;
+            for (const std::string& fault : checker.Check())
+                if (fault.find("text \"CLOUDY\"") == 0 || fault.find("text \"+50 PTS\"") == 0)
+                    told += fault + "\n";
+            if (c.found == nullptr)
+                EXPECT_EQ(told, "");
+            else
+                EXPECT_EQ(told.find(std::string("text \"") + c.found + "\""), 0u) << told;
+            for (Shark* shark : board->mSharks)
+                delete shark;
+            board->mSharks.clear();
+            for (BonusText* text : board->mBonusTexts)
+                delete text;
+            board->mBonusTexts.clear();
+            board->mAccuracyBadge->mActive = false;
+        }
     });
 }

@@ -485,6 +485,11 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
                           "has them; the word drawn last (the one being typed) reads whole and the other reads "
                           "again as they part. Only two creatures' words: a plate, a panel or any other text over a "
                           "creature's word is a fault"},
+    {"the wave's result over swimming words",
+     "a creature's word under the wave's accuracy badge (its band, its lines and its medal) while it shows: the "
+     "board shows the wave's result over the middle of the field for its fade, and the next wave's creatures swim "
+     "in under it and out again; moved elsewhere it would cover the diver or the header. Only the badge over a "
+     "creature's word: any other text under it, a plate or another text over the word, is a fault"},
 };
 
 std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
@@ -659,6 +664,15 @@ std::vector<std::string> FrameChecker::Check(bool texts)
 
     // Check 2: every text of the frame.
     const std::vector<Rect> creatureWords = CreatureWordBoxes(mApp);
+    // The wave's badge on the frame while it shows, and its two lines.
+    Rect badgeBox;
+    std::string badgeLines[2];
+    if (Zant::Board* board = mApp.mBoard; board != nullptr && board->mVisible) {
+        const Rect box = board->BadgeBox();
+        if (box.width > 0 && box.height > 0)
+            badgeBox = Rect(box.x + board->mX, box.y + board->mY, box.width, box.height);
+        board->BadgeLines(badgeLines[0], badgeLines[1]);
+    }
     std::vector<DrawnText> judged;
     std::vector<size_t> judgedFrom;
     std::map<FadeStep, int> fadeSteps;
@@ -688,11 +702,30 @@ std::vector<std::string> FrameChecker::Check(bool texts)
             else
                 laterTexts.push_back(j);
         }
+        // A creature's word may lie under another creature's word or the wave's badge:
+        // what each later text is to it.
+        const int mine = t.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr
+                             ? CreatureWordOf(creatureWords, Joined(t.letters))
+                             : -1;
+        enum class Over { OTHER, WORD, BADGE };
+        std::vector<Over> over(laterTexts.size(), Over::OTHER);
+        for (size_t i = 0; i < laterTexts.size() && mine >= 0; ++i) {
+            const LedgerText& n = ledger[laterTexts[i]];
+            const Rect at = Joined(n.letters);
+            const int theirs = CreatureWordOf(creatureWords, at);
+            if (theirs >= 0 && theirs != mine)
+                over[i] = Over::WORD;
+            else if (n.widget == t.widget && (n.text == badgeLines[0] || n.text == badgeLines[1]) && Holds(badgeBox, at))
+                over[i] = Over::BADGE;
+        }
         // Each letter pixel changed after the text was drawn is put down to what
         // changed it: a later text's glyphs, a later widget laid over it, or what
         // its own widget drew.
         Rect changed, byOwn, byText;
         int changes = 0, ownChanges = 0, textChanges = 0;
+        // Of those: by another creature's word, by the badge's lines or the rest of
+        // it, by any other text, and by any other drawing of its own widget.
+        int wordChanges = 0, badgeChanges = 0, otherTextChanges = 0, plateChanges = 0;
         const LedgerText* coveringText = nullptr;
         for (size_t p : t.letterPixels) {
             const int x = int(p % WIDTH), y = int(p / WIDTH);
@@ -706,18 +739,24 @@ std::vector<std::string> FrameChecker::Check(bool texts)
             bool later = false;
             for (size_t w = size_t(t.widget + 1); w < order.size() && !later; ++w)
                 later = Inside(order[w].rect, x, y);
-            for (size_t j : laterTexts) {
-                const LedgerText& n = ledger[j];
+            bool byAText = false;
+            for (size_t i = 0; i < laterTexts.size(); ++i) {
+                const LedgerText& n = ledger[laterTexts[i]];
                 if (std::any_of(n.glyphs.begin(), n.glyphs.end(), [&](const Rect& r) { return Inside(r, x, y); })) {
-                    coveringText = &n;
+                    if (over[i] == Over::OTHER || coveringText == nullptr)
+                        coveringText = &n;
                     byText = Join(byText, Rect(x, y, 1, 1));
                     ++textChanges;
+                    ++(over[i] == Over::WORD ? wordChanges : over[i] == Over::BADGE ? badgeChanges : otherTextChanges);
+                    byAText = true;
                     break;
                 }
             }
             if (!later) {
                 byOwn = Join(byOwn, Rect(x, y, 1, 1));
                 ++ownChanges;
+                if (!byAText)
+                    ++(mine >= 0 && Inside(badgeBox, x, y) ? badgeChanges : plateChanges);
             }
         }
         const size_t letters = t.letterPixels.size();
@@ -736,17 +775,24 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         const bool laidOver = partly != nullptr && (underDialog || double(changes) / double(letters) >= HIDDEN_SHARE ||
                                                     LaidOver(t, frames.full));
+        // A creature's word with nothing but other creatures' words and the wave's
+        // badge over it.
+        const bool wordsAndResultOnly = mine >= 0 && !overdrawn(otherTextChanges) && !overdrawn(plateChanges);
+        const auto allowWordsAndResult = [&] {
+            if (wordChanges > 0)
+                Allow(ALLOW_CREATURES_PASSING);
+            if (badgeChanges > 0)
+                Allow(ALLOW_RESULT_OVER_WORDS);
+        };
         // A text or plate drawn over it, by its own widget or by another text: a
         // fault at once, moving or not, whatever the share.
-        if (overdrawn(textChanges) && !laidOver) {
-            const int mine = t.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr
-                                 ? CreatureWordOf(creatureWords, Joined(t.letters))
-                                 : -1;
-            const int theirs = mine >= 0 ? CreatureWordOf(creatureWords, Joined(coveringText->letters)) : -1;
-            if (mine >= 0 && theirs >= 0 && theirs != mine) {
-                Allow(ALLOW_CREATURES_PASSING);
-                continue;
-            }
+        if (overdrawn(textChanges) && !laidOver && wordsAndResultOnly) {
+            allowWordsAndResult();
+            continue;
+        }
+        // (Other words over a creature's word and a plate of its widget besides: the
+        // plate is told below.)
+        if (overdrawn(textChanges) && !laidOver && (mine < 0 || overdrawn(otherTextChanges))) {
             std::ostringstream s;
             s << textChanges << " of its " << letters << " letter pixels drawn over in " << Box(byText)
               << " by the text \"" << coveringText->text << "\" of "
@@ -774,6 +820,10 @@ std::vector<std::string> FrameChecker::Check(bool texts)
                 Allow(ALLOW_ZAPPER_FLASH);
                 continue;
             }
+        }
+        if (overdrawn(ownChanges) && wordsAndResultOnly && badgeChanges > 0) {
+            allowWordsAndResult();
+            continue;
         }
         if (overdrawn(ownChanges)) {
             std::ostringstream s;

@@ -45,6 +45,7 @@ enum Allowance {
     ALLOW_DISABLED_LABEL,
     ALLOW_ZAPPER_FLASH,
     ALLOW_CREATURES_PASSING,
+    ALLOW_RESULT_OVER_WORDS,
     NUM_ALLOWANCES
 };
 struct AllowanceRule {
