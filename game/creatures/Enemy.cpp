@@ -13,6 +13,34 @@
 
 namespace Zant {
 
+namespace {
+
+// The smallest rectangle holding both; an empty one holds nothing.
+Rect Cover(const Rect& a, const Rect& b)
+{
+    if (a == Rect())
+        return b;
+    if (b == Rect())
+        return a;
+    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return Rect(left, top, int(std::max(a.Right(), b.Right())) - left, int(std::max(a.Bottom(), b.Bottom())) - top);
+}
+
+// The box over every drawn run of a word, each run's box as `boxOf` gives it.
+template <class BoxOf>
+Rect UnionOfRuns(const WordRuns& runs, BoxOf boxOf)
+{
+    Rect all;
+    for (int i = 0; i < runs.count; ++i) {
+        const WordRun& run = runs.run[i];
+        if (run.font != nullptr && !run.text->empty())
+            all = Cover(all, boxOf(run));
+    }
+    return all;
+}
+
+} // namespace
+
 Enemy::Enemy(CreatureHost* app) : mApp(app), mAssets(app->Assets()), mImages(IMAGE_SLOTS, nullptr)
 {
     mWordFont = app->Assets().GetWordFont();
@@ -351,54 +379,31 @@ Rect Enemy::PlateRect(const WordRuns& runs)
     // The letters' ink and a margin of flat plate round it, wide enough that what
     // lies round the letters is the plate and not the art behind it.
     constexpr int MARGIN = 3;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    for (int i = 0; i < runs.count; ++i) {
-        const WordRun& run = runs.run[i];
-        if (run.font == nullptr || run.text->empty())
-            continue;
-        const Rect ink = mApp->Assets().PlainFont(run.font)->InkBox(*run.text);
-        const int l = run.x + ink.x, t = run.baseline + ink.y;
-        const int r = l + ink.width, b = t + ink.height;
-        left = any ? std::min(left, l) : l;
-        top = any ? std::min(top, t) : t;
-        right = any ? std::max(right, r) : r;
-        bottom = any ? std::max(bottom, b) : b;
-        any = true;
-    }
-    if (!any)
+    const Rect ink = UnionOfRuns(runs, [this](const WordRun& run) {
+        const Rect box = mApp->Assets().PlainFont(run.font)->InkBox(*run.text);
+        return Rect(run.x + box.x, run.baseline + box.y, box.width, box.height);
+    });
+    if (ink == Rect())
         return Rect();
-    return Rect(left - MARGIN, top - MARGIN, right - left + 2 * MARGIN, bottom - top + 2 * MARGIN);
+    return Rect(ink.x - MARGIN, ink.y - MARGIN, ink.width + 2 * MARGIN, ink.height + 2 * MARGIN);
 }
 
 Rect Enemy::WordBox()
 {
     const WordRuns runs = LayOutWord(mX, mY);
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    for (int i = 0; i < runs.count; ++i) {
-        const WordRun& run = runs.run[i];
-        if (run.font == nullptr || run.text->empty())
-            continue;
+    Rect box = UnionOfRuns(runs, [](const WordRun& run) {
         // The letters' ink with their rims, which may reach past the advance.
         const Rect ink = run.font->InkBox(*run.text);
         const int l = run.x + std::min(0, ink.x), t = run.baseline + std::min(-run.font->GetAscent(), ink.y);
         const int r = run.x + std::max(run.font->StringWidth(*run.text), int(ink.Right()));
         const int b = run.baseline + std::max(run.font->GetDescent(), int(ink.Bottom()));
-        left = any ? std::min(left, l) : l;
-        top = any ? std::min(top, t) : t;
-        right = any ? std::max(right, r) : r;
-        bottom = any ? std::max(bottom, b) : b;
-        any = true;
-    }
-    if (any && NeedsPlate(runs, mWordColor, mTypedColor)) {
+        return Rect(l, t, r - l, b - t);
+    });
+    if (box != Rect() && NeedsPlate(runs, mWordColor, mTypedColor)) {
         const Rect plate = PlateRect(runs);
-        left = std::min(left, plate.x - FRAME);
-        top = std::min(top, plate.y - FRAME);
-        right = std::max(right, int(plate.Right()) + FRAME);
-        bottom = std::max(bottom, int(plate.Bottom()) + FRAME);
+        box = Cover(box, Rect(plate.x - FRAME, plate.y - FRAME, plate.width + 2 * FRAME, plate.height + 2 * FRAME));
     }
-    return any ? Rect(left, top, right - left, bottom - top) : Rect();
+    return box;
 }
 
 } // namespace Zant

@@ -46,6 +46,10 @@ protected:
     // that records each draw; the font, or null when it cannot be read.
     Font* StartAbyssWithItsRulerMeasured();
 
+    // The wave's badge drawn in the game's message font, recording its draws, with its
+    // medals coded images; false when the font cannot be read.
+    bool MeasureTheBadge();
+
     std::vector<std::string> Texts()
     {
         draws.clear();
@@ -102,6 +106,23 @@ private:
 };
 
 } // namespace
+
+bool BoardDraw::MeasureTheBadge()
+{
+    auto* message = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
+    if (!message->IsLoaded()) {
+        delete message;
+        return false;
+    }
+    delete app->mFontMyriad14Bold;
+    app->mFontMyriad14Bold = message;
+    board->mHeader->mFont = message;
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        for (const char* name : {"medal_gold", "medal_silver", "medal_bronze"})
+            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    return true;
+}
 
 Font* BoardDraw::StartAbyssWithItsRulerMeasured()
 {
@@ -544,15 +565,8 @@ TEST_F(BoardDraw, TextsCaughtInTheirFadeAreLeftOutWhilePaused)
 // line's descent (the tail of its "y").
 TEST_F(BoardDraw, TheBadgeLineStandsClearOfTheMedal)
 {
-    auto* message = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
-    ASSERT_TRUE(message->IsLoaded());
-    delete app->mFontMyriad14Bold;
-    app->mFontMyriad14Bold = message;
-    board->mHeader->mFont = message;
-    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
-        for (const char* name : {"medal_gold", "medal_silver", "medal_bronze"})
-            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
-                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    ASSERT_TRUE(MeasureTheBadge());
+    Font* message = app->mFontMyriad14Bold;
     ShowAccuracyBadge();
     ASSERT_NE(board->mAccuracyBadge->mImage, nullptr);
     board->mAccuracyBadge->mAlpha = 255;
@@ -1145,15 +1159,8 @@ TEST_F(BoardDraw, TheMessageLineStandsInTheHeaderBandClearOfItsTexts)
 // by themselves over the white of the surface as over anything.
 TEST_F(BoardDraw, TheBadgeStandsOnABandOfTheField)
 {
-    auto* message = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
-    ASSERT_TRUE(message->IsLoaded());
-    delete app->mFontMyriad14Bold;
-    app->mFontMyriad14Bold = message;
-    board->mHeader->mFont = message;
-    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
-        for (const char* name : {"medal_gold", "medal_silver", "medal_bronze"})
-            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
-                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    ASSERT_TRUE(MeasureTheBadge());
+    Font* message = app->mFontMyriad14Bold;
     // The sea as white as the surface's sky.
     Image* sea = app->GetImage(IMAGE_WATER1);
     ASSERT_NE(sea, nullptr);

@@ -144,6 +144,26 @@ TEST(FrameCheckTour, ShipwreckBonusTypedInABurst)
     });
 }
 
+// A sharks' level in full play: intro, hint and fade over, the field scrolled in,
+// the board holding the keys; null if the level did not come up.
+static Board* ShowSharkLevelInPlay(Walk::WalkApp& app)
+{
+    app.mHintsOn = false;
+    using namespace LevelFiles;
+    Board* board = TestSupport::ShowBoard(app, File(Level(Sharks(), 2)));
+    if (board == nullptr)
+        return nullptr;
+    TestSupport::PutDiverInPlay(*board, Player::PLAYING, 1200, 0.2);
+    board->mIntroDone = true;
+    app.mCurProfile->mSeenTutorial = true;
+    board->mIntroAlpha = 0;
+    board->mHintAlpha = 0;
+    board->mFadeAlpha = 0;
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    app.mWidgetManager->SetFocus(board);
+    return board;
+}
+
 // Sharks come in at the right edge typed in part, a group of piranhas piled over
 // one of them, a piranha swimming under another and one under the header: every word reads whole over the bodies
 // swimming past it, also the rest of a word still beyond the edge but for its rim,
@@ -152,18 +172,8 @@ TEST(FrameCheckTour, SharksComingInTypedInPart)
 {
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         Tour tour(session, app, checker, "sharks coming in");
-        app.mHintsOn = false;
-        using namespace LevelFiles;
-        Board* board = TestSupport::ShowBoard(app, File(Level(Sharks(), 2)));
+        Board* board = ShowSharkLevelInPlay(app);
         ASSERT_NE(board, nullptr);
-        TestSupport::PutDiverInPlay(*board, Player::PLAYING, 1200, 0.2);
-        board->mIntroDone = true;
-        app.mCurProfile->mSeenTutorial = true;
-        board->mIntroAlpha = 0;
-        board->mHintAlpha = 0;
-        board->mFadeAlpha = 0;
-        board->mScrollDistance = board->mLeadInHeight + 1;
-        app.mWidgetManager->SetFocus(board);
         const struct {
             const char* word;
             int typed;
@@ -221,18 +231,8 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
 {
     RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
         Tour tour(session, app, checker, "words under words and plates");
-        app.mHintsOn = false;
-        using namespace LevelFiles;
-        Board* board = TestSupport::ShowBoard(app, File(Level(Sharks(), 2)));
+        Board* board = ShowSharkLevelInPlay(app);
         ASSERT_NE(board, nullptr);
-        TestSupport::PutDiverInPlay(*board, Player::PLAYING, 1200, 0.2);
-        board->mIntroDone = true;
-        app.mCurProfile->mSeenTutorial = true;
-        board->mIntroAlpha = 0;
-        board->mHintAlpha = 0;
-        board->mFadeAlpha = 0;
-        board->mScrollDistance = board->mLeadInHeight + 1;
-        app.mWidgetManager->SetFocus(board);
         tour.Run(5);
         for (Shark* shark : board->mSharks)
             delete shark;
