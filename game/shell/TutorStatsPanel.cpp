@@ -21,6 +21,9 @@ namespace {
 constexpr int LAST_LESSON = LessonManager::NUM_LESSONS - 1;
 // The graph's area: the base line at y 340, at most 212 pixels of grid above it.
 constexpr int GRAPH_HEIGHT = 212;
+// The least room between grid lines that keeps their numbers (digits about ten
+// pixels high) apart.
+constexpr int MIN_STEP_PIXELS = 15;
 constexpr int BASE_Y = 340;
 constexpr int AXIS_X = 273;
 constexpr int BAR_WIDTH = 60;
@@ -238,6 +241,17 @@ TutorialPanel::Scale TutorialPanel::ComputeScale(int kind, int best)
     s.step = s.max > 9 ? 10 : 1;
     s.lines = s.max / s.step + 2;
     s.pixelsPerStep = GRAPH_HEIGHT / s.lines;
+    // A fast typist's scale takes bigger steps (20, 50, 100, 200, ...) rather than
+    // piling its numbers on top of each other.
+    int mantissa = 1, power = 10;
+    while (s.max > 9 && s.pixelsPerStep < MIN_STEP_PIXELS) {
+        mantissa = mantissa == 1 ? 2 : mantissa == 2 ? 5 : 1;
+        if (mantissa == 1)
+            power *= 10;
+        s.step = mantissa * power;
+        s.lines = s.max / s.step + 2;
+        s.pixelsPerStep = GRAPH_HEIGHT / s.lines;
+    }
     return s;
 }
 

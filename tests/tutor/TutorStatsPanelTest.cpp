@@ -6,6 +6,7 @@
 
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
@@ -233,4 +234,41 @@ TEST_F(StatsPanelTest, BarLabelsStayClearOfTheCardFrame)
     const auto label = std::find_if(drawn.begin(), drawn.end(), [](const Label& l) { return l.text == "Most Recent Attempt"; });
     ASSERT_NE(label, drawn.end());
     EXPECT_LE(label->x + 7 * int(label->text.size()), CARD_X + CARD_WIDTH - FRAME - CLEARANCE);
+}
+
+// However fast the best result, the grid's numbers stand apart, each on its own line:
+// a fast typist's scale takes bigger steps rather than piling its numbers up.
+TEST_F(StatsPanelTest, GridNumbersStandApartAtAnyBest)
+{
+    // The game's own grid font, as the game loads it.
+    auto* font = new Zant::ImageFont(app.get(), TestSupport::GameDir() + "/data/MyriadCondensedWeb12Bold.txt");
+    ASSERT_TRUE(font->IsLoaded());
+    delete app->mFontMyriad12Bold;
+    app->mFontMyriad12Bold = font;
+    int lesson = 1;
+    for (int best : {90, 123, 150, 205, 380, 999, 4321}) {
+        SCOPED_TRACE(best);
+        TutorialPanel& p = OpenPassedLesson(lesson++, best);
+        Zant::MemoryImage screen;
+        screen.Create(640, 480);
+        Zant::Graphics g(&screen);
+        g.SetColor(Zant::Color(255, 255, 255));
+        g.FillRect(0, 0, 640, 480);
+        p.Draw(&g);
+        const TutorialPanel::Scale s = TutorialPanel::ComputeScale(0, best);
+        EXPECT_GE(s.step * (s.lines - 1), best) << "the scale stops short of the best";
+        // Rows of the number column holding ink, gathered into bands: one band a number.
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 40; y < 360; ++y) {
+            bool ink = false;
+            for (int x = 248; x <= 271 && !ink; ++x) {
+                const uint32_t c = screen.GetBits()[y * 640 + x];
+                ink = ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 200;
+            }
+            bands += ink && !inBand;
+            inBand = ink;
+        }
+        EXPECT_EQ(bands, s.lines) << "numbers of a scale of " << s.lines << " lines run into each other";
+    }
 }
