@@ -45,6 +45,17 @@ protected:
     // An abyss level under way at 400 feet, its ruler's labels drawn in the game's font
     // that records each draw; the font, or null when it cannot be read.
     Font* StartAbyssWithItsRulerMeasured();
+    // The depth ruler's marks one draw of the board shows, drawn in `font`.
+    std::vector<CreatureTests::DrawCall> RulerMarksDrawn(const Font* font)
+    {
+        draws.clear();
+        board->Draw(&graphics);
+        std::vector<CreatureTests::DrawCall> shown;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (call.font == font && !call.text.empty() && call.text[0] == '-')
+                shown.push_back(call);
+        return shown;
+    }
 
     // The wave's badge drawn in the game's message font, recording its draws, with its
     // medals coded images; false when the font cannot be read.
@@ -837,15 +848,7 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
     board->mFadeAlpha = 0;
     board->mIntroAlpha = 0;
     board->mHintAlpha = 0;
-    const auto marks = [&] {
-        draws.clear();
-        board->Draw(&graphics);
-        std::vector<CreatureTests::DrawCall> shown;
-        for (const CreatureTests::DrawCall& call : draws)
-            if (call.font == font && !call.text.empty() && call.text[0] == '-')
-                shown.push_back(call);
-        return shown;
-    };
+    const auto marks = [&] { return RulerMarksDrawn(font); };
     const auto inField = [&](const CreatureTests::DrawCall& mark) {
         return mark.y - font->GetAscent() >= Board::HEADER_HEIGHT && mark.y + font->GetDescent() <= board->mPlayAreaBottom;
     };
@@ -924,15 +927,7 @@ TEST_F(BoardDraw, NothingTheBoardDrawsLaterLiesOverAShownDepthMark)
          [&] { diver->mZapperFiring = true; diver->mBeamX = 0.0; },
          [&] { diver->mZapperFiring = false; }},
     };
-    const auto marks = [&] {
-        draws.clear();
-        board->Draw(&graphics);
-        std::vector<CreatureTests::DrawCall> shown;
-        for (const CreatureTests::DrawCall& call : draws)
-            if (call.font == font && !call.text.empty() && call.text[0] == '-')
-                shown.push_back(call);
-        return shown;
-    };
+    const auto marks = [&] { return RulerMarksDrawn(font); };
     const auto box = [&](const CreatureTests::DrawCall& mark) {
         return Rect(mark.x, mark.y - font->GetAscent(), font->StringWidth(mark.text), font->GetHeight());
     };
