@@ -74,7 +74,9 @@ TEST_F(DiskOutputTest, EffectAndCrossFadedTunesReachTheOutput)
         WaitForFrames(output, 2048);
         SoundInstance* beep = sounds.CreateChannel(0);
         ASSERT_TRUE(beep->Play(false, true));
-        std::this_thread::sleep_for(400ms); // the 0.2 s effect plays out
+        // The 0.2 s effect plays out: 0.4 s of output written, counted in frames, so
+        // a loaded machine that writes late does not cut the wait short.
+        WaitForFrames(output, FramesWritten(output) + 17640);
 
         musicStart = FramesWritten(output);
         music.PlayMusic(0, 0, false);
