@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "framework/graphics/Font.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/HyperlinkWidget.h"
@@ -324,5 +326,136 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             board->mBonusTexts.clear();
             board->mAccuracyBadge->mActive = false;
         }
+    });
+}
+
+// A line of a test's own, on a dark plate, drawn see-through as a fade would leave it.
+class FadedLine : public Widget {
+public:
+    FadedLine(Font* font, int alpha) : mFont(font), mAlpha(alpha) {}
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(4, 16, 30));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->SetFont(mFont);
+        g->SetColor(Color(255, 255, 255, mAlpha));
+        g->DrawString("Faded Away", 10, mFont->GetAscent() + 6);
+    }
+
+private:
+    Font* mFont;
+    int mAlpha;
+};
+
+// Every text the board fades (the points won, the wave's badge, the message line, the
+// opening hint, the extra life's pulse) is judged in the frame it shows in, at any
+// step of its fade and moving or not, by the rule still texts are: each reads at every
+// step. A line faded past reading is found the first time it shows.
+TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker, "fading texts");
+        Board* board = ShowSharkLevelInPlay(app);
+        ASSERT_NE(board, nullptr);
+        tour.Run(5);
+        const auto clearField = [&] {
+            for (Shark* shark : board->mSharks)
+                delete shark;
+            board->mSharks.clear();
+            for (Piranha* piranha : board->mPiranhas)
+                delete piranha;
+            board->mPiranhas.clear();
+            for (BonusText* text : board->mBonusTexts)
+                delete text;
+            board->mBonusTexts.clear();
+            board->mAccuracyBadge->mActive = false;
+            board->mMessageText.clear();
+            board->mMessageAlpha = 0;
+            board->mHintAlpha = 0;
+            board->mPlayer->mExtraLifeEarned = false;
+        };
+        // Points won in the Part's colours at one step of their fade.
+        const auto points = [&](int red, int green, int blue, int alpha) {
+            return [=] {
+                board->AddBonusText("+950 PTS", 300, 300, nullptr);
+                BonusText* text = board->mBonusTexts.back();
+                text->mRed = red, text->mGreen = green, text->mBlue = blue, text->mAlpha = alpha;
+            };
+        };
+        const auto badge = [&](int alpha) {
+            return [=, &app] {
+                AccuracyBadge& b = *board->mAccuracyBadge;
+                b.mActive = true;
+                for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+                    if (std::string(GameAssets::IMAGE_NAMES[i]) == "medal_gold")
+                        b.mImage = app.GetImage(i);
+                b.mAccuracy = 98;
+                b.mBonus = 120;
+                b.mAlpha = alpha;
+            };
+        };
+        FadedLine* faded = nullptr;
+        struct Case {
+            const char* what;
+            std::function<void()> lay;
+            const char* found; // the text a fault is told of, or null for none
+        };
+        const Case cases[] = {
+            {"points won, orange as they come", points(255, 180, 60, 255), nullptr},
+            {"points won, turned red", points(255, 100, 0, 255), nullptr},
+            {"points won, red as their fade starts", points(255, 0, 0, 253), nullptr},
+            {"points won, red halfway out", points(255, 0, 0, 128), nullptr},
+            {"points won, nearly gone", points(255, 0, 0, 24), nullptr},
+            {"the wave's badge as it comes", badge(255), nullptr},
+            {"the wave's badge halfway out", badge(128), nullptr},
+            {"the wave's badge nearly gone", badge(30), nullptr},
+            {"the message line halfway out",
+             [&] {
+                 board->mMessageText = "TYPO!";
+                 board->mMessageAlpha = 128;
+             },
+             nullptr},
+            {"the message line nearly gone",
+             [&] {
+                 board->mMessageText = "TYPO!";
+                 board->mMessageAlpha = 30;
+             },
+             nullptr},
+            {"the opening hint halfway out", [&] { board->mHintAlpha = 120; }, nullptr},
+            {"the extra life's pulse, dim",
+             [&] {
+                 board->mPlayer->mExtraLifeEarned = true;
+                 board->mHeader->mAlpha = 60;
+             },
+             nullptr},
+            {"a line faded to 3:1",
+             [&] {
+                 faded = new FadedLine(app.mFontMyriad14Bold, 96);
+                 faded->Resize(200, 380, 200, 30);
+                 app.mWidgetManager->AddWidget(faded);
+             },
+             "Faded Away"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            clearField();
+            c.lay();
+            board->MarkDirty();
+            checker.DrawDirty();
+            std::string told;
+            for (const std::string& fault : checker.Check())
+                if (fault.find("text \"") == 0)
+                    told += fault + "\n";
+            if (c.found == nullptr)
+                EXPECT_EQ(told, "");
+            else
+                EXPECT_EQ(told.find(std::string("text \"") + c.found + "\""), 0u) << told;
+            if (faded != nullptr) {
+                app.mWidgetManager->RemoveWidget(faded);
+                delete faded;
+                faded = nullptr;
+            }
+        }
+        clearField();
     });
 }

@@ -466,11 +466,10 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
                       "to read"},
     {"laid over", "a later screen, dialog or veil lies whole over it, or a dialog or the tooltip the mouse "
                   "called over part of it: the player is meant to read what lies on top"},
-    {"on its way in or out", "cut by the window's edge or its widget's while moving (a creature's word swimming "
-                             "in, a line scrolling): judged once it stands still"},
+    {"on its way in or out", "cut by the window's edge, its widget's or its clip while moving or closing (a "
+                             "creature's word swimming in, a line scrolling): judged once it stands still"},
     {"passing under", "a later widget covers part of it while it moves under it (a depth mark rising under the "
                       "status bar): judged once it stands still"},
-    {"a step of a fade", "drawn see-through while it fades in or out: judged once its step stands still"},
     {"veiled", "its own widget laid a see-through veil of one colour over it whole (paused): the text is not "
                "there to be read until the veil lifts"},
     {"under the board's fade from black", "the board lays one black of its fade over the whole screen as a level "
@@ -841,17 +840,20 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         // A text cut by the window's edge, its widget's or its clip, or by a later
         // widget over part of it, may be on its way in or out (a creature's word, a
-        // depth mark rising from under the status bar), and a see-through one is a
-        // step of a fade: each is judged once it stands still, in the same place and
-        // step for some checks in a row.
+        // depth mark rising from under the status bar, a line closing as it goes):
+        // each is judged once it stands still, in the same place and showing the same
+        // part for some checks in a row. A see-through text is no such step: the
+        // player reads it in every frame it shows, fading or not, and it is judged
+        // there like any other.
         const bool covered = overdrawn(changes);
         const bool cut = showing == Showing::CUT;
-        if (covered || cut || t.color.alpha < 255) {
-            const FadeStep step{t.text, t.box.x, t.box.y, t.color.alpha};
+        if (covered || cut) {
+            const Rect part = t.shown.Intersection(t.box);
+            const FadeStep step{t.text, t.box.x, t.box.y, part.x, part.y, part.width, part.height};
             const auto before = mFadeSteps.find(step);
             const int seen = fadeSteps[step] = before != mFadeSteps.end() ? before->second + 1 : 1;
             if (mStillChecks <= 0 || seen <= mStillChecks) {
-                Allow(cut ? ALLOW_ON_ITS_WAY : covered ? ALLOW_PASSING_UNDER : ALLOW_FADING);
+                Allow(cut ? ALLOW_ON_ITS_WAY : ALLOW_PASSING_UNDER);
                 continue;
             }
             if (covered) {

@@ -10,9 +10,10 @@
 //   font, colour, widget and letters' rectangles): wholly inside the window; not
 //   drawn over afterwards, inside its own widget or by a later widget covering it
 //   only in part (one laid whole over it hides it rightly); and at least 4.5:1 by
-//   its own colour against what is right round it (see TextContrast.h). A text
-//   drawn see-through is a step of a fade, and one cut by the window's edge may
-//   be on its way in or out: each is judged when it stands still.
+//   its own colour against what is right round it (see TextContrast.h), in every
+//   frame it shows, moving or still, drawn see-through in a fade or not. One cut
+//   by the window's edge or its clip may be on its way in or out: it is judged
+//   when it stands still.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,7 +40,6 @@ enum Allowance {
     ALLOW_LAID_OVER,
     ALLOW_ON_ITS_WAY,
     ALLOW_PASSING_UNDER,
-    ALLOW_FADING,
     ALLOW_VEILED,
     ALLOW_SCREEN_FADE,
     ALLOW_DISABLED_LABEL,
@@ -59,13 +59,16 @@ extern const AllowanceRule ALLOWANCES[NUM_ALLOWANCES];
 // \"Test Completed!\"").
 std::vector<std::string> PlacesShown(Zant::WinBTApp& app);
 
-// One text of a fade: the same string at the same place, see-through.
+// One step of a text on its way in or out: the same string at the same place,
+// showing the same part of its letters.
 struct FadeStep {
     std::string text;
-    int x = 0, y = 0, alpha = 0;
+    int x = 0, y = 0;
+    int shownX = 0, shownY = 0, shownWidth = 0, shownHeight = 0;
     bool operator<(const FadeStep& o) const
     {
-        return std::tie(text, x, y, alpha) < std::tie(o.text, o.x, o.y, o.alpha);
+        return std::tie(text, x, y, shownX, shownY, shownWidth, shownHeight) <
+               std::tie(o.text, o.x, o.y, o.shownX, o.shownY, o.shownWidth, o.shownHeight);
     }
 };
 
@@ -84,9 +87,9 @@ public:
     // Checks the frame the dirty drawing left: the faults found, one a line. The
     // frame stays as the dirty drawing left it. texts false checks the redraw only.
     std::vector<std::string> Check(bool texts = true);
-    // Texts cut by the window's edge (on their way in or out) and see-through ones
-    // (steps of a fade) are judged once they stand still: shown in the same place
-    // and step in more than `checks` checks in a row. Until this is called, never.
+    // Texts cut by the window's edge or their clip (on their way in or out) are
+    // judged once they stand still: shown in the same place and part in more than
+    // `checks` checks in a row. Until this is called, never.
     void JudgeStillAfter(int checks) { mStillChecks = checks; }
     // Writes the frame as the dirty drawing left it and as a full draw gives it
     // under <build>/screenshots/<folder>/<name>-{redraw,full}.png.
