@@ -25,6 +25,7 @@
 #include "game/play/Bubble.h"
 #include "game/play/GlassPlate.h"
 #include "game/play/Player.h"
+#include "game/play/Shutter.h"
 #include "game/profile/UserProfile.h"
 #include "framework/app/ZantApp.h"
 #include "framework/util/MersenneTwister.h"
@@ -113,15 +114,18 @@ void DrawTinted(Graphics* g, Image* image, int x, int y, int alpha, const Rect* 
 // A band of the field's design under a line centred on the field, where it crosses
 // bright art (the diver's bubbles, the sand, the open sea); alpha is the line's own.
 // The band reaches at most `below` rows under the baseline (room others keep clear of).
-void BandUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int alpha = 255,
-                    int below = INT_MAX)
+Rect LineBand(Font* font, int fieldWidth, int baseline, const std::string& line, int below = INT_MAX)
 {
-    if (font == nullptr)
-        return;
     const int width = font->StringWidth(line) + 2 * PLATE_PAD_X;
     const int top = baseline - font->GetAscent() - PLATE_PAD_Y;
     const int bottom = baseline + std::min(below, font->GetDescent() + PLATE_PAD_Y);
-    DrawFramedBand(g, Rect(fieldWidth / 2 - width / 2, top, width, bottom - top), alpha);
+    return Rect(fieldWidth / 2 - width / 2, top, width, bottom - top);
+}
+
+void BandUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int below = INT_MAX)
+{
+    if (font != nullptr)
+        DrawFramedBand(g, LineBand(font, fieldWidth, baseline, line, below));
 }
 
 } // namespace
@@ -328,8 +332,13 @@ void Board::DrawRuler(Graphics* g)
         if (mark->mX < 0)
             continue;
         if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0) && !DepthMarkCovered(*mark, covers)) {
-            g->SetColor(Color(255, 255, 255, mark->mAlpha));
-            g->DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
+            // Fading in and out at the field's edges, a mark opens and closes.
+            Font* font = mAssets.mFontMyriad12Bold;
+            const Rect box(int(mark->mX), int(mark->mY) - font->GetAscent(), font->StringWidth(mark->mLabel),
+                           font->GetHeight());
+            Graphics shut = ShutterGraphics(*g, box, mark->mAlpha);
+            shut.SetColor(WHITE);
+            shut.DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
         }
         if (mark->mY > mHeight)
             break;
@@ -408,11 +417,14 @@ void Board::DrawIntroHint(const OverlayPen& pen)
         return;
     Graphics* g = pen.g;
     const int width = std::max(font->StringWidth(FIRST), font->StringWidth(SECOND)) + 2 * PLATE_PAD_X;
-    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, top, width, bottom - top), mHintAlpha);
-    g->SetFont(font);
-    g->SetColor(Color(255, 255, 255, mHintAlpha));
-    DrawCenteredLine(g, INTRO_HINT_Y, FIRST);
-    DrawCenteredLine(g, INTRO_HINT_Y + font->GetHeight(), SECOND);
+    const Rect band(mWidth / 2 - width / 2, top, width, bottom - top);
+    // As it fades, the band and its lines close at full strength.
+    Graphics shut = ShutterGraphics(*g, band, mHintAlpha);
+    DrawFramedBand(&shut, band);
+    shut.SetFont(font);
+    shut.SetColor(WHITE);
+    DrawCenteredLine(&shut, INTRO_HINT_Y, FIRST);
+    DrawCenteredLine(&shut, INTRO_HINT_Y + font->GetHeight(), SECOND);
 }
 
 void Board::DrawScenery(Graphics* g)
@@ -507,19 +519,20 @@ void Board::DrawBadge(const OverlayPen& pen)
     if (layout.font == nullptr)
         return;
     pen.Box(layout.band);
-    Graphics* g = pen.g;
-    if (g == nullptr)
+    if (pen.g == nullptr)
         return;
-    DrawFramedBand(g, layout.band, badge.mAlpha);
+    // As it fades, the band, its lines and the medal close at full strength.
+    Graphics shut = ShutterGraphics(*pen.g, layout.band, badge.mAlpha);
+    Graphics* g = &shut;
+    DrawFramedBand(g, layout.band);
     const bool lines = FadingTextsShown();
     g->SetFont(layout.font);
-    g->SetColor(Color(255, 255, 255, badge.mAlpha));
+    g->SetColor(WHITE);
     if (lines)
         g->DrawString(mBadgeTop, layout.top.x, layout.topBaseline);
     if (badge.mImage == nullptr)
         return;
-    DrawTinted(g, badge.mImage, layout.medal.x, layout.medal.y, badge.mAlpha);
-    g->SetColor(Color(255, 255, 255, badge.mAlpha));
+    g->DrawImage(badge.mImage, layout.medal.x, layout.medal.y);
     if (lines)
         DrawCenteredLine(g, layout.bottomBaseline, mBadgeBottom);
 }
@@ -570,7 +583,7 @@ void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
         // stands on glass of its own, like the other lines over the field.
         static const std::string LINE = "Type as many words as you can before your air runs out!";
         const int y = TreasureLineBaseline();
-        BandUnderLine(g, message, mWidth, y, LINE, 255, TREASURE_LINE_ROOM);
+        BandUnderLine(g, message, mWidth, y, LINE, TREASURE_LINE_ROOM);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, y, LINE);
@@ -799,8 +812,12 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     pen.Box(Rect(0, top, mWidth, bottom - top));
     if (g == nullptr)
         return;
+    // As the tally fades, its texts and their band close at full strength; the
+    // pictures fade as they close.
+    Graphics shut = ShutterGraphics(*g, Rect(0, top, mWidth, bottom - top), mTallyCountdown);
+    g = &shut;
     const int alpha = mTallyCountdown;
-    const Color white(255, 255, 255, alpha);
+    const Color white = WHITE;
     // Under the pause's veil the lines are left out, as the creatures' words are:
     // only the pause's own lines are there to be read.
     const bool shown = FadingTextsShown();
@@ -829,10 +846,10 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
     const int width = outlined->StringWidth(name) + 2 * PLATE_PAD_X;
     const int plateTop = first - outlined->GetAscent() - PLATE_PAD_Y;
-    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop), alpha);
+    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop));
     g->SetColor(white);
     DrawCenteredLine(g, first, name);
-    g->SetColor(Color(0, 255, 0, alpha));
+    g->SetColor(Color(0, 255, 0));
     DrawCenteredLine(g, first + step, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
     g->SetColor(white);
     if (mPlayer->mState == Player::BOSS_TALLY) {
@@ -1015,11 +1032,16 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
 {
     // Its orange is nearly as light as the open sea: a dark rim keeps the letters
     // off it, and a glass plate the rim off the water.
+    // As it fades, band and title close at full strength.
     Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
-    BandUnderLine(g, font, mWidth, y, "SECRET BONUS LEVEL!", alpha);
-    g->SetFont(font);
-    g->SetColor(Color(SECRET_ORANGE.red, SECRET_ORANGE.green, SECRET_ORANGE.blue, alpha));
-    DrawCenteredLine(g, y, "SECRET BONUS LEVEL!");
+    if (font == nullptr)
+        return;
+    const Rect band = LineBand(font, mWidth, y, "SECRET BONUS LEVEL!");
+    Graphics shut = ShutterGraphics(*g, band, alpha);
+    DrawFramedBand(&shut, band);
+    shut.SetFont(font);
+    shut.SetColor(SECRET_ORANGE);
+    DrawCenteredLine(&shut, y, "SECRET BONUS LEVEL!");
 }
 
 namespace {
@@ -1126,17 +1148,21 @@ void BoardHeader::Draw(Graphics* g)
     // The pulse and the message are fades too: frozen by a pause, they are left out.
     if (!board->FadingTextsShown())
         return;
+    // Pulsing and fading, they open and close at full strength on the band.
     if (mPlayer->mExtraLifeEarned) {
-        g->SetColor(Color(0, 255, 0, mAlpha));
-        g->DrawString("EXTRA LIFE!", layout.extraLifeX, layout.baseline);
+        const Rect box(layout.extraLifeX, layout.baseline - mFont->GetAscent(), mFont->StringWidth("EXTRA LIFE!"),
+                       mFont->GetHeight());
+        Graphics pulse = ShutterGraphics(*g, box, mAlpha);
+        pulse.SetColor(Color(0, 255, 0));
+        pulse.DrawString("EXTRA LIFE!", layout.extraLifeX, layout.baseline);
     }
     if (layout.message.width <= 0)
         return;
     // The message shares the band with the header's other texts: the words on the
     // field swim under the band's edge, never under the line.
-    Graphics line(*g);
+    Graphics line = ShutterGraphics(*g, layout.message, board->mMessageAlpha);
     line.ClipRect(layout.room.x, layout.room.y, layout.room.width, layout.room.height);
-    line.SetColor(Color(255, 255, 255, board->mMessageAlpha));
+    line.SetColor(WHITE);
     line.DrawString(board->mMessageText,
                     layout.message.x - (mFont->StringWidth(board->mMessageText) - layout.message.width) / 2,
                     layout.baseline);

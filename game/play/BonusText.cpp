@@ -5,10 +5,15 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "game/play/GlassPlate.h"
+#include "game/play/Shutter.h"
 
 namespace Zant {
 
 namespace {
+
+// The glass under the points, shaded from the top down like the field's bands.
+constexpr Color DEEP_GLASS_TOP(3, 10, 18);
+constexpr Color DEEP_GLASS_BOTTOM(0, 4, 9);
 
 // The plate round a text's glyphs (ink: their box from the pen at 0 and the baseline
 // at 0): room on either side of the letters or their advance, whichever reaches
@@ -68,17 +73,29 @@ void BonusText::Update()
 
 void BonusText::Draw(Graphics* g)
 {
-    if (mState == DONE)
+    if (mState == DONE || mFont == nullptr)
         return;
     // The points float over whatever the sea shows there, the pale water by the
-    // wreck among it, and turn to a deep orange that no dark rim lifts to 7:1: they
-    // ride on a band of the field's own design that fades with them, whose glass at
-    // full show lets none of the bright art beneath through.
-    if (mFont != nullptr)
-        DrawFramedBand(g, PlateBox(), mAlpha, 255);
-    g->SetFont(mFont);
-    g->SetColor(Color(mRed, mGreen, mBlue, mAlpha));
-    g->DrawString(mText, int(mX), int(mY));
+    // wreck among it, and turn to a red that no rim lifts to 7:1 and that reads
+    // 5.25:1 at best, on black: they ride on a band of the field's design whose glass
+    // is deeper than the other bands' (whose light top would leave the red at 4.4:1)
+    // and lets none of the bright art beneath through. Letters and band keep their
+    // strength while the points fade: they close as they go.
+    Graphics shut = ShutterGraphics(*g, DrawnBox(), mAlpha);
+    const Rect plate = PlateBox();
+    DrawFramedBand(&shut, plate, 255, 0);
+    const int rows = plate.height - 4;
+    for (int r = 0; r < rows; ++r) {
+        const int t = rows > 1 ? 255 * r / (rows - 1) : 0;
+        const auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
+        shut.SetColor(Color(mix(DEEP_GLASS_TOP.red, DEEP_GLASS_BOTTOM.red),
+                            mix(DEEP_GLASS_TOP.green, DEEP_GLASS_BOTTOM.green),
+                            mix(DEEP_GLASS_TOP.blue, DEEP_GLASS_BOTTOM.blue)));
+        shut.FillRect(plate.x + 2, plate.y + 2 + r, plate.width - 4, 1);
+    }
+    shut.SetFont(mFont);
+    shut.SetColor(Color(mRed, mGreen, mBlue));
+    shut.DrawString(mText, int(mX), int(mY));
 }
 
 } // namespace Zant

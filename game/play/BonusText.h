@@ -1,5 +1,6 @@
 #pragma once
-// A floating text such as "+90 PTS": drifts up, turns from orange to red and fades.
+// A floating text such as "+90 PTS": drifts up, turns from orange to red and fades
+// out, closing as it goes (Shutter.h).
 #include <limits>
 #include <string>
 
