@@ -469,48 +469,61 @@ TEST_F(WordsUnderPoints, TheWordsToTypeShowThroughNoPoints)
     }
 }
 
-// The points at their darkest full-strength colour, the last orange before the red
-// fade: a mid-tone that no dark rim lifts to 7:1, so it reads by its plate, which
+// The points in each of their colours at full strength, down to the red of their
+// fade: mid-tones that no dark rim lifts to 7:1, so they read by their plate, which
 // must be a face of its own whatever art lies beneath (the foam at the surface, the
 // pale water by the wreck, a creature), and dark enough for the letters to reach
-// 4.5:1 on it.
-TEST(ScorePopUpPlate, DarkestOrangeReadsOnAPlateTheArtDoesNotShowThrough)
+// 4.5:1 on it, at its lightest row.
+TEST(ScorePopUpPlate, EveryColourReadsOnAPlateTheArtDoesNotShowThrough)
 {
     static SoftwareFontHost host;
     ImageFont font(&host, TestSupport::GameDir() + "/data/UnsteadyOversteer22.txt");
     ASSERT_TRUE(font.IsLoaded()) << font.LoadError();
     font.AddTag("DarkRim"); // as the board's points are drawn
     constexpr int W = 200, H = 60;
-    const auto draw = [&](uint32_t ground, MemoryImage& image) {
-        image.Create(W, H);
-        std::fill_n(image.GetBits(), size_t(W) * H, ground);
-        image.BitsChanged();
-        BonusText text("+60 PTS", &font);
-        text.mX = 40;
-        text.mY = 40;
-        text.mGreen = 100;
-        text.mBlue = 0;
-        Graphics g(&image);
-        text.Draw(&g);
-        return text.PlateBox();
+    const struct {
+        const char* what;
+        int green, blue, alpha;
+    } colours[] = {
+        {"orange as they come", 180, 60, 255},
+        {"the last orange", 100, 0, 255},
+        {"the red as it starts to fade", 0, 0, 253},
+        {"the red halfway through its fade", 0, 0, 128},
     };
-    MemoryImage light, dark;
-    const Rect plate = draw(0xFFFFFFFFu, light);
-    draw(0xFF0B1E3Au, dark);
-    // The plate's own rows and columns, its cut corners aside.
-    int seeThrough = 0;
-    uint32_t face = 0, letters = 0;
-    for (int y = plate.y + 2; y < int(plate.Bottom()) - 2; ++y)
-        for (int x = plate.x + 2; x < int(plate.Right()) - 2; ++x) {
-            const uint32_t a = light.GetBits()[size_t(y) * W + size_t(x)] | 0xFF000000u;
-            const uint32_t b = dark.GetBits()[size_t(y) * W + size_t(x)] | 0xFF000000u;
-            seeThrough += a != b;
-            if (y == plate.y + 2 && x == plate.x + 2)
-                face = a;
-            if (((a >> 16) & 0xFF) > ((letters >> 16) & 0xFF))
-                letters = a;
-        }
-    EXPECT_EQ(seeThrough, 0) << "pixels of the plate where the art beneath shows through";
-    EXPECT_GE(TestSupport::ContrastRatio(letters, face), 4.5)
-        << std::hex << "letters " << letters << " on the plate " << face;
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.what);
+        const auto draw = [&](uint32_t ground, MemoryImage& image) {
+            image.Create(W, H);
+            std::fill_n(image.GetBits(), size_t(W) * H, ground);
+            image.BitsChanged();
+            BonusText text("+60 PTS", &font);
+            text.mX = 40;
+            text.mY = 40;
+            text.mGreen = c.green;
+            text.mBlue = c.blue;
+            text.mAlpha = c.alpha;
+            Graphics g(&image);
+            text.Draw(&g);
+            return text.PlateBox();
+        };
+        MemoryImage light, dark;
+        const Rect plate = draw(0xFFFFFFFFu, light);
+        draw(0xFF0B1E3Au, dark);
+        // The plate's own rows and columns, its cut corners aside.
+        int seeThrough = 0;
+        uint32_t face = 0, letters = 0;
+        for (int y = plate.y + 2; y < int(plate.Bottom()) - 2; ++y)
+            for (int x = plate.x + 2; x < int(plate.Right()) - 2; ++x) {
+                const uint32_t a = light.GetBits()[size_t(y) * W + size_t(x)] | 0xFF000000u;
+                const uint32_t b = dark.GetBits()[size_t(y) * W + size_t(x)] | 0xFF000000u;
+                seeThrough += a != b;
+                if (y == plate.y + 2 && x == plate.x + 2)
+                    face = a;
+                if (((a >> 16) & 0xFF) > ((letters >> 16) & 0xFF))
+                    letters = a;
+            }
+        EXPECT_EQ(seeThrough, 0) << "pixels of the plate where the art beneath shows through";
+        EXPECT_GE(TestSupport::ContrastRatio(letters, face), 4.5)
+            << std::hex << "letters " << letters << " on the plate " << face;
+    }
 }

@@ -18,6 +18,7 @@
 #include "game/assets/GameAssets.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
+#include "game/creatures/StealthShark.h"
 #include "game/play/Board.h"
 #include "game/play/BonusText.h"
 #include "game/play/Player.h"
@@ -394,6 +395,17 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
                 b.mAlpha = alpha;
             };
         };
+        // A shark standing in the open sea, its word drawn faint or as it draws it.
+        const auto shark = [&](Shark* s, bool faint) {
+            s->SetWord("WINDOW");
+            s->SetReleased(true);
+            s->SetVelX(0.0);
+            s->mX = 300;
+            s->mY = 220;
+            if (faint)
+                s->mWordColor.alpha = 50;
+            board->mSharks.push_back(s);
+        };
         FadedLine* faded = nullptr;
         struct Case {
             const char* what;
@@ -428,6 +440,8 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
                  board->mHeader->mAlpha = 60;
              },
              nullptr},
+            {"a stealth shark's word while it hides", [&] { shark(new StealthShark(&app), false); }, nullptr},
+            {"a shark's word drawn faint, not hiding", [&] { shark(new Shark(&app), true); }, "WINDOW"},
             {"a line faded to 3:1",
              [&] {
                  faded = new FadedLine(app.mFontMyriad14Bold, 96);

@@ -287,6 +287,26 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app)
     return boxes;
 }
 
+// The boxes of the words of the board's creatures hiding now (a stealth creature
+// far from the diver), on the frame.
+std::vector<Rect> HiddenWordBoxes(Zant::WinBTApp& app)
+{
+    std::vector<Rect> boxes;
+    Zant::Board* board = app.mBoard;
+    if (board == nullptr || !board->mVisible)
+        return boxes;
+    const auto add = [&](Zant::Enemy* creature) {
+        const Rect r = creature->WordBox();
+        if (creature->mStealthed && r.width > 0 && r.height > 0)
+            boxes.push_back(Rect(r.x + board->mX, r.y + board->mY, r.width, r.height));
+    };
+    for (Zant::Enemy* creature : board->mPiranhas)
+        add(creature);
+    for (Zant::Enemy* creature : board->mSharks)
+        add(creature);
+    return boxes;
+}
+
 // Which creature's word a text of the board is, -1 for none.
 int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
 {
@@ -489,6 +509,12 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
      "board shows the wave's result over the middle of the field for its fade, and the next wave's creatures swim "
      "in under it and out again; moved elsewhere it would cover the diver or the header. Only the badge over a "
      "creature's word: any other text under it, a plate or another text over the word, is a fault"},
+    {"a hiding creature's word",
+     "the word of a stealth shark or piranha while it hides, drawn faint on purpose: the game hides the word until "
+     "the creature comes close to the diver (\"Their words are hidden until they get close to you\"), and reading "
+     "it late is the creature's whole threat; once it shows itself its word is judged like any other. Only a word "
+     "drawn see-through inside the word box of a creature that is hiding now: any other faint text, a hiding "
+     "creature's word drawn over, or its word once shown, is judged"},
 };
 
 std::vector<std::string> PlacesShown(Zant::WinBTApp& app)
@@ -663,6 +689,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
 
     // Check 2: every text of the frame.
     const std::vector<Rect> creatureWords = CreatureWordBoxes(mApp);
+    const std::vector<Rect> hiddenWords = HiddenWordBoxes(mApp);
     // The wave's badge on the frame while it shows, and its two lines.
     Rect badgeBox;
     std::string badgeLines[2];
@@ -872,6 +899,13 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         if (LabelOfDisabledControl(t, order)) {
             Allow(ALLOW_DISABLED_LABEL);
+            continue;
+        }
+        // A hiding creature's word, drawn faint on purpose.
+        if (t.color.alpha < 255 && t.widget >= 0 &&
+            dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr &&
+            CreatureWordOf(hiddenWords, Joined(t.letters)) >= 0) {
+            Allow(ALLOW_STEALTH_WORD);
             continue;
         }
         // Word by word: a line reading well at its ends may be lost in its middle,

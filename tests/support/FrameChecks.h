@@ -46,6 +46,7 @@ enum Allowance {
     ALLOW_ZAPPER_FLASH,
     ALLOW_CREATURES_PASSING,
     ALLOW_RESULT_OVER_WORDS,
+    ALLOW_STEALTH_WORD,
     NUM_ALLOWANCES
 };
 struct AllowanceRule {
