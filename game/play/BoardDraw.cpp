@@ -1148,13 +1148,12 @@ void BoardHeader::Draw(Graphics* g)
     // The pulse and the message are fades too: frozen by a pause, they are left out.
     if (!board->FadingTextsShown())
         return;
-    // Pulsing and fading, they open and close at full strength on the band.
+    // The pulse comes back, four times: it is no exit, and dims only as far as its
+    // green keeps 4.5:1 on the band (at 139 of 255 it would reach 4.5:1 exactly).
     if (mPlayer->mExtraLifeEarned) {
-        const Rect box(layout.extraLifeX, layout.baseline - mFont->GetAscent(), mFont->StringWidth("EXTRA LIFE!"),
-                       mFont->GetHeight());
-        Graphics pulse = ShutterGraphics(*g, box, mAlpha);
-        pulse.SetColor(Color(0, 255, 0));
-        pulse.DrawString("EXTRA LIFE!", layout.extraLifeX, layout.baseline);
+        constexpr int DIMMEST = 160;
+        g->SetColor(Color(0, 255, 0, DIMMEST + (255 - DIMMEST) * std::clamp(mAlpha, 0, 255) / 255));
+        g->DrawString("EXTRA LIFE!", layout.extraLifeX, layout.baseline);
     }
     if (layout.message.width <= 0)
         return;

@@ -4,7 +4,8 @@
 // the points' red as soon as it dims at all), so a fading text never dims: its letters
 // and its band keep their full strength, and over the last stretch of its fade (the
 // first, fading in) they close to their middle row like a shutter. The fade's own
-// alpha still counts the steps, so it takes as long as before.
+// alpha still counts the steps, so it takes as long as before. (A pulse that comes
+// back is no exit: it dims, but only as far as its letters keep 4.5:1.)
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Rect.h"
 

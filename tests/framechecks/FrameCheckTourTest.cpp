@@ -440,6 +440,12 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
                  board->mHeader->mAlpha = 60;
              },
              nullptr},
+            {"the extra life's pulse at its darkest",
+             [&] {
+                 board->mPlayer->mExtraLifeEarned = true;
+                 board->mHeader->mAlpha = 0;
+             },
+             nullptr},
             {"a stealth shark's word while it hides", [&] { shark(new StealthShark(&app), false); }, nullptr},
             {"a shark's word drawn faint, not hiding", [&] { shark(new Shark(&app), true); }, "WINDOW"},
             {"a line faded to 3:1",
