@@ -31,9 +31,10 @@ constexpr int MARGIN = 48;
 constexpr int FRAME_WIDTH = 640 + 2 * MARGIN;
 constexpr int FRAME_HEIGHT = 480 + 2 * MARGIN;
 // The pixels of its box a pop-up shown whole may leave as they were: the glass
-// plate's cut corners (three at each), and a few of its letters' dark rim that
-// can match the art beneath by chance. Anything drawn over a pop-up hides far more.
-constexpr int UNCHANGED_PIXELS = 4 * 3 + 4;
+// plate's cut corners (three at each), and a few of its letters' dark rim, nearly
+// black on the deep glass, that can match the art beneath by chance (a column of
+// black in it). Anything drawn over a pop-up hides far more.
+constexpr int UNCHANGED_PIXELS = 4 * 3 + 8;
 
 // Pixels of one pop-up on the frame, in the window's coordinates.
 struct Footprint {
