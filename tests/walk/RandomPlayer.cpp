@@ -590,6 +590,9 @@ void RandomPlayer::Act()
         // it heads home.
         if ((r < 4 && !mFarGame && !mLosing) || (homeward && r < 40)) {
             Click(true);
+        } else if (mLosing) {
+            // A beginner has no hand to spare for the zapper or the pause.
+            Type();
         } else if (r < 12) {
             Log("Enter (the zapper)");
             Key(KEY_ENTER, KEY_ENTER);
@@ -635,7 +638,9 @@ void RandomPlayer::Act()
     }
     // A screen or dialog not yet read is read first: it stays until a still text on
     // it has stood long enough to be judged. (A short walk rather sees much quickly.)
-    if (mPlan.reachFar && mReach.Unread(mShown) && !mApp.mQuitPending) {
+    // What shows now, not at the last checked frame: a box opened since then would
+    // else be answered before the walk has seen it.
+    if (mPlan.reachFar && mReach.Unread(TestSupport::PlacesShown(mApp)) && !mApp.mQuitPending) {
         mNextAction = mUpdate + 10 + Random(40);
         return;
     }
@@ -689,9 +694,10 @@ void RandomPlayer::Step()
             mAccuracy = 97 + mFar.Next() % 4;
         }
         if (mLosing) {
-            // A beginner, slow and often wrong, plays on until the creatures have won.
+            // A beginner, hunting for each key and often wrong, plays on until the
+            // creatures have won.
             mHomeAfter = LOSING_UPDATES;
-            mWpm = 10 + Random(11);
+            mWpm = 4 + Random(5);
             mAccuracy = 60 + Random(16);
         }
         Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +

@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/profile/UserProfile.h"
 #include "game/shell/AbyssModeDialog.h"
+#include "game/shell/DifficultyDialog.h"
 #include "game/shell/HighScoreScreen.h"
 #include "game/shell/MenuScreen.h"
 #include "game/shell/NewUserDialog.h"
@@ -47,6 +48,11 @@ bool WantsTheTest(const std::string& wanted) { return Is(wanted, {"the typing te
 bool WantsTheTutor(const std::string& wanted)
 {
     return Is(wanted, {"the tutor's lesson", "the typing test", "the typing test's result", "options from the tutor"});
+}
+
+bool WantsAnAdventure(const std::string& wanted)
+{
+    return Is(wanted, {"the adventure", "a shipwreck", "a boss", "a level's end", "the chart", "game over"});
 }
 
 bool WantsStatistics(const std::string& wanted) { return wanted.rfind("statistics: ", 0) == 0; }
@@ -167,7 +173,7 @@ bool WalkGuide::Toward(const std::string& wanted, const WalkTarget& t) const
             return command == CMD_TUTOR;
         if (Is(wanted, {"the abyss's list", "the abyss"}))
             return command == CMD_ABYSS;
-        if (Is(wanted, {"the adventure", "a shipwreck", "a boss", "a level's end", "the chart", "game over"}))
+        if (WantsAnAdventure(wanted))
             return command == CMD_ADVENTURE;
         return false;
     }
@@ -197,6 +203,9 @@ bool WalkGuide::OnTheWay(const std::string& wanted) const
             return wanted == "the abyss";
         if (top->mId == MESSAGE_ID && mApp.mWpmTestPending)
             return WantsTheTest(wanted);
+        // The difficulty, or whether to go on with a saved game, on the way to an adventure.
+        if (dynamic_cast<Zant::DifficultyDialog*>(top) != nullptr || (top->mId == MESSAGE_ID && mApp.mContinuePending))
+            return WantsAnAdventure(wanted);
         return false;
     }
     if (InTutor())
