@@ -63,6 +63,9 @@ const char* const GAME_OVER = "game over";
 constexpr int GUIDED_SHARE = 70;
 // Game time a screen or dialog may hold a player who has seen every place.
 constexpr int PLACE_BUDGET = 2000;
+// Game time a player heads for one place before he tries the others first: a place
+// whose way is barred holds up no other.
+constexpr int WANTED_BUDGET = 30000;
 
 // A fault's kind: its line with the numbers left out (where, when, how many), so
 // that the same fault met at another place or moment is the same kind, and any
@@ -100,6 +103,27 @@ bool RandomPlayer::FarMissed() const
 {
     return std::any_of(std::begin(FAR_PLACES), std::end(FAR_PLACES),
                        [&](const char* place) { return mReach.LongestVisit(place) < WalkReach::LONG_VISIT; });
+}
+
+bool RandomPlayer::WantedOutsideGames() const
+{
+    const std::string wanted = Wanted();
+    return std::any_of(SOUGHT_PLACES.begin(), SOUGHT_PLACES.end(),
+                       [&](const SoughtPlace& place) { return !place.inGame && wanted == place.name; });
+}
+
+void RandomPlayer::PutOffLongSought()
+{
+    const std::string wanted = Wanted();
+    if (wanted != mWanted) {
+        mWanted = wanted;
+        mWantedSince = mUpdate;
+    } else if (!wanted.empty() && mUpdate - mWantedSince > WANTED_BUDGET) {
+        Log("puts off " + wanted);
+        mOrder.erase(std::find(mOrder.begin(), mOrder.end(), wanted));
+        mOrder.push_back(wanted);
+        mWanted.clear();
+    }
 }
 
 std::string RandomPlayer::Wanted() const
@@ -668,9 +692,9 @@ void RandomPlayer::Step()
     if (newBoard) {
         ++mResult.levelsPlayed;
         mHomeAfter = 12000 + Random(30000);
-        // While a screen or dialog no game shows is still to be seen, a game played
-        // for its own sake is a short one.
-        if (mPlan.reachFar && mReach.MissedOutsideGames())
+        // While a place is still to be seen, a game played for its own sake is a
+        // short one.
+        if (mPlan.reachFar && !Wanted().empty())
             mHomeAfter = 3000 + Random(6000);
         mWpm = 30 + Random(171);
         mAccuracy = 70 + Random(31);
@@ -679,7 +703,7 @@ void RandomPlayer::Step()
         // who has yet to meet a boss plays every adventure so, once he has seen every
         // place outside games. One who has yet to see a game lost plays it badly.
         if (mPlan.reachFar && !mGameDrawn) {
-            const bool outside = mReach.MissedOutsideGames();
+            const bool outside = WantedOutsideGames();
             mLosing = !outside && Wanted() == GAME_OVER;
             mFarGame = !outside && !mLosing && (mFar.Next() % 3 == 0 || (!mApp.mBoard->IsAbyss() && FarMissed()));
         }
@@ -703,6 +727,8 @@ void RandomPlayer::Step()
         Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +
             (mFarGame ? " (a game played far)" : mLosing ? " (a game played to its loss)" : ""));
     }
+    if (mPlan.reachFar)
+        PutOffLongSought();
     mChecker.DrawDirty();
     if (++mFrames % mPlan.checkEvery == 0) {
         ++mResult.checkedFrames;

@@ -97,6 +97,10 @@ private:
     std::string Wanted() const;
     // Whether a place an adventure played far shows is still to be seen.
     bool FarMissed() const;
+    // Whether the place wanted is one no game shows.
+    bool WantedOutsideGames() const;
+    // A place sought too long goes to the end of the order.
+    void PutOffLongSought();
     // A click the guide chose: a step toward the place wanted, or one that leaves a
     // place done with. False when it knows none here.
     bool Guided();
@@ -110,6 +114,8 @@ private:
     WalkGuide mGuide;
     std::vector<std::string> mOrder; // the sought places in the order the player heads for them
     int mShownSince = 0;             // the update since which the places shown are the same
+    std::string mWanted;             // the place sought
+    int mWantedSince = 0;            // since this update
     std::vector<std::string> mShown;        // the places shown at the last checked frame
     std::map<std::string, int> mClicked;    // clicks on each target, by its name
     bool mConfirmDue = false;               // a row was picked, not yet confirmed

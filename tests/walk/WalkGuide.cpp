@@ -9,8 +9,12 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/profile/UserProfile.h"
 #include "game/shell/AbyssModeDialog.h"
+#include "game/shell/DeleteUserDialog.h"
 #include "game/shell/DifficultyDialog.h"
+#include "game/shell/GameOverDialog.h"
+#include "game/play/Board.h"
 #include "game/shell/HighScoreScreen.h"
+#include "game/shell/MapScreen.h"
 #include "game/shell/MenuScreen.h"
 #include "game/shell/NewUserDialog.h"
 #include "game/shell/SelectUserDialog.h"
@@ -101,9 +105,9 @@ Zant::Dialog* WalkGuide::TopDialog() const
 
 bool WalkGuide::AtMenu() const
 {
-    return mApp.mMenuScreen != nullptr && mApp.mMenuScreen->mVisible && TopDialog() == nullptr &&
-           mApp.mBoard == nullptr && mApp.mTypingTutor == nullptr && mApp.mStatsScreen == nullptr &&
-           mApp.mHighScoreScreen == nullptr && mApp.mMapScreen == nullptr;
+    const auto shows = [](const Widget* w) { return w != nullptr && w->mVisible; };
+    return shows(mApp.mMenuScreen) && TopDialog() == nullptr && !shows(mApp.mBoard) && !shows(mApp.mTypingTutor) &&
+           !shows(mApp.mStatsScreen) && !shows(mApp.mHighScoreScreen) && !shows(mApp.mMapScreen);
 }
 
 bool WalkGuide::InTutor() const { return mApp.mTypingTutor != nullptr && mApp.mTypingTutor->mVisible; }
@@ -145,6 +149,14 @@ bool WalkGuide::Toward(const std::string& wanted, const WalkTarget& t) const
         }
         if (auto* newUser = dynamic_cast<Zant::NewUserDialog*>(top))
             return WantsAPlayer(wanted) && w == top->mYesButton && !newUser->GetName().empty();
+        // A full roster makes room for a new player.
+        if (auto* remove = dynamic_cast<Zant::DeleteUserDialog*>(top)) {
+            if (wanted != "a new player")
+                return false;
+            return (w == remove->mList && t.row >= 0) || (w == top->mYesButton && remove->mList->mSelectIdx >= 0);
+        }
+        if (top->mId == MESSAGE_ID && mApp.mDeleteUserPending)
+            return wanted == "a new player" && w == top->mYesButton;
         if (auto* abyss = dynamic_cast<Zant::AbyssModeDialog*>(top)) {
             if (wanted != "the abyss")
                 return false;
@@ -199,6 +211,8 @@ bool WalkGuide::OnTheWay(const std::string& wanted) const
             return WantsAPlayer(wanted) || (wanted == "the abyss's list" && !Deep(mApp.mCurProfile));
         if (dynamic_cast<Zant::NewUserDialog*>(top) != nullptr)
             return WantsAPlayer(wanted);
+        if (dynamic_cast<Zant::DeleteUserDialog*>(top) != nullptr || (top->mId == MESSAGE_ID && mApp.mDeleteUserPending))
+            return wanted == "a new player";
         if (dynamic_cast<Zant::AbyssModeDialog*>(top) != nullptr)
             return wanted == "the abyss";
         if (top->mId == MESSAGE_ID && mApp.mWpmTestPending)
@@ -224,6 +238,9 @@ bool WalkGuide::Leaves(const std::string& wanted, const WalkTarget& t) const
         // Either answer closes a dialog; yes to the quit question would end the game.
         if (mApp.mQuitPending)
             return false;
+        // After a game lost, back to the menu rather than at once into the same game.
+        if (dynamic_cast<Zant::GameOverDialog*>(top) != nullptr)
+            return w != nullptr && w == top->mNoButton;
         return w != nullptr && (w == top->mYesButton || w == top->mNoButton);
     }
     if (InTutor())
