@@ -52,8 +52,20 @@ constexpr size_t STEPS_SHOWN = 40;
 constexpr int STILL_MS = 300;
 // How long a dive in the abyss played far goes on before the player heads home.
 constexpr int ABYSS_FAR_UPDATES = 30000;
-// The sought place a game played far is for.
-const char* const BOSS = "a boss";
+// How long a game played badly goes on at most before the player gives up on it.
+constexpr int LOSING_UPDATES = 30000;
+// The sought places an adventure played far shows on its way to a boss.
+const char* const FAR_PLACES[] = {"the adventure", "the chart", "a level's end", "a shipwreck", "a boss"};
+// The sought place a game played badly to its end is for.
+const char* const GAME_OVER = "game over";
+// Share of a long walk's actions off the board in which the player takes the way
+// he knows to a place not yet seen, or leaves one he is done with.
+constexpr int GUIDED_SHARE = 70;
+// Game time a screen or dialog may hold a player who has seen every place.
+constexpr int PLACE_BUDGET = 2000;
+// Game time a player heads for one place before he tries the others first: a place
+// whose way is barred holds up no other.
+constexpr int WANTED_BUDGET = 30000;
 
 // A fault's kind: its line with the numbers left out (where, when, how many), so
 // that the same fault met at another place or moment is the same kind, and any
@@ -71,9 +83,57 @@ std::string KindOf(const std::string& line)
 
 RandomPlayer::RandomPlayer(Zant::WinBTApp& app, Platform::FakeClock& clock, TestSupport::FrameChecker& checker,
                            const WalkPlan& plan, WalkReach& reach)
-    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mReach(reach), mRandom(plan.seed),
+    : mApp(app), mClock(clock), mChecker(checker), mPlan(plan), mReach(reach), mGuide(app), mRandom(plan.seed),
       mFar(plan.seed ^ 0x5eedfa11u)
 {
+    // Places outside games first, each a few clicks away, in an order of the walk's
+    // own; then a game lost, the abyss, and what an adventure played far shows, which
+    // takes the longest.
+    // (Drawn apart from the walk's other choices.)
+    Zant::MersenneTwister order(plan.seed ^ 0x0bde5eedu);
+    for (const SoughtPlace& place : SOUGHT_PLACES)
+        if (!place.inGame)
+            mOrder.insert(mOrder.begin() + order.Next() % (mOrder.size() + 1), place.name);
+    mOrder.push_back(GAME_OVER);
+    mOrder.push_back("the abyss");
+    mOrder.insert(mOrder.end(), std::begin(FAR_PLACES), std::end(FAR_PLACES));
+}
+
+bool RandomPlayer::FarMissed() const
+{
+    return std::any_of(std::begin(FAR_PLACES), std::end(FAR_PLACES),
+                       [&](const char* place) { return mReach.LongestVisit(place) < WalkReach::LONG_VISIT; });
+}
+
+bool RandomPlayer::WantedOutsideGames() const
+{
+    const std::string wanted = Wanted();
+    return std::any_of(SOUGHT_PLACES.begin(), SOUGHT_PLACES.end(),
+                       [&](const SoughtPlace& place) { return !place.inGame && wanted == place.name; });
+}
+
+void RandomPlayer::PutOffLongSought()
+{
+    const std::string wanted = Wanted();
+    if (wanted != mWanted) {
+        mWanted = wanted;
+        mWantedSince = mUpdate;
+    } else if (!wanted.empty() && mUpdate - mWantedSince > WANTED_BUDGET) {
+        Log("puts off " + wanted);
+        mOrder.erase(std::find(mOrder.begin(), mOrder.end(), wanted));
+        mOrder.push_back(wanted);
+        mWanted.clear();
+    }
+}
+
+std::string RandomPlayer::Wanted() const
+{
+    if (!mPlan.reachFar)
+        return "";
+    for (const std::string& name : mOrder)
+        if (mReach.LongestVisit(name) < WalkReach::LONG_VISIT)
+            return name;
+    return "";
 }
 
 WalkResult RandomPlayer::Run()
@@ -176,6 +236,7 @@ void RandomPlayer::CheckWidgetsAtMenu()
         ++mResult.menuVisits;
     mLastMenu = mUpdate;
     mFarGame = false;
+    mLosing = false;
     mGameDrawn = false;
     // A screen's close button is kept hidden for its next showing: only what shows
     // (and so can take the mouse) counts.
@@ -245,7 +306,7 @@ std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
             if (shown < 4)
                 break;
             targets.push_back({w, list->mX, top, list->mWidth, shown,
-                               TestSupport::WidgetName(w) + " row \"" + list->GetStringAt(row) + "\""});
+                               TestSupport::WidgetName(w) + " row \"" + list->GetStringAt(row) + "\"", row});
         }
     }
     // The tabs of a tabbed panel: its middle lies under its pages, so it is no
@@ -259,7 +320,8 @@ std::vector<RandomPlayer::Target> RandomPlayer::Targets(bool controlsOnly) const
             const int x = tabs->mX + r.x + r.width / 2, y = tabs->mY + r.y + r.height / 2;
             if (manager.GetWidgetAt(x, y) == tabs)
                 targets.push_back({tabs, tabs->mX + r.x, tabs->mY + r.y, r.width, r.height,
-                                   TestSupport::WidgetName(tabs) + " tab \"" + tabs->mPanels[i]->mTitle + "\""});
+                                   TestSupport::WidgetName(tabs) + " tab \"" + tabs->mPanels[i]->mTitle + "\"",
+                                   int(i)});
         }
     }
     return targets;
@@ -311,7 +373,11 @@ void RandomPlayer::Click(bool controlsOnly)
     size_t i = 0;
     while (pick >= weights[i])
         pick -= weights[i++];
-    const Target& t = targets[i];
+    ClickOn(targets[i]);
+}
+
+void RandomPlayer::ClickOn(const Target& t)
+{
     ++mClicked[Tried(t)];
     const int x = t.x + (t.width > 4 ? 2 + Random(t.width - 4) : 0);
     const int y = t.y + (t.height > 4 ? 2 + Random(t.height - 4) : 0);
@@ -325,6 +391,32 @@ void RandomPlayer::Click(bool controlsOnly)
     // A row that opened a dialog of its own has nothing left to confirm.
     mConfirmDue = dynamic_cast<Zant::ListWidget*>(t.widget) != nullptr && t.width * t.height < SCREEN_AREA &&
                   mApp.CountDialogs() == dialogs;
+}
+
+bool RandomPlayer::Guided()
+{
+    if (mApp.mQuitPending)
+        return false;
+    const std::string wanted = Wanted();
+    std::vector<Target> toward, leave;
+    for (const Target& t : Targets(false)) {
+        if (!wanted.empty() && mGuide.Toward(wanted, t))
+            toward.push_back(t);
+        else if (mGuide.Leaves(wanted, t))
+            leave.push_back(t);
+    }
+    if (!toward.empty()) {
+        Log("heads for " + wanted);
+        ClickOn(toward[size_t(Random(int(toward.size())))]);
+        return true;
+    }
+    // A place read is left at once while another is sought, and once it has had its
+    // time when none is.
+    if (leave.empty() || (wanted.empty() && mUpdate - mShownSince < PLACE_BUDGET))
+        return false;
+    Log(wanted.empty() ? "leaves, done" : "leaves, for " + wanted);
+    ClickOn(leave[size_t(Random(int(leave.size())))]);
+    return true;
 }
 
 void RandomPlayer::Type()
@@ -388,6 +480,8 @@ void RandomPlayer::ActOnScreen()
         Log("type the name " + name + " and Enter");
         return;
     }
+    if (mPlan.reachFar && Random(100) < GUIDED_SHARE && Guided())
+        return;
     if (r < 55) {
         Click(false);
     } else if (r < 63) {
@@ -505,9 +599,10 @@ void RandomPlayer::Act()
     if (mUpdate < mNextAction || mFocusBackAt >= 0)
         return;
     if (Playing() && mApp.mBoard->mPlayer != nullptr) {
-        // A game played far has done its work once a boss was met and the board has
-        // none left: the player heads home to see the rest of the game.
-        if (mFarGame && mApp.mBoard->mBoss == nullptr && mReach.LongestVisit(BOSS) >= WalkReach::LONG_VISIT) {
+        // A game played far has done its work once a boss and the adventure's other
+        // places were met and the board has no boss left: the player heads home to see
+        // the rest of the game.
+        if (mFarGame && mApp.mBoard->mBoss == nullptr && !FarMissed()) {
             Log("home: a boss was met");
             mFarGame = false;
             mHomeAfter = 0;
@@ -517,8 +612,11 @@ void RandomPlayer::Act()
         const bool homeward = mUpdate - mLastMenu > mHomeAfter;
         // A game played far keeps its hands off the buttons (quit among them) until
         // it heads home.
-        if ((r < 4 && !mFarGame) || (homeward && r < 40)) {
+        if ((r < 4 && !mFarGame && !mLosing) || (homeward && r < 40)) {
             Click(true);
+        } else if (mLosing) {
+            // A beginner has no hand to spare for the zapper or the pause.
+            Type();
         } else if (r < 12) {
             Log("Enter (the zapper)");
             Key(KEY_ENTER, KEY_ENTER);
@@ -541,7 +639,7 @@ void RandomPlayer::Act()
         const int interval = std::max(1, 1200 / mWpm);
         mNextAction = mUpdate + std::max(1, interval / 2 + Random(interval + 1));
         // A new stretch now and then: another pace, another accuracy.
-        if (Random(300) == 0 && !mFarGame) {
+        if (Random(300) == 0 && !mFarGame && !mLosing) {
             mWpm = 30 + Random(171);
             mAccuracy = 70 + Random(31);
             Log("pace " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right");
@@ -554,7 +652,9 @@ void RandomPlayer::Act()
         // round the tutor's buttons (other lessons, options) and now and then begins.
         const Zant::TypingTutor& tutor = *mApp.mTypingTutor;
         const bool typing = tutor.mState == Zant::TypingTutor::STATE_TYPING;
-        if (typing ? Random(1000) != 0 : Random(3) == 0) {
+        // One who came for the test's result types the test through.
+        const bool through = mPlan.reachFar && mGuide.TypesTheTestThrough(Wanted());
+        if (through || (typing ? Random(1000) != 0 : Random(3) == 0)) {
             TutorType(tutor);
             mNextAction = mUpdate + 1 + Random(std::max(1, 1200 / mWpm));
             return;
@@ -562,7 +662,9 @@ void RandomPlayer::Act()
     }
     // A screen or dialog not yet read is read first: it stays until a still text on
     // it has stood long enough to be judged. (A short walk rather sees much quickly.)
-    if (mPlan.reachFar && mReach.Unread(mShown) && !mApp.mQuitPending) {
+    // What shows now, not at the last checked frame: a box opened since then would
+    // else be answered before the walk has seen it.
+    if (mPlan.reachFar && mReach.Unread(TestSupport::PlacesShown(mApp)) && !mApp.mQuitPending) {
         mNextAction = mUpdate + 10 + Random(40);
         return;
     }
@@ -590,19 +692,24 @@ void RandomPlayer::Step()
     if (newBoard) {
         ++mResult.levelsPlayed;
         mHomeAfter = 12000 + Random(30000);
-        // While a screen or dialog no game shows is still to be seen, a game played
-        // for its own sake is a short one.
-        if (mPlan.reachFar && mReach.MissedOutsideGames())
+        // While a place is still to be seen, a game played for its own sake is a
+        // short one.
+        if (mPlan.reachFar && !Wanted().empty())
             mHomeAfter = 3000 + Random(6000);
         mWpm = 30 + Random(171);
         mAccuracy = 70 + Random(31);
         // Now and then a game played well and long, so that a long walk gets past the
         // first levels to the bosses (drawn apart from the walk's other choices); one
-        // who has yet to meet a boss plays every adventure so.
-        if (mPlan.reachFar && !mGameDrawn)
-            mFarGame = mFar.Next() % 3 == 0 ||
-                       (!mApp.mBoard->IsAbyss() && mReach.LongestVisit(BOSS) < WalkReach::LONG_VISIT);
+        // who has yet to meet a boss plays every adventure so, once he has seen every
+        // place outside games. One who has yet to see a game lost plays it badly.
+        if (mPlan.reachFar && !mGameDrawn) {
+            const bool outside = WantedOutsideGames();
+            mLosing = !outside && Wanted() == GAME_OVER;
+            mFarGame = !outside && !mLosing && (mFar.Next() % 3 == 0 || (!mApp.mBoard->IsAbyss() && FarMissed()));
+        }
         mGameDrawn = true;
+        // A game played again after it was lost is played as any other.
+        mLosing = mLosing && Wanted() == GAME_OVER;
         if (mFarGame) {
             // An adventure takes its time to a boss; a dive in the abyss meets its
             // creatures from the start and leaves the rest of the walk its time.
@@ -610,13 +717,25 @@ void RandomPlayer::Step()
             mWpm = 150 + mFar.Next() % 61;
             mAccuracy = 97 + mFar.Next() % 4;
         }
+        if (mLosing) {
+            // A beginner, hunting for each key and often wrong, plays on until the
+            // creatures have won.
+            mHomeAfter = LOSING_UPDATES;
+            mWpm = 4 + Random(5);
+            mAccuracy = 60 + Random(16);
+        }
         Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +
-            (mFarGame ? " (a game played far)" : ""));
+            (mFarGame ? " (a game played far)" : mLosing ? " (a game played to its loss)" : ""));
     }
+    if (mPlan.reachFar)
+        PutOffLongSought();
     mChecker.DrawDirty();
     if (++mFrames % mPlan.checkEvery == 0) {
         ++mResult.checkedFrames;
-        mShown = TestSupport::PlacesShown(mApp);
+        std::vector<std::string> shown = TestSupport::PlacesShown(mApp);
+        if (shown != mShown)
+            mShownSince = mUpdate;
+        mShown = std::move(shown);
         mReach.Note(mShown, mPlan.checkEvery);
         const std::vector<std::string> faults = mChecker.Check();
         if (!faults.empty()) {

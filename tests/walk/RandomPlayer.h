@@ -9,7 +9,9 @@
 // after its screen went. The first fault ends the walk, printed with the seed and
 // the steps that replay it. A long walk's player goes for what he has not yet seen:
 // he tries the controls he has seldom tried, reads a screen new to him before he
-// acts, and plays for a boss until he has met one (WalkReach.h).
+// acts, mostly takes the way he knows to the next place he has yet to see and
+// leaves one he is done with (WalkGuide.h), loses a game, and plays for a boss
+// until he has met one (WalkReach.h).
 #include <cstdint>
 #include <deque>
 #include <fstream>
@@ -20,6 +22,7 @@
 #include "framework/util/MersenneTwister.h"
 #include "platform/Window.h"
 #include "tests/walk/Rollover.h"
+#include "tests/walk/WalkGuide.h"
 #include "tests/walk/WalkReach.h"
 
 namespace Zant {
@@ -85,16 +88,22 @@ private:
     bool AtMenu() const;
     void CheckWidgetsAtMenu();
     std::vector<Zant::Widget*> Controls(bool controlsOnly) const;
-    // A place a player aims a click at: a control, or a row of a list or a tab of a
-    // tabbed panel (each of which a player picks as he would a button).
-    struct Target {
-        Zant::Widget* widget;
-        int x, y, width, height;
-        std::string name;
-    };
+    using Target = WalkTarget;
     std::vector<Target> Targets(bool controlsOnly) const;
     // The name a target's tries are counted under.
     static std::string Tried(const Target& t);
+    void ClickOn(const Target& t);
+    // The sought place the player heads for next ("" when he has seen them all).
+    std::string Wanted() const;
+    // Whether a place an adventure played far shows is still to be seen.
+    bool FarMissed() const;
+    // Whether the place wanted is one no game shows.
+    bool WantedOutsideGames() const;
+    // A place sought too long goes to the end of the order.
+    void PutOffLongSought();
+    // A click the guide chose: a step toward the place wanted, or one that leaves a
+    // place done with. False when it knows none here.
+    bool Guided();
     int Random(int n) { return int(mRandom.Next() % uint32_t(n)); }
 
     Zant::WinBTApp& mApp;
@@ -102,6 +111,11 @@ private:
     TestSupport::FrameChecker& mChecker;
     WalkPlan mPlan;
     WalkReach& mReach;
+    WalkGuide mGuide;
+    std::vector<std::string> mOrder; // the sought places in the order the player heads for them
+    int mShownSince = 0;             // the update since which the places shown are the same
+    std::string mWanted;             // the place sought
+    int mWantedSince = 0;            // since this update
     std::vector<std::string> mShown;        // the places shown at the last checked frame
     std::map<std::string, int> mClicked;    // clicks on each target, by its name
     bool mConfirmDue = false;               // a row was picked, not yet confirmed
@@ -109,6 +123,7 @@ private:
     Zant::MersenneTwister mRandom;
     Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom
     bool mFarGame = false;
+    bool mLosing = false;    // a game played badly, to its end
     bool mGameDrawn = false; // whether the game begun since the menu was drawn far or not
     int mUpdate = 0;
     int mNextAction = 0;

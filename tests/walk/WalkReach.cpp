@@ -1,9 +1,21 @@
 #include "tests/walk/WalkReach.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <sstream>
 
 namespace Walk {
+
+namespace {
+
+std::string Minute(int updates)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(1) << updates / 6000.0;
+    return s.str();
+}
+
+} // namespace
 
 const std::vector<SoughtPlace> SOUGHT_PLACES = {
     {"the title", {"title"}},
@@ -40,6 +52,7 @@ bool WalkReach::Shows(const SoughtPlace& place, const std::vector<std::string>& 
 
 void WalkReach::Note(const std::vector<std::string>& shown, int updates)
 {
+    mNow += updates;
     for (const SoughtPlace& place : SOUGHT_PLACES) {
         const auto current = mCurrent.find(place.name);
         if (!Shows(place, shown)) {
@@ -52,6 +65,8 @@ void WalkReach::Note(const std::vector<std::string>& shown, int updates)
         mCurrent[place.name] = visit;
         int& longest = mLongest[place.name];
         longest = std::max(longest, visit);
+        if (longest >= LONG_VISIT)
+            mReachedAt.emplace(place.name, mNow);
     }
 }
 
@@ -66,6 +81,24 @@ bool WalkReach::Unread(const std::vector<std::string>& shown) const
     return std::any_of(SOUGHT_PLACES.begin(), SOUGHT_PLACES.end(), [&](const SoughtPlace& place) {
         return Shows(place, shown) && LongestVisit(place.name) < LONG_VISIT;
     });
+}
+
+int WalkReach::ReachedAt(const std::string& name) const
+{
+    const auto it = mReachedAt.find(name);
+    return it != mReachedAt.end() ? it->second : -1;
+}
+
+int WalkReach::AllReachedAt() const
+{
+    int last = 0;
+    for (const SoughtPlace& place : SOUGHT_PLACES) {
+        const int at = ReachedAt(place.name);
+        if (at < 0)
+            return -1;
+        last = std::max(last, at);
+    }
+    return last;
 }
 
 std::vector<std::string> WalkReach::Missed() const
@@ -87,7 +120,7 @@ bool WalkReach::MissedOutsideGames() const
 std::string WalkReach::Report() const
 {
     std::ostringstream s;
-    s << "longest visit (game-seconds; " << LONG_VISIT / 100.0 << " needed):";
+    s << "longest visit (game-seconds; " << LONG_VISIT / 100.0 << " needed), and the game-minute it was first long:";
     for (const SoughtPlace& place : SOUGHT_PLACES) {
         const int longest = LongestVisit(place.name);
         s << "\n  " << place.name << ": ";
@@ -95,7 +128,11 @@ std::string WalkReach::Report() const
             s << "never shown";
         else
             s << longest / 100.0;
+        if (const int at = ReachedAt(place.name); at >= 0)
+            s << " (minute " << Minute(at) << ")";
     }
+    if (const int all = AllReachedAt(); all >= 0)
+        s << "\nthe last place reached at game-minute " << Minute(all);
     return s.str();
 }
 

@@ -35,7 +35,12 @@ public:
     std::vector<std::string> Missed() const;
     // Whether a place no game in play shows has no long visit yet.
     bool MissedOutsideGames() const;
-    // Each sought place's longest visit, one a line.
+    // The game time (updates since the walk began) at which a sought place's first
+    // long visit was complete; -1 while it has none.
+    int ReachedAt(const std::string& name) const;
+    // When the last sought place was reached: -1 while any is missed.
+    int AllReachedAt() const;
+    // Each sought place's longest visit and when it was first reached, one a line.
     std::string Report() const;
 
     static bool Shows(const SoughtPlace& place, const std::vector<std::string>& shown);
@@ -43,6 +48,8 @@ public:
 private:
     std::map<std::string, int> mCurrent; // updates of the visit going on
     std::map<std::string, int> mLongest;
+    std::map<std::string, int> mReachedAt;
+    int mNow = 0; // updates noted so far
 };
 
 } // namespace Walk

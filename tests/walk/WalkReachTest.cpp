@@ -106,3 +106,36 @@ TEST(WalkReach, PlacesOutsideGamesAreToldApart)
         reach.Note(outside, 20);
     EXPECT_FALSE(reach.MissedOutsideGames()) << reach.Report();
 }
+
+TEST(WalkReach, APlaceIsReachedWhenItsFirstLongVisitIsComplete)
+{
+    const Shown menu = {"menu"};
+    const Shown hall = {"hall of fame"};
+    struct Case {
+        const char* what;
+        std::vector<Visit> visits;
+        int reachedAt; // updates; -1: not reached
+    } cases[] = {
+        {"never long", {{menu, 10}, {hall, 8}}, -1},
+        // 14 frames 20 updates apart: the visit spans 260 updates at the 14th.
+        {"at once", {{hall, 14}}, 280},
+        {"after the menu", {{menu, 10}, {hall, 14}}, 480},
+        {"a short visit first", {{hall, 5}, {menu, 1}, {hall, 20}}, 400},
+        {"a later long visit does not move it", {{hall, 14}, {menu, 1}, {hall, 30}}, 280},
+    };
+    for (const Case& c : cases) {
+        const Walk::WalkReach reach = Walked(c.visits);
+        EXPECT_EQ(reach.ReachedAt("the Hall of Fame"), c.reachedAt) << c.what << "\n" << reach.Report();
+    }
+    // The last place reached is when the walk reached all.
+    Walk::WalkReach reach;
+    EXPECT_EQ(reach.AllReachedAt(), -1);
+    for (const Walk::SoughtPlace& place : Walk::SOUGHT_PLACES) {
+        Shown parts(place.parts.begin(), place.parts.end());
+        for (int i = 0; i < 14; ++i)
+            reach.Note(parts, 20);
+        EXPECT_EQ(reach.AllReachedAt(), place.name == Walk::SOUGHT_PLACES.back().name ? reach.ReachedAt(place.name) : -1)
+            << place.name;
+    }
+    EXPECT_EQ(reach.AllReachedAt(), int(Walk::SOUGHT_PLACES.size()) * 280);
+}

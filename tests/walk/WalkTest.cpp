@@ -48,10 +48,14 @@ void AtTitle(TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSuppor
         const char* name;
         int bestDepth;
     };
+    // Each is stored as the game stores a player it made, so that choosing one reads
+    // his own file (one held in memory alone would be told as lost and made afresh).
     for (const Known& known : {Known{"Ben", 800}, Known{"Cy", 2000}, Known{"Dot", 400}}) {
         auto* player = new Zant::UserProfile(&app);
         player->mName = known.name;
         player->mBestDepth = known.bestDepth;
+        player->SetUserNumber(app.mProfileMgr->GetFreeUserNumber());
+        app.mProfileMgr->WriteUserProfileToRegistry(player, false, false);
         app.mProfileMgr->AddUserProfile(player);
     }
     if (app.mCurProfile != nullptr)
