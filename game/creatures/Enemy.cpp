@@ -270,6 +270,18 @@ WordRuns Enemy::SharkWordRuns(double x, double y)
              true);
     runs.Add(mRemainingPart, mWordFont, static_cast<int>(cx + mWordFont->StringWidth(mTypedPart) - halfWord - 5.0),
              baseline, false);
+    // The typed letters are set in their own font, which may reach further than the
+    // word's: where the letters of the two parts stand closer than both their rims,
+    // the rest steps right just so far that each letter keeps its whole rim (a narrow
+    // first letter would otherwise lie black on the typed part's dark rim).
+    if (!mTypedPart.empty() && !mRemainingPart.empty()) {
+        constexpr int BOTH_RIMS = 4;
+        const Rect typedInk = mApp->Assets().PlainFont(mTypedFont)->InkBox(mTypedPart);
+        const Rect restInk = mApp->Assets().PlainFont(mWordFont)->InkBox(mRemainingPart);
+        const int gap = runs.run[1].x + restInk.x - (runs.run[0].x + int(typedInk.Right()));
+        if (gap < BOTH_RIMS)
+            runs.run[1].x += BOTH_RIMS - gap;
+    }
     return runs;
 }
 

@@ -98,6 +98,38 @@ const std::pair<const char*, uint32_t> BODIES[] = {
 
 } // namespace
 
+// Where a shark's typed letters meet the rest, each keeps its whole rim: the first
+// letter of the rest, however narrow, never lies on the typed part's dark rim.
+TEST_F(WordLegibility, TheTypedPartAndTheRestKeepTheirRimsApart)
+{
+    const struct {
+        const char* word;
+        int typed;
+    } cases[] = {{"BEGIN", 3}, {"TYPING", 3}, {"GEESE", 2}, {"POES", 2}, {"IGLOO", 1}, {"RABBIT", 5},
+                 {"WAVY", 1},  {"MAIL", 1},   {"CILIA", 2}, {"FILL", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        for (Shark* shark : {static_cast<Shark*>(new Shark(app.get())), static_cast<Shark*>(new ToxicShark(app.get()))}) {
+            std::unique_ptr<Shark> owner(shark);
+            shark->SetWord(c.word);
+            for (int i = 0; i < c.typed; ++i)
+                shark->TypeLetter();
+            shark->SetX(300);
+            shark->SetY(200);
+            shark->SetReleased(true);
+            const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
+            ASSERT_EQ(runs.count, 2);
+            const WordRun& typed = runs.run[0];
+            const WordRun& rest = runs.run[1];
+            // The letters' own ink, without their rims (two pixels each).
+            const int typedRight = typed.x + int(app->Assets().PlainFont(typed.font)->InkBox(*typed.text).Right());
+            const int restLeft = rest.x + app->Assets().PlainFont(rest.font)->InkBox(*rest.text).x;
+            EXPECT_GE(restLeft - typedRight, 4) << "no room for both rims between \"" << *typed.text << "\" and \""
+                                                << *rest.text << "\"";
+        }
+    }
+}
+
 TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
 {
     struct Kind {
