@@ -270,7 +270,38 @@ WordRuns Enemy::SharkWordRuns(double x, double y)
              true);
     runs.Add(mRemainingPart, mWordFont, static_cast<int>(cx + mWordFont->StringWidth(mTypedPart) - halfWord - 5.0),
              baseline, false);
+    KeepRimsAtTheJoin(runs);
     return runs;
+}
+
+void Enemy::KeepRimsAtTheJoin(WordRuns& runs)
+{
+    // The font sets its letters with their ink all but touching, and a run's rim lies
+    // under the whole run, so within a run every letter stands on its own rim. Where
+    // the typed part meets the rest two rims of opposite tone meet, and the first
+    // letter of the rest would lie on the typed part's rim ("BEG N" for "BEGIN"). The
+    // rest steps right just far enough for one pixel between the two parts' ink,
+    // where a divider lies (see DrawWordRuns), and no further: two rims side by side
+    // would leave a gap that splits the word in two. A word on a plate has no rims.
+    if (!JoinsTwoRims(runs, mWordColor, mTypedColor))
+        return;
+    const int gap = InkGapAtTheJoin(runs);
+    if (gap < 1)
+        runs.run[1].x += 1 - gap;
+}
+
+bool Enemy::JoinsTwoRims(const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
+    return runs.count == 2 && runs.run[0].font != nullptr && runs.run[1].font != nullptr &&
+           !runs.run[0].text->empty() && !runs.run[1].text->empty() && !NeedsPlate(runs, wordColor, typedColor);
+}
+
+int Enemy::InkGapAtTheJoin(const WordRuns& runs)
+{
+    const int typedRight =
+        runs.run[0].x + int(mApp->Assets().PlainFont(runs.run[0].font)->InkBox(*runs.run[0].text).Right());
+    const int restLeft = runs.run[1].x + mApp->Assets().PlainFont(runs.run[1].font)->InkBox(*runs.run[1].text).x;
+    return restLeft - typedRight;
 }
 
 void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
@@ -279,30 +310,49 @@ void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordCol
         DrawPlatedWord(g, runs, wordColor, typedColor);
         return;
     }
-    // Where the typed part meets the rest their rims meet too, a dark one and a light
-    // one: the rim drawn second would lie along the last typed letter and the first
-    // rim along the next letter. Each stops halfway, so that every letter keeps its
-    // own rim to read by. Boxes overlapping by more than both rims (two pixels each)
-    // hold letters that touch: a cut halfway would cut a letter.
-    constexpr int MOST_OVERLAP = 4;
-    constexpr int FAR = 1 << 16;
-    int boundary = 0;
-    bool split = false;
-    if (runs.count == 2 && runs.run[0].font != nullptr && runs.run[1].font != nullptr && !runs.run[0].text->empty() &&
-        !runs.run[1].text->empty()) {
-        const int right = runs.run[0].x + int(runs.run[0].font->InkBox(*runs.run[0].text).Right());
-        const int left = runs.run[1].x + runs.run[1].font->InkBox(*runs.run[1].text).x;
-        split = right > left && right - left <= MOST_OVERLAP;
-        boundary = (right + left + 1) / 2;
+    if (!JoinsTwoRims(runs, wordColor, typedColor) || InkGapAtTheJoin(runs) < 1) {
+        for (int i = 0; i < runs.count; ++i) {
+            const WordRun& run = runs.run[i];
+            Graphics part(*g);
+            part.SetFont(run.font);
+            part.SetColor(run.typed ? typedColor : wordColor);
+            part.DrawString(*run.text, run.x, run.baseline);
+        }
+        return;
     }
+    // Where the typed part meets the rest their rims meet too, a dark one and a light
+    // one. Each run's rim stops short of the other's ink, so that every letter keeps
+    // its own rim to read by. One pixel between the two parts' ink is a divider in the
+    // tone halfway (by contrast) between the two colours, reading on both at once;
+    // with more room each rim reaches halfway.
+    constexpr int FAR = 1 << 16;
+    Font* typedFace = mApp->Assets().PlainFont(runs.run[0].font);
+    Font* restFace = mApp->Assets().PlainFont(runs.run[1].font);
+    const Rect typedInk = typedFace->InkBox(*runs.run[0].text), restInk = restFace->InkBox(*runs.run[1].text);
+    const int typedRight = runs.run[0].x + int(typedInk.Right()), restLeft = runs.run[1].x + restInk.x;
+    const bool divided = restLeft - typedRight == 1;
+    const int boundary = divided ? typedRight : (typedRight + restLeft + 1) / 2;
     for (int i = 0; i < runs.count; ++i) {
         const WordRun& run = runs.run[i];
         Graphics part(*g);
-        if (split)
-            part.ClipRect(i == 0 ? boundary - FAR : boundary, -FAR, FAR, 2 * FAR);
+        part.ClipRect(i == 0 ? boundary - FAR : boundary + (divided ? 1 : 0), -FAR, FAR, 2 * FAR);
         part.SetFont(run.font);
         part.SetColor(run.typed ? typedColor : wordColor);
         part.DrawString(*run.text, run.x, run.baseline);
+    }
+    if (divided) {
+        const double lo = std::min(Luminance(typedColor), Luminance(wordColor));
+        const double hi = std::max(Luminance(typedColor), Luminance(wordColor));
+        // The geometric mean of the two (luminance + 0.05) is as far from each by contrast.
+        const double mid = std::sqrt((hi + 0.05) * (lo + 0.05)) - 0.05;
+        const double encoded = mid <= 0.0031308 ? 12.92 * mid : 1.055 * std::pow(mid, 1 / 2.4) - 0.055;
+        const int tone = std::clamp(int(std::lround(255 * encoded)), 0, 255);
+        const int top = std::min(runs.run[0].baseline + typedInk.y, runs.run[1].baseline + restInk.y) - 1;
+        const int bottom =
+            std::max(runs.run[0].baseline + int(typedInk.Bottom()), runs.run[1].baseline + int(restInk.Bottom())) + 1;
+        Graphics line(*g);
+        line.SetColor(Color(tone, tone, tone, std::min(typedColor.alpha, wordColor.alpha)));
+        line.FillRect(boundary, top, 1, bottom - top);
     }
 }
 

@@ -180,6 +180,12 @@ public:
     bool mMoved = false;
 
 private:
+    // Where a word's typed part meets the rest, each letter keeps its own rim.
+    void KeepRimsAtTheJoin(WordRuns& runs);
+    // A typed part and a rest, each on its rim (not on a plate).
+    static bool JoinsTwoRims(const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // Pixels between the typed part's ink and the rest's (negative where they overlap).
+    int InkGapAtTheJoin(const WordRuns& runs);
     // The frame round a word's plate, beyond its margin.
     static constexpr int FRAME = 1;
     // The word whole on its plate, its letters without their rim.

@@ -4,6 +4,7 @@
 // and, where it has a rim for busy art, 7:1 to that rim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iomanip>
@@ -21,6 +22,7 @@
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "tests/creatures/CreatureTestSupport.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextContrast.h"
 
@@ -97,6 +99,124 @@ const std::pair<const char*, uint32_t> BODIES[] = {
 };
 
 } // namespace
+
+namespace {
+
+// Words whose letters stand close, typed at every split, by sharks with either
+// colour of typed letters: a narrow letter at the split ("BEG|IN", "TYP|ING") is
+// where the two parts' rims meet.
+const char* const CLOSE_WORDS[] = {"BEGIN", "TYPING", "GEESE", "POES", "IGLOO", "MAIL",
+                                   "CILIA", "FILL",   "OCEAN", "WAVY", "RABBIT"};
+
+std::unique_ptr<Shark> TypedShark(CreatureHost* app, bool toxic, const std::string& word, int typed)
+{
+    std::unique_ptr<Shark> shark(toxic ? static_cast<Shark*>(new ToxicShark(app)) : new Shark(app));
+    shark->SetWord(word);
+    for (int i = 0; i < typed; ++i)
+        shark->TypeLetter();
+    shark->SetX(300);
+    shark->SetY(200);
+    shark->SetReleased(true);
+    shark->mDrawX = shark->mX; // where its last frame drew it
+    shark->mDrawY = shark->mY;
+    return shark;
+}
+
+} // namespace
+
+// Where a shark's typed letters meet the rest, every letter keeps a rim of its own
+// round it: no edge of a letter lies on the other part's rim, of its own tone (the
+// black "I" of "BEG|IN" on the typed part's dark rim vanishes).
+TEST_F(WordLegibility, EveryLetterKeepsItsOwnRimWhereTheTypedPartMeetsTheRest)
+{
+    constexpr int W = 160, H = 60;
+    constexpr uint32_t WATER = 0xFF808080u; // a mid tone, neither rim's
+    const auto paint = [](MemoryImage& image, uint32_t colour) {
+        std::fill(image.GetBits(), image.GetBits() + size_t(W) * H, colour);
+        image.BitsChanged();
+    };
+    for (const char* word : CLOSE_WORDS)
+        for (int typed = 1; typed < int(std::strlen(word)); ++typed)
+            for (const bool toxic : {false, true}) {
+                SCOPED_TRACE(std::string(word) + " typed " + std::to_string(typed) + (toxic ? ", toxic" : ""));
+                std::unique_ptr<Shark> shark = TypedShark(app.get(), toxic, word, typed);
+                const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
+                ASSERT_EQ(runs.count, 2);
+                const Rect box = shark->WordBox();
+                const int dx = W / 2 - (box.x + box.width / 2), dy = H / 2 - (box.y + box.height / 2);
+                MemoryImage drawn;
+                drawn.Create(W, H);
+                paint(drawn, WATER);
+                Graphics g(&drawn);
+                g.Translate(dx, dy);
+                shark->DrawWord(&g);
+                for (int r = 0; r < runs.count; ++r) {
+                    const WordRun& run = runs.run[r];
+                    const Color& c = run.typed ? shark->mTypedColor : shark->mWordColor;
+                    const uint32_t colour = 0xFF000000u | uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | uint32_t(c.blue);
+                    // The run's letters alone, without rims: white on black is their coverage.
+                    MemoryImage face;
+                    face.Create(W, H);
+                    paint(face, 0xFF000000u);
+                    Graphics f(&face);
+                    f.Translate(dx, dy);
+                    f.SetFont(app->Assets().PlainFont(run.font));
+                    f.SetColor(Color(255, 255, 255));
+                    f.DrawString(*run.text, run.x, run.baseline);
+                    const auto inLetter = [&](int x, int y) {
+                        return x >= 0 && y >= 0 && x < W && y < H && (face.GetBits()[size_t(y) * W + x] & 0xFF) >= 128;
+                    };
+                    int faults = 0, edges = 0;
+                    std::ostringstream where;
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x) {
+                            if (!inLetter(x, y))
+                                continue;
+                            for (const auto& [nx, ny] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+                                if (inLetter(nx, ny) || nx < 0 || ny < 0 || nx >= W || ny >= H)
+                                    continue;
+                                ++edges;
+                                const uint32_t beside = drawn.GetBits()[size_t(ny) * W + nx] | 0xFF000000u;
+                                if (TestSupport::ContrastRatio(beside, colour) < 3.0 && faults++ < 3)
+                                    where << " " << nx - dx << "," << ny - dy;
+                            }
+                        }
+                    ASSERT_GT(edges, 0) << "\"" << *run.text << "\" not drawn";
+                    EXPECT_EQ(faults, 0) << "\"" << *run.text << "\" edges on a rim of its own tone at" << where.str();
+                }
+            }
+}
+
+// The typed part and the rest read as one word: where they meet, the letters stand
+// no further apart than the word's own letters do (a gap wider than any other in the
+// word reads as a space: "OC EAN").
+TEST_F(WordLegibility, TheTypedPartAndTheRestReadAsOneWord)
+{
+    for (const char* word : CLOSE_WORDS) {
+        Font* plain = app->Assets().PlainFont(app->Assets().GetWordFont());
+        // The gaps between the letters' ink, the word set in one piece.
+        int widest = -1000;
+        const std::string whole(word);
+        for (size_t k = 1; k < whole.size(); ++k) {
+            const std::string before = whole.substr(0, k), after = whole.substr(k);
+            widest = std::max(widest, plain->StringWidth(before) + plain->InkBox(after).x -
+                                          int(plain->InkBox(before).Right()));
+        }
+        for (int typed = 1; typed < int(whole.size()); ++typed)
+            for (const bool toxic : {false, true}) {
+                SCOPED_TRACE(whole + " typed " + std::to_string(typed) + (toxic ? ", toxic" : ""));
+                std::unique_ptr<Shark> shark = TypedShark(app.get(), toxic, whole, typed);
+                const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
+                ASSERT_EQ(runs.count, 2);
+                const WordRun& done = runs.run[0];
+                const WordRun& rest = runs.run[1];
+                const int gap = rest.x + app->Assets().PlainFont(rest.font)->InkBox(*rest.text).x -
+                                (done.x + int(app->Assets().PlainFont(done.font)->InkBox(*done.text).Right()));
+                EXPECT_LE(gap, widest + 1) << "\"" << *done.text << "\" and \"" << *rest.text << "\" stand " << gap
+                                           << " px apart; the word's letters at most " << widest;
+            }
+    }
+}
 
 TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
 {
