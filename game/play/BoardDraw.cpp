@@ -43,6 +43,9 @@ const Color PANEL_VALUE(255, 163, 36);
 constexpr int AIR_TANK_LINE_GAP = 1 + BAND_PAD_Y;
 constexpr int AIR_TANK_BAND_BELOW = BAND_PAD_Y;
 constexpr double SEA_HIDDEN_Y = -70.0;
+// The depth ruler's marks stand this far in from the window's left edge: a dash's
+// soft first column on the edge reads as a mark cut by it.
+constexpr int RULER_INSET = 3;
 
 // The index of an image of the table by its name; -1 when the table has none.
 int ImageIndex(const char* name)
@@ -331,7 +334,7 @@ void Board::DrawRuler(Graphics* g)
             continue;
         if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0) && !DepthMarkCovered(*mark, covers)) {
             g->SetColor(Color(255, 255, 255, mark->mAlpha));
-            g->DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
+            g->DrawString(mark->mLabel, int(mark->mX) + RULER_INSET, int(mark->mY));
         }
         if (mark->mY > mHeight)
             break;
@@ -388,7 +391,8 @@ bool Board::DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& cov
     Font* font = mAssets.mFontMyriad12Bold;
     if (font == nullptr)
         return false;
-    const Rect box(int(mark.mX), int(mark.mY) - font->GetAscent(), font->StringWidth(mark.mLabel), font->GetHeight());
+    const Rect box(int(mark.mX) + RULER_INSET, int(mark.mY) - font->GetAscent(), font->StringWidth(mark.mLabel),
+                   font->GetHeight());
     return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return c.Intersects(box); });
 }
 

@@ -2,6 +2,7 @@
 // line and the level-complete panel, read through a font that records its texts.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -98,6 +99,20 @@ protected:
             rows += inked;
         }
         return rows;
+    }
+    // The columns a font's text inks, from its pen: {first, last}; {0, -1} for none.
+    std::pair<int, int> InkColumns(Font* font, const std::string& text)
+    {
+        Blank();
+        font->DrawString(&graphics, 100, 100, text, Color(255, 255, 255), Rect(0, 0, 640, 480));
+        int first = 640, last = -1;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if ((ScreenPixel(x, y) & 0xFFFFFFu) != 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last < 0 ? std::make_pair(0, -1) : std::make_pair(first - 100, last - 100);
     }
     bool Shows(const std::string& text)
     {
@@ -872,8 +887,16 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
     board->mIntroAlpha = 0;
     board->mHintAlpha = 0;
     const auto marks = [&] { return RulerMarksDrawn(font); };
+    // Whole between the header and the status bar, and clear of the window's edges:
+    // a mark whose soft first column lies on the edge reads as cut by it.
+    std::map<std::string, std::pair<int, int>> inks;
     const auto inField = [&](const CreatureTests::DrawCall& mark) {
-        return mark.y - font->GetAscent() >= Board::HEADER_HEIGHT && mark.y + font->GetDescent() <= board->mPlayAreaBottom;
+        auto ink = inks.find(mark.text);
+        if (ink == inks.end())
+            ink = inks.emplace(mark.text, InkColumns(static_cast<MeasuringFont*>(font)->Real(), mark.text)).first;
+        return mark.y - font->GetAscent() >= Board::HEADER_HEIGHT &&
+               mark.y + font->GetDescent() <= board->mPlayAreaBottom && mark.x + ink->second.first >= 2 &&
+               mark.x + ink->second.second <= 640 - 3;
     };
     // Rolling at two paces, one of them faster than any level's.
     for (const double pace : {0.35, 1.0}) {
@@ -883,7 +906,8 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
         for (int update = 0; update < 600; ++update) {
             Run(1);
             for (const CreatureTests::DrawCall& mark : marks()) {
-                EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y << " after " << update;
+                EXPECT_TRUE(inField(mark))
+                    << "\"" << mark.text << "\" at " << mark.x << ", " << mark.y << " after " << update;
                 labelled += mark.text.size() > 1 && mark.color.alpha == 255;
             }
         }
@@ -898,7 +922,7 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
         board->mScrollSpeed = 0.0;
         Run(12);
         for (const CreatureTests::DrawCall& mark : marks()) {
-            EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y;
+            EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.x << ", " << mark.y;
             EXPECT_EQ(mark.color.alpha, 255) << "\"" << mark.text << "\" at " << mark.y << " stands half faded";
         }
     }
