@@ -92,9 +92,9 @@ protected:
         Blank();
         font->DrawString(&graphics, 100, 100, std::string(1, c), Color(255, 255, 255), Rect(0, 0, 640, 480));
         int rows = 0;
-        for (int y = 0; y < 480; ++y) {
+        for (int y = 50; y < 150; ++y) {
             bool inked = false;
-            for (int x = 0; x < 640 && !inked; ++x)
+            for (int x = 50; x < 150 && !inked; ++x)
                 inked = (ScreenPixel(x, y) & 0xFFu) > 127;
             rows += inked;
         }
@@ -106,8 +106,9 @@ protected:
         Blank();
         font->DrawString(&graphics, 100, 100, text, Color(255, 255, 255), Rect(0, 0, 640, 480));
         int first = 640, last = -1;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x)
+        // Round the pen: a line's letters reach no further.
+        for (int y = 50; y < 150; ++y)
+            for (int x = 50; x < 640; ++x)
                 if ((ScreenPixel(x, y) & 0xFFFFFFu) != 0) {
                     first = std::min(first, x);
                     last = std::max(last, x);
