@@ -93,7 +93,8 @@ public:
     // The baseline of the treasure phase's "Type as many words..." line, and the
     // room under it that the points of a treasure word keep clear of.
     int TreasureLineBaseline();
-    static constexpr int TREASURE_LINE_ROOM = 8;
+    // The band under the line reaches its descent (4) and its room (PLATE_PAD_Y).
+    static constexpr int TREASURE_LINE_ROOM = 11;
     // Room kept between the plates of two floating texts.
     static constexpr int BONUS_TEXT_GAP = 4;
     // The baseline of the accuracy badge's first line and the medal's top.
@@ -355,7 +356,7 @@ private:
     void DrawPauseOverlay(Graphics* g);
     void DrawBanner(const OverlayPen& pen, bool special);
     // "SECRET BONUS LEVEL!" in its orange, centred on the baseline y.
-    void DrawSecretTitle(Graphics* g, int y, int alpha);
+    void DrawSecretTitle(Graphics* g, int y, int alpha, bool ownBand = true);
     // The continue link centred, its bottom gap pixels above the play area's.
     void PlaceContinueLink(int gap);
     // The continue link under a panel whose lowest row is panelBottom - 1.

@@ -39,11 +39,14 @@ namespace {
 const Color WHITE(255, 255, 255);
 const Color SECRET_ORANGE(253, 160, 61);
 const Color PANEL_VALUE(255, 163, 36);
-// The space between the air tank and its "FILLING UP AIR TANK!" line, and the
-// room of the band under the line below its letters.
-constexpr int AIR_TANK_LINE_GAP = 4;
-constexpr int AIR_TANK_BAND_BELOW = 3;
+// The space between the air tank and its "FILLING UP AIR TANK!" line: the band's
+// frame and glass start a pixel under the tank. The band reaches as far below.
+constexpr int AIR_TANK_LINE_GAP = 1 + BAND_PAD_Y;
+constexpr int AIR_TANK_BAND_BELOW = BAND_PAD_Y;
 constexpr double SEA_HIDDEN_Y = -70.0;
+// The depth ruler's marks stand this far in from the window's left edge: a dash's
+// soft first column on the edge reads as a mark cut by it.
+constexpr int RULER_INSET = 3;
 
 // The index of an image of the table by its name; -1 when the table has none.
 int ImageIndex(const char* name)
@@ -113,19 +116,21 @@ void DrawTinted(Graphics* g, Image* image, int x, int y, int alpha, const Rect* 
 
 // A band of the field's design under a line centred on the field, where it crosses
 // bright art (the diver's bubbles, the sand, the open sea); alpha is the line's own.
-// The band reaches at most `below` rows under the baseline (room others keep clear of).
+// The band reaches at most `below` rows under the baseline (room others keep clear of),
+// and never up under the header band, which would cut its frame: a big font's
+// ascent leaves room enough over its capitals.
 Rect LineBand(Font* font, int fieldWidth, int baseline, const std::string& line, int below = INT_MAX)
 {
-    const int width = font->StringWidth(line) + 2 * PLATE_PAD_X;
-    const int top = baseline - font->GetAscent() - PLATE_PAD_Y;
-    const int bottom = baseline + std::min(below, font->GetDescent() + PLATE_PAD_Y);
+    const int width = font->StringWidth(line) + 2 * BAND_PAD_X;
+    const int top = std::max(Board::HEADER_HEIGHT + 1, baseline - font->GetAscent() - BAND_PAD_Y);
+    const int bottom = baseline + std::min(below, font->GetDescent() + BAND_PAD_Y);
     return Rect(fieldWidth / 2 - width / 2, top, width, bottom - top);
 }
 
 void BandUnderLine(Graphics* g, Font* font, int fieldWidth, int baseline, const std::string& line, int below = INT_MAX)
 {
     if (font != nullptr)
-        DrawFramedBand(g, LineBand(font, fieldWidth, baseline, line, below));
+        DrawFieldBand(g, LineBand(font, fieldWidth, baseline, line, below));
 }
 
 } // namespace
@@ -334,11 +339,11 @@ void Board::DrawRuler(Graphics* g)
         if (mark->mAlpha > 0 && DepthMarkInField(*mark, 0) && !DepthMarkCovered(*mark, covers)) {
             // Fading in and out at the field's edges, a mark opens and closes.
             Font* font = mAssets.mFontMyriad12Bold;
-            const Rect box(int(mark->mX), int(mark->mY) - font->GetAscent(), font->StringWidth(mark->mLabel),
-                           font->GetHeight());
+            const int x = int(mark->mX) + RULER_INSET;
+            const Rect box(x, int(mark->mY) - font->GetAscent(), font->StringWidth(mark->mLabel), font->GetHeight());
             Graphics shut = ShutterGraphics(*g, box, mark->mAlpha);
             shut.SetColor(WHITE);
-            shut.DrawString(mark->mLabel, int(mark->mX), int(mark->mY));
+            shut.DrawString(mark->mLabel, x, int(mark->mY));
         }
         if (mark->mY > mHeight)
             break;
@@ -395,7 +400,8 @@ bool Board::DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& cov
     Font* font = mAssets.mFontMyriad12Bold;
     if (font == nullptr)
         return false;
-    const Rect box(int(mark.mX), int(mark.mY) - font->GetAscent(), font->StringWidth(mark.mLabel), font->GetHeight());
+    const Rect box(int(mark.mX) + RULER_INSET, int(mark.mY) - font->GetAscent(), font->StringWidth(mark.mLabel),
+                   font->GetHeight());
     return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return c.Intersects(box); });
 }
 
@@ -410,17 +416,17 @@ void Board::DrawIntroHint(const OverlayPen& pen)
     // White over the open sea and the surface scene's light water: the two lines
     // share a band of the field's design. Drawn under the points, which would hide
     // it: they keep clear of its rows.
-    const int top = INTRO_HINT_Y - font->GetAscent() - PLATE_PAD_Y;
-    const int bottom = INTRO_HINT_Y + font->GetHeight() + font->GetDescent() + PLATE_PAD_Y;
+    const int top = INTRO_HINT_Y - font->GetAscent() - BAND_PAD_Y;
+    const int bottom = INTRO_HINT_Y + font->GetHeight() + font->GetDescent() + BAND_PAD_Y;
     pen.Box(Rect(0, top, mWidth, bottom - top));
     if (pen.g == nullptr || !FadingTextsShown())
         return;
     Graphics* g = pen.g;
-    const int width = std::max(font->StringWidth(FIRST), font->StringWidth(SECOND)) + 2 * PLATE_PAD_X;
+    const int width = std::max(font->StringWidth(FIRST), font->StringWidth(SECOND)) + 2 * BAND_PAD_X;
     const Rect band(mWidth / 2 - width / 2, top, width, bottom - top);
     // As it fades, the band and its lines close at full strength.
     Graphics shut = ShutterGraphics(*g, band, mHintAlpha);
-    DrawFramedBand(&shut, band);
+    DrawFieldBand(&shut, band);
     shut.SetFont(font);
     shut.SetColor(WHITE);
     DrawCenteredLine(&shut, INTRO_HINT_Y, FIRST);
@@ -486,8 +492,8 @@ Board::BadgeLayout Board::LayOutBadge()
     // Over the open water, the surface's white sky and the creatures swimming in:
     // the lines and the medal share a band of the field's design.
     const auto band = [](const Rect& around) {
-        return Rect(around.x - PLATE_PAD_X, around.y - PLATE_PAD_Y, around.width + 2 * PLATE_PAD_X,
-                    around.height + 2 * PLATE_PAD_Y);
+        return Rect(around.x - BAND_PAD_X, around.y - BAND_PAD_Y, around.width + 2 * BAND_PAD_X,
+                    around.height + 2 * BAND_PAD_Y);
     };
     if (badge.mImage == nullptr) {
         layout.top = Rect(int(badge.mX), int(badge.mY) - font->GetAscent(), font->StringWidth(mBadgeTop),
@@ -524,7 +530,7 @@ void Board::DrawBadge(const OverlayPen& pen)
     // As it fades, the band, its lines and the medal close at full strength.
     Graphics shut = ShutterGraphics(*pen.g, layout.band, badge.mAlpha);
     Graphics* g = &shut;
-    DrawFramedBand(g, layout.band);
+    DrawFieldBand(g, layout.band);
     const bool lines = FadingTextsShown();
     g->SetFont(layout.font);
     g->SetColor(WHITE);
@@ -553,17 +559,20 @@ void Board::DrawPhaseScreen(const OverlayPen& pen, bool special)
         pen.Box(Rect(0, title.y, mWidth, SECRET_LINE_Y + 2 * lineHeight - title.y));
         if (!lines)
             return;
-        DrawSecretTitle(g, SECRET_TITLE_Y, 255);
-        if (message == nullptr)
+        if (message == nullptr) {
+            DrawSecretTitle(g, SECRET_TITLE_Y, 255);
             return;
+        }
         static const std::string LINE = "Type the letter on a clam to open it before time runs out.";
         static const std::string PAIRS = "Match pairs of same colored pearls to win!";
-        // White over the open sea: the lines share a band of the field's design,
-        // hung under the title's.
-        const int bandTop = int(title.Bottom()) + 1;
-        const int bandBottom = SECRET_LINE_Y + (pairsLine ? lineHeight : 0) + message->GetDescent() + PLATE_PAD_Y;
-        const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
-        DrawFramedBand(g, Rect(mWidth / 2 - width / 2, bandTop, width, bandBottom - bandTop));
+        // White over the open sea: the title and its lines share one panel of the
+        // field's design.
+        const int bandBottom = SECRET_LINE_Y + (pairsLine ? lineHeight : 0) + message->GetDescent() + BAND_PAD_Y;
+        Font* titleFont = mAssets.OutlinedFont(mAssets.mFontSwiss24);
+        const int width = std::max(message->StringWidth(LINE),
+                                   titleFont ? titleFont->StringWidth("SECRET BONUS LEVEL!") : 0) + 2 * BAND_PAD_X;
+        DrawFieldBand(g, Rect(mWidth / 2 - width / 2, title.y, width, bandBottom - title.y));
+        DrawSecretTitle(g, SECRET_TITLE_Y, 255, false);
         g->SetFont(message);
         g->SetColor(WHITE);
         DrawCenteredLine(g, SECRET_LINE_Y, LINE);
@@ -693,9 +702,9 @@ void Board::DrawAirTank(const OverlayPen& pen, bool filling)
         static const std::string LINE = "FILLING UP AIR TANK!";
         // White over the sea bed: on a band of the field's design just under the
         // tank. Its letters start a few pixels under the tank, not on its lower edge.
-        const int width = message->StringWidth(LINE) + 2 * PLATE_PAD_X;
+        const int width = message->StringWidth(LINE) + 2 * BAND_PAD_X;
         const int centre = x + tank->GetWidth() / 2;
-        DrawFramedBand(g, Rect(centre - width / 2, bandTop, width, bandBottom - bandTop));
+        DrawFieldBand(g, Rect(centre - width / 2, bandTop, width, bandBottom - bandTop));
         g->SetFont(message);
         g->SetColor(WHITE);
         g->DrawString(LINE, centre - message->StringWidth(LINE) / 2,
@@ -714,8 +723,8 @@ Rect Board::TreasurePanelBox()
     // measures or draws, and its height counts them only from then on.
     word->StringWidth("W");
     const int lineHeight = word->GetHeight();
-    const int top = mPlayAreaBottom - 4 * lineHeight - word->GetAscent() - PLATE_PAD_Y;
-    return Rect(0, top, mWidth, mPlayAreaBottom - 2 * lineHeight + word->GetDescent() + PLATE_PAD_Y - top);
+    const int top = mPlayAreaBottom - 4 * lineHeight - word->GetAscent() - BAND_PAD_Y;
+    return Rect(0, top, mWidth, mPlayAreaBottom - 2 * lineHeight + word->GetDescent() + BAND_PAD_Y - top);
 }
 
 void Board::DrawTreasureWord(const OverlayPen& pen)
@@ -739,8 +748,8 @@ void Board::DrawTreasureWord(const OverlayPen& pen)
     const int y = mPlayAreaBottom - 2 * lineHeight;
     // The two lines stand over the rocks and the sea bed, as light as the gold in
     // places: they share a band, like a label on the find.
-    const int plateWidth = std::max(wordWidth, word->StringWidth(value)) + 2 * PLATE_PAD_X;
-    DrawFramedBand(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
+    const int plateWidth = std::max(wordWidth, word->StringWidth(value)) + 2 * BAND_PAD_X;
+    DrawFieldBand(g, Rect(mWidth / 2 - plateWidth / 2, band.y, plateWidth, band.height));
     g->SetFont(word);
     g->SetColor(Color(255, 194, 0));
     DrawCenteredLine(g, valueY, value);
@@ -770,8 +779,8 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     // Centred down the field, the lines' widths follow the find's name: the floating
     // points keep clear of their whole rows.
     if (special) {
-        const int top = TALLY_SECRET_Y - panel->GetAscent() - PLATE_PAD_Y;
-        int bottom = TALLY_SECRET_Y + panel->GetDescent() + PLATE_PAD_Y;
+        const int top = TALLY_SECRET_Y - panel->GetAscent() - BAND_PAD_Y;
+        int bottom = TALLY_SECRET_Y + panel->GetDescent() + BAND_PAD_Y;
         if (mPearlMatches > 0 && mSecretItemImage != nullptr)
             bottom = std::max(bottom, TALLY_SECRET_ITEM_Y + mSecretItemImage->GetHeight());
         pen.Box(Rect(0, top, mWidth, bottom - top));
@@ -807,8 +816,8 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     const int lines = mPlayer->mState == Player::BOSS_TALLY ? 4 : 5;
     const int first = th + a + TALLY_LINES_Y;
     const int last = first + (lines - 2) * step;
-    const int top = TALLY_TITLE_Y - outlined->GetAscent();
-    const int bottom = last + outlined->GetDescent() + PLATE_PAD_Y;
+    const int top = TALLY_TITLE_Y - outlined->GetAscent() - BAND_PAD_Y;
+    const int bottom = last + outlined->GetDescent() + BAND_PAD_Y;
     pen.Box(Rect(0, top, mWidth, bottom - top));
     if (g == nullptr)
         return;
@@ -818,6 +827,21 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     g = &shut;
     const int alpha = mTallyCountdown;
     const Color white = WHITE;
+    const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
+    const std::string points = "+" + std::to_string(GetLevelBonusPoints()) + " pts";
+    const bool boss = mPlayer->mState == Player::BOSS_TALLY;
+    const std::string words = "Bonus words: " + std::to_string(mTreasureWordsDone);
+    const std::string bonus =
+        "Bonus points: " + std::to_string(boss ? GetDifficultyBonusPoints() : mTreasurePoints);
+    // The find, its name and its points cross the pale water by the wreck, where
+    // the green would fade: one panel of the field's design holds them all, as wide
+    // as its widest line, and closes with them.
+    int width = treasure ? treasure->GetWidth() : 0;
+    for (const std::string* line : {&name, &points, &words, &bonus})
+        if (line != &words || !boss)
+            width = std::max(width, outlined->StringWidth(*line));
+    width = std::max(width, outlined->StringWidth("You found")) + 2 * BAND_PAD_X;
+    DrawFieldBand(g, Rect(mWidth / 2 - width / 2, top, width, bottom - top));
     // Under the pause's veil the lines are left out, as the creatures' words are:
     // only the pause's own lines are there to be read.
     const bool shown = FadingTextsShown();
@@ -841,22 +865,16 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     }
     if (!shown)
         return;
-    // The lines under the treasure cross the pale water by the wreck, where its
-    // green would fade: they stand on a band that comes and goes with them.
-    const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
-    const int width = outlined->StringWidth(name) + 2 * PLATE_PAD_X;
-    const int plateTop = first - outlined->GetAscent() - PLATE_PAD_Y;
-    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, plateTop, width, bottom - plateTop));
     g->SetColor(white);
     DrawCenteredLine(g, first, name);
     g->SetColor(Color(0, 255, 0));
-    DrawCenteredLine(g, first + step, "+" + std::to_string(GetLevelBonusPoints()) + " pts");
+    DrawCenteredLine(g, first + step, points);
     g->SetColor(white);
-    if (mPlayer->mState == Player::BOSS_TALLY) {
-        DrawCenteredLine(g, first + 2 * step, "Bonus points: " + std::to_string(GetDifficultyBonusPoints()));
+    if (boss) {
+        DrawCenteredLine(g, first + 2 * step, bonus);
     } else {
-        DrawCenteredLine(g, first + 2 * step, "Bonus words: " + std::to_string(mTreasureWordsDone));
-        DrawCenteredLine(g, first + 3 * step, "Bonus points: " + std::to_string(mTreasurePoints));
+        DrawCenteredLine(g, first + 2 * step, words);
+        DrawCenteredLine(g, first + 3 * step, bonus);
     }
 }
 
@@ -915,8 +933,9 @@ void Board::DrawLevelComplete(Graphics* g)
     labelled("Accuracy:", std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
         // Pale sea green on the sonar's deep middle, outlined like the other lines
-        // against the sweep's beam.
-        Font* bonus = mAssets.OutlinedFont(mAssets.GetBonusFont());
+        // against the sweep's beam, in the face of the field's message lines: the
+        // bonus font's letters (6 pixels to an x) are too small to read here.
+        Font* bonus = mAssets.OutlinedFont(mAssets.mFontMyriad14Bold);
         g->SetFont(bonus);
         g->SetColor(Color(170, 250, 215));
         // The small lines take a small line's room, so the rank lines stay near the
@@ -983,9 +1002,9 @@ void Board::DrawPauseOverlay(Graphics* g)
     const int lineY = titleY + (panel ? panel->GetHeight() : 0);
     // Half-dark, the field still shows through: the air gauge or a clam under
     // the line would take its grey. The two lines share a band of the field's design.
-    const int width = std::max(title->StringWidth("PAUSED"), message->StringWidth(line)) + 2 * PLATE_PAD_X;
-    const int top = titleY - title->GetAscent() - PLATE_PAD_Y;
-    DrawFramedBand(g, Rect(mWidth / 2 - width / 2, top, width, lineY + message->GetDescent() + PLATE_PAD_Y - top));
+    const int width = std::max(title->StringWidth("PAUSED"), message->StringWidth(line)) + 2 * BAND_PAD_X;
+    const int top = titleY - title->GetAscent() - BAND_PAD_Y;
+    DrawFieldBand(g, Rect(mWidth / 2 - width / 2, top, width, lineY + message->GetDescent() + BAND_PAD_Y - top));
     g->SetFont(title);
     g->SetColor(WHITE);
     DrawCenteredLine(g, titleY, "PAUSED");
@@ -1006,8 +1025,8 @@ Rect Board::SecretTitleBand(int y)
     Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
     if (font == nullptr)
         return Rect();
-    const int top = y - font->GetAscent() - PLATE_PAD_Y;
-    return Rect(0, top, mWidth, y + font->GetDescent() + PLATE_PAD_Y - top);
+    const int top = y - font->GetAscent() - BAND_PAD_Y;
+    return Rect(0, top, mWidth, y + font->GetDescent() + BAND_PAD_Y - top);
 }
 
 void Board::DrawBanner(const OverlayPen& pen, bool special)
@@ -1028,17 +1047,18 @@ void Board::DrawBanner(const OverlayPen& pen, bool special)
     DrawSecretTitle(pen.g, mHeight / 2, mIntroAlpha);
 }
 
-void Board::DrawSecretTitle(Graphics* g, int y, int alpha)
+void Board::DrawSecretTitle(Graphics* g, int y, int alpha, bool ownBand)
 {
     // Its orange is nearly as light as the open sea: a dark rim keeps the letters
-    // off it, and a glass plate the rim off the water.
+    // off it, and a band of the field's design the rim off the water.
     // As it fades, band and title close at full strength.
     Font* font = mAssets.OutlinedFont(mAssets.mFontSwiss24);
     if (font == nullptr)
         return;
     const Rect band = LineBand(font, mWidth, y, "SECRET BONUS LEVEL!");
     Graphics shut = ShutterGraphics(*g, band, alpha);
-    DrawFramedBand(&shut, band);
+    if (ownBand)
+        DrawFieldBand(&shut, band);
     shut.SetFont(font);
     shut.SetColor(SECRET_ORANGE);
     DrawCenteredLine(&shut, y, "SECRET BONUS LEVEL!");

@@ -2,30 +2,21 @@
 // Dark glass under a line that must read over bright art (coral, the air gauge's
 // fill, the pale water by the wreck): light letters on it reach well past 4.5:1
 // whatever lies beneath.
+#include <algorithm>
+
 #include "framework/graphics/Color.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Rect.h"
 
 namespace Zant {
 
-// The glass at full strength; a fading text takes it down with its own alpha.
-constexpr int GLASS_ALPHA = 220;
-// Room round the letters on a glass plate.
+// Room round the letters of a floating text's plate, its light frame included.
 constexpr int PLATE_PAD_X = 12;
 constexpr int PLATE_PAD_Y = 5;
-
-// A plate of dark glass with its corners cut, so it sits like a label and not a
-// hole. alpha is that of the text it carries (255: fully shown); glass is the
-// plate's own strength at full show.
-inline void DrawGlassPlate(Graphics* g, const Rect& box, int alpha = 255, int glass = GLASS_ALPHA)
-{
-    g->SetColor(Color(4, 16, 30, glass * alpha / 255));
-    g->FillRect(box.x + 2, box.y, box.width - 4, 1);
-    g->FillRect(box.x + 1, box.y + 1, box.width - 2, 1);
-    g->FillRect(box.x, box.y + 2, box.width, box.height - 4);
-    g->FillRect(box.x + 1, box.y + box.height - 2, box.width - 2, 1);
-    g->FillRect(box.x + 2, box.y + box.height - 1, box.width - 4, 1);
-}
+// Room round the letters of a line or panel of the field, its heavy frame included:
+// three clear rows of glass above and below the letters, ten columns either side.
+constexpr int BAND_PAD_X = 14;
+constexpr int BAND_PAD_Y = 7;
 
 // The play field's own texts (the header, the lines and panels) stand on bands of its
 // one design, the status bar's: dark glass in a brass frame with a dark edge.
@@ -69,29 +60,86 @@ inline void DrawHeaderBand(Graphics* g, const Rect& box)
     g->FillRect(box.x, bottom - 1, box.width, 1);
 }
 
-// A band of the same design standing on the field (a line, a panel): glass in a
-// brass frame with cut corners, a dark edge round it. alpha is its text's; glass
-// the glass's own strength at full show.
-inline void DrawFramedBand(Graphics* g, const Rect& box, int alpha = 255, int glass = BAND_GLASS_ALPHA)
+// A band of the same design standing on the field: glass in a brass frame, a dark
+// edge round it, its corners cut. Lit from the top left: the frame's light rim runs
+// along the top and the left, its shade along the bottom and the right. The lines
+// and panels of the field wear the frame as heavy as the status bar's (BAND_FRAME);
+// the small plates of the floating points a light one (PLATE_FRAME) that leaves
+// their letters room. alpha is the text's; glass the glass's own strength at full
+// show. Every pixel is painted once, so a fading band stays even.
+constexpr int BAND_FRAME = 4;
+constexpr int PLATE_FRAME = 2;
+constexpr int BAND_CORNER_CUT = 2;
+constexpr Color BAND_BRASS_SHADE(122, 88, 34);
+
+// The ring a pixel of a band of w x h lies in, counted from its outer edge (0: the
+// dark edge, then the brass, then the glass); -1 outside the cut corners. lit: on
+// the side the light falls on.
+inline int BandRing(int x, int y, int w, int h, bool& lit)
 {
-    const int x = box.x, y = box.y, w = box.width, h = box.height;
-    // The dark edge, then the brass frame inside it, then the glass.
-    g->SetColor(WithAlpha(BAND_EDGE, 220 * alpha / 255));
-    g->FillRect(x + 2, y, w - 4, 1);
-    g->FillRect(x + 2, y + h - 1, w - 4, 1);
-    g->FillRect(x, y + 2, 1, h - 4);
-    g->FillRect(x + w - 1, y + 2, 1, h - 4);
-    g->FillRect(x + 1, y + 1, 1, 1);
-    g->FillRect(x + w - 2, y + 1, 1, 1);
-    g->FillRect(x + 1, y + h - 2, 1, 1);
-    g->FillRect(x + w - 2, y + h - 2, 1, 1);
-    g->SetColor(WithAlpha(BAND_BRASS_LIGHT, alpha));
-    g->FillRect(x + 2, y + 1, w - 4, 1);
-    g->FillRect(x + 1, y + 2, 1, h - 4);
-    g->SetColor(WithAlpha(BAND_BRASS, alpha));
-    g->FillRect(x + 2, y + h - 2, w - 4, 1);
-    g->FillRect(x + w - 2, y + 2, 1, h - 4);
-    DrawBandGlass(g, x + 2, y + 2, w - 4, y + h - 2, alpha, glass);
+    const int dx = std::min(x, w - 1 - x);
+    const int dy = std::min(y, h - 1 - y);
+    const int corner = dx + dy - BAND_CORNER_CUT;
+    if (corner < 0)
+        return -1;
+    // A corner's pixel takes the side of the edge it is nearer to.
+    lit = dy < dx ? y < h - 1 - y : x < w - 1 - x;
+    return std::min({dx, dy, corner});
+}
+
+inline Color BandFrameColor(int ring, bool lit, int frame, int alpha)
+{
+    if (ring == 0)
+        return WithAlpha(BAND_EDGE, 220 * alpha / 255);
+    if (ring == 1)
+        return WithAlpha(lit ? BAND_BRASS_LIGHT : BAND_BRASS, alpha);
+    if (ring == frame - 1)
+        return WithAlpha(lit ? BAND_BRASS : BAND_BRASS_SHADE, alpha);
+    return WithAlpha(BAND_BRASS, alpha);
+}
+
+inline void DrawFramedBand(Graphics* g, const Rect& box, int alpha = 255, int glass = BAND_GLASS_ALPHA,
+                           int frame = PLATE_FRAME)
+{
+    const int w = box.width, h = box.height;
+    if (w <= 2 * frame || h <= 2 * frame)
+        return;
+    // The frame, row by row in runs of one colour; a middle row's glass is left to
+    // the glass below.
+    for (int y = 0; y < h; ++y) {
+        const bool middle = y >= frame && y < h - frame;
+        for (int side = 0; side < (middle ? 2 : 1); ++side) {
+            const int from = side == 0 ? 0 : w - frame;
+            const int to = middle && side == 0 ? frame : w;
+            int runStart = from, runRing = -2;
+            Color runColor;
+            const auto flush = [&](int end) {
+                if (runRing >= 0 && runRing < frame && end > runStart) {
+                    g->SetColor(runColor);
+                    g->FillRect(box.x + runStart, box.y + y, end - runStart, 1);
+                }
+            };
+            for (int x = from; x < to; ++x) {
+                bool lit = false;
+                const int ring = std::min(BandRing(x, y, w, h, lit), frame);
+                const Color color = ring >= 0 && ring < frame ? BandFrameColor(ring, lit, frame, alpha) : Color();
+                if (ring != runRing || color != runColor) {
+                    flush(x);
+                    runStart = x;
+                    runRing = ring;
+                    runColor = color;
+                }
+            }
+            flush(to);
+        }
+    }
+    DrawBandGlass(g, box.x + frame, box.y + frame, w - 2 * frame, box.y + h - frame, alpha, glass);
+}
+
+// A line or a panel of the field on its band.
+inline void DrawFieldBand(Graphics* g, const Rect& box, int alpha = 255)
+{
+    DrawFramedBand(g, box, alpha, BAND_GLASS_ALPHA, BAND_FRAME);
 }
 
 } // namespace Zant

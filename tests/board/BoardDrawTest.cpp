@@ -2,6 +2,7 @@
 // line and the level-complete panel, read through a font that records its texts.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -84,6 +85,36 @@ protected:
                 count += CreatureTests::PixelImage(ScreenPixel(x, y)) == index;
         return count;
     }
+    // The rows a font's letter c inks (past half strength), drawn white on black:
+    // its x-height for 'x', its cap height for 'H'.
+    int LetterHeight(Font* font, char c)
+    {
+        Blank();
+        font->DrawString(&graphics, 100, 100, std::string(1, c), Color(255, 255, 255), Rect(0, 0, 640, 480));
+        int rows = 0;
+        for (int y = 50; y < 150; ++y) {
+            bool inked = false;
+            for (int x = 50; x < 150 && !inked; ++x)
+                inked = (ScreenPixel(x, y) & 0xFFu) > 127;
+            rows += inked;
+        }
+        return rows;
+    }
+    // The columns a font's text inks, from its pen: {first, last}; {0, -1} for none.
+    std::pair<int, int> InkColumns(Font* font, const std::string& text)
+    {
+        Blank();
+        font->DrawString(&graphics, 100, 100, text, Color(255, 255, 255), Rect(0, 0, 640, 480));
+        int first = 640, last = -1;
+        // Round the pen: a line's letters reach no further.
+        for (int y = 50; y < 150; ++y)
+            for (int x = 50; x < 640; ++x)
+                if ((ScreenPixel(x, y) & 0xFFFFFFu) != 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return last < 0 ? std::make_pair(0, -1) : std::make_pair(first - 100, last - 100);
+    }
     bool Shows(const std::string& text)
     {
         const std::vector<std::string> texts = Texts();
@@ -109,6 +140,8 @@ public:
         mLog->push_back({text, x, y, color, this, clip});
     }
     Font* Duplicate() override { return new MeasuringFont(*this); }
+    // The font that measures; it draws for real.
+    Font* Real() { return mReal.get(); }
 
 private:
     SoftwareFontHost mHost;
@@ -223,6 +256,12 @@ TEST_F(BoardDraw, LevelCompleteTextsFitThePanel)
     app->mFontMyriad28Bold = panelFont;
     delete app->mFontMyriad12Bold;
     app->mFontMyriad12Bold = bonusFont;
+    auto* messageFont = new MeasuringFont("MyriadCondensedWeb14Bold.txt", &draws);
+    ASSERT_TRUE(messageFont->IsLoaded());
+    delete app->mFontMyriad14Bold;
+    app->mFontMyriad14Bold = messageFont;
+    board->mHeader->mFont = messageFont;
+    app->FreeOutlinedFonts();
     struct Case {
         const char* what;
         int score;
@@ -342,7 +381,7 @@ TEST_F(BoardDraw, TheLevelCompleteLinesAreOutlinedAgainstTheSweep)
             return call.text == "Level Complete!";
         });
         ASSERT_NE(heading, draws.end());
-        const Font* outlined[] = {app->OutlinedFont(app->mFontMyriad28Bold), app->OutlinedFont(app->mFontMyriad12Bold)};
+        const Font* outlined[] = {app->OutlinedFont(app->mFontMyriad28Bold), app->OutlinedFont(app->mFontMyriad14Bold)};
         for (auto call = heading; call != draws.end(); ++call) {
             if (call->y > Board::HEADER_HEIGHT) {
                 EXPECT_TRUE(call->font == outlined[0] || call->font == outlined[1]) << call->text;
@@ -849,8 +888,16 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
     board->mIntroAlpha = 0;
     board->mHintAlpha = 0;
     const auto marks = [&] { return RulerMarksDrawn(font); };
+    // Whole between the header and the status bar, and clear of the window's edges:
+    // a mark whose soft first column lies on the edge reads as cut by it.
+    std::map<std::string, std::pair<int, int>> inks;
     const auto inField = [&](const CreatureTests::DrawCall& mark) {
-        return mark.y - font->GetAscent() >= Board::HEADER_HEIGHT && mark.y + font->GetDescent() <= board->mPlayAreaBottom;
+        auto ink = inks.find(mark.text);
+        if (ink == inks.end())
+            ink = inks.emplace(mark.text, InkColumns(static_cast<MeasuringFont*>(font)->Real(), mark.text)).first;
+        return mark.y - font->GetAscent() >= Board::HEADER_HEIGHT &&
+               mark.y + font->GetDescent() <= board->mPlayAreaBottom && mark.x + ink->second.first >= 2 &&
+               mark.x + ink->second.second <= 640 - 3;
     };
     // Rolling at two paces, one of them faster than any level's.
     for (const double pace : {0.35, 1.0}) {
@@ -860,7 +907,8 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
         for (int update = 0; update < 600; ++update) {
             Run(1);
             for (const CreatureTests::DrawCall& mark : marks()) {
-                EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y << " after " << update;
+                EXPECT_TRUE(inField(mark))
+                    << "\"" << mark.text << "\" at " << mark.x << ", " << mark.y << " after " << update;
                 labelled += mark.text.size() > 1 && mark.color.alpha == 255;
             }
         }
@@ -875,7 +923,7 @@ TEST_F(BoardDraw, TheDepthMarksShowOnlyWholeInTheField)
         board->mScrollSpeed = 0.0;
         Run(12);
         for (const CreatureTests::DrawCall& mark : marks()) {
-            EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.y;
+            EXPECT_TRUE(inField(mark)) << "\"" << mark.text << "\" at " << mark.x << ", " << mark.y;
             EXPECT_EQ(mark.color.alpha, 255) << "\"" << mark.text << "\" at " << mark.y << " stands half faded";
         }
     }
@@ -1182,4 +1230,207 @@ TEST_F(BoardDraw, TheBadgeStandsOnABandOfTheField)
         EXPECT_GE(worst, 7.0) << "\"" << call.text << "\" on what lies under it";
     }
     EXPECT_EQ(lines, 2);
+}
+
+namespace {
+
+// The parts of a band of the field as they show over white water.
+bool IsBrass(uint32_t pixel)
+{
+    const int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+    return r > 100 && r > g && g > b && r - b > 60;
+}
+bool IsDarkGlass(uint32_t pixel)
+{
+    return (pixel >> 16 & 0xFF) < 70 && (pixel >> 8 & 0xFF) < 70 && (pixel & 0xFF) < 70;
+}
+
+} // namespace
+
+// The field's own texts over its art (the wave's badge, the air tank's line, the
+// treasure word and its value, the opening hint, the pause, the treasure found) stand
+// on its one band design, framed as heavily as the status bar's: walking out from
+// each text, clear glass, then at least three pixels of brass, then the dark edge.
+// A text with no band, a plain plate or a band whose frame crowds its letters fails.
+TEST_F(BoardDraw, TheFieldsTextsStandOnItsFramedBands)
+{
+    std::vector<MeasuringFont*> fonts;
+    for (const auto& [field, file] : std::vector<std::pair<Font**, const char*>>{
+             {&app->mFontMyriad14Bold, "MyriadCondensedWeb14Bold.txt"},
+             {&app->mFontMyriad28Bold, "MyriadCondensedWeb28Bold.txt"},
+             {&app->mFontSwiss24, "SwissCheesed24.txt"},
+             {&app->mFontMyriad15b, "MyriadCondensedWeb15.txt"}}) {
+        auto* font = new MeasuringFont(file, &draws);
+        ASSERT_TRUE(font->IsLoaded()) << file;
+        delete *field;
+        *field = font;
+        fonts.push_back(font);
+    }
+    board->mHeader->mFont = app->mFontMyriad14Bold;
+    app->FreeOutlinedFonts();
+    // The pictures the bands stand by: the wreck's banner, the tank, the medals and
+    // the treasure found.
+    app->mTreasureImage = IMAGE_GEM_GREEN;
+    for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+        for (const char* name : {"shipwreckbonus", "airgauge", "medal_gold", "medal_silver", "medal_bronze", "gem_green"})
+            if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
+                app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    Image* sea = app->GetImage(IMAGE_WATER1);
+    ASSERT_NE(sea, nullptr);
+    const std::vector<uint32_t> white(size_t(sea->GetWidth()) * size_t(sea->GetHeight()), 0xFFFFFFFFu);
+    auto* whiteSea = new MemoryImage();
+    whiteSea->SetBits(white.data(), sea->GetWidth(), sea->GetHeight());
+    app->SetImage(IMAGE_WATER1, whiteSea);
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    board->mEffectsOn = false;
+
+    const auto fillTheTank = [](Board& b) {
+        b.mPlayer->mState = Player::FLOOR_REACHED;
+        b.mEndTimer = 60.0;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Board&)> show;
+        // The lines of one band by their starts, top to bottom.
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the wave's badge", [this](Board& b) { ShowAccuracyBadge(); b.mAccuracyBadge->mAlpha = 255; },
+         {"Accuracy: 98%", "Accuracy Bonus: "}},
+        {"the air tank filling", fillTheTank, {"FILLING UP AIR TANK!"}},
+        {"the wreck's line over the filling tank", fillTheTank, {"Type as many words"}},
+        {"the treasure word",
+         [](Board& b) {
+             b.mPlayer->mState = Player::TREASURE_WORD;
+             b.mTreasureWord = "BARNACLE";
+             b.mTreasureTyped = 3;
+         },
+         {"Word value: ", "NACLE"}},
+        {"the opening hint",
+         [](Board& b) {
+             b.mPlayer->SetState(Player::PLAYING);
+             b.mHintAlpha = 255;
+         },
+         {"Type the words on the sharks", "You have to finish"}},
+        {"the pause",
+         [](Board& b) {
+             b.mPlayer->SetState(Player::PLAYING);
+             b.Pause(true);
+         },
+         {"PAUSED", "Click the pause button"}},
+        {"the treasure found",
+         [](Board& b) {
+             b.mPlayer->mState = Player::TALLY;
+             b.mTallyCountdown = 255;
+             b.mTreasureWordsDone = 12;
+             b.mTreasurePoints = 8400;
+         },
+         {"You found", "the ", "+", "Bonus words: ", "Bonus points: "}},
+        {"a boss beaten",
+         [](Board& b) {
+             b.mPlayer->mState = Player::BOSS_TALLY;
+             b.mTallyCountdown = 255;
+         },
+         {"You found", "the ", "+", "Bonus points: "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(OneWaveLevel());
+        board->mHeader->mFont = app->mFontMyriad14Bold;
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->mScrollDistance = board->mLeadInHeight + 1;
+        board->mEffectsOn = false;
+        c.show(*board);
+        Blank();
+        Texts();
+        // Walks from a text's edge out, one step at a time, and says what is wrong
+        // with what it crosses; empty when it crosses glass, the frame and the edge.
+        const auto walk = [&](int x, int y, int dx, int dy) -> std::string {
+            const auto inside = [&] { return x >= 0 && x < 640 && y >= 0 && y < 480; };
+            int glass = 0, brass = 0;
+            for (; inside() && IsDarkGlass(ScreenPixel(x, y)); x += dx, y += dy)
+                ++glass;
+            for (; inside() && IsBrass(ScreenPixel(x, y)); x += dx, y += dy)
+                ++brass;
+            if (glass < 2)
+                return "no clear glass round the letters (" + std::to_string(glass) + " px)";
+            if (brass < 3)
+                return "a frame of " + std::to_string(brass) + " px of brass";
+            if (!inside() || !IsDarkGlass(ScreenPixel(x, y)))
+                return "no dark edge round the frame";
+            return "";
+        };
+        std::vector<CreatureTests::DrawCall> shown;
+        for (const std::string& start : c.lines) {
+            const auto call = std::find_if(draws.begin(), draws.end(), [&](const CreatureTests::DrawCall& d) {
+                return d.text.rfind(start, 0) == 0 && d.y > Board::HEADER_HEIGHT;
+            });
+            ASSERT_NE(call, draws.end()) << "\"" << start << "\" not drawn";
+            shown.push_back(*call);
+        }
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const CreatureTests::DrawCall& line = shown[i];
+            auto* font = const_cast<Font*>(line.font);
+            const Rect box(line.x, line.y - font->GetAscent(), font->StringWidth(line.text), font->GetHeight());
+            const int middleY = box.y + box.height / 2;
+            const int middleX = box.x + box.width / 2;
+            EXPECT_EQ(walk(box.x - 1, middleY, -1, 0), "") << "left of \"" << line.text << "\"";
+            EXPECT_EQ(walk(int(box.Right()), middleY, 1, 0), "") << "right of \"" << line.text << "\"";
+            if (i == 0) {
+                EXPECT_EQ(walk(middleX, box.y - 1, 0, -1), "") << "above \"" << line.text << "\"";
+            }
+            if (i + 1 == shown.size()) {
+                EXPECT_EQ(walk(middleX, int(box.Bottom()), 0, 1), "") << "below \"" << line.text << "\"";
+            }
+        }
+    }
+}
+
+// Every line of the level's end reads at least at the size of the field's message
+// lines: its small lines (the accuracy bonus, the streak, the advice) too, which in
+// the ruler's face stood 6 pixels high to their x.
+TEST_F(BoardDraw, TheLevelCompleteLinesAreNoSmallerThanTheMessageLines)
+{
+    for (const auto& [field, file] : std::vector<std::pair<Font**, const char*>>{
+             {&app->mFontMyriad28Bold, "MyriadCondensedWeb28Bold.txt"},
+             {&app->mFontMyriad14Bold, "MyriadCondensedWeb14Bold.txt"},
+             {&app->mFontMyriad12Bold, "MyriadCondensedWeb12Bold.txt"}}) {
+        auto* font = new MeasuringFont(file, &draws);
+        ASSERT_TRUE(font->IsLoaded()) << file;
+        delete *field;
+        *field = font;
+    }
+    board->mHeader->mFont = app->mFontMyriad14Bold;
+    app->FreeOutlinedFonts();
+    Font* message = static_cast<MeasuringFont*>(app->mFontMyriad14Bold)->Real();
+    const int xHeight = LetterHeight(message, 'x');
+    const int capHeight = LetterHeight(message, 'H');
+    ASSERT_GT(xHeight, 0);
+    struct Case {
+        const char* what;
+        int hits;
+        int accurateLevels;
+    };
+    const Case cases[] = {{"below 95 %", 90, 1}, {"a bonus and its streak", 98, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mPlayer->mState = Player::LEVEL_COMPLETE;
+        board->mAccuracyHits = c.hits;
+        board->mAccuracyMisses = 100 - c.hits;
+        board->mAccurateLevels = c.accurateLevels;
+        Texts();
+        const std::vector<CreatureTests::DrawCall> lines = draws;
+        int panelLines = 0;
+        for (const CreatureTests::DrawCall& line : lines) {
+            if (line.y <= Board::HEADER_HEIGHT)
+                continue;
+            ++panelLines;
+            auto* font = dynamic_cast<MeasuringFont*>(const_cast<Font*>(line.font));
+            ASSERT_NE(font, nullptr) << line.text;
+            EXPECT_GE(LetterHeight(font->Real(), 'x'), xHeight) << "\"" << line.text << "\"";
+            EXPECT_GE(LetterHeight(font->Real(), 'H'), capHeight) << "\"" << line.text << "\"";
+        }
+        EXPECT_GE(panelLines, 6);
+    }
 }
