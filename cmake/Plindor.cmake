@@ -48,13 +48,58 @@ function(plindor_test_code target)
   target_compile_options(${target} PRIVATE -O0)
 endfunction()
 
+# A source file that several test programs share is compiled once, as an object
+# library; a test program that lists the file among its sources links that instead.
+function(plindor_test_fixture name source)
+  get_filename_component(source ${source} ABSOLUTE)
+  add_library(${name} OBJECT ${source})
+  plindor_test_code(${name})
+  plindor_test_precompile(${name})
+  target_link_libraries(${name} PUBLIC testsupport game)
+  set_property(GLOBAL PROPERTY "PLINDOR_FIXTURE:${source}" ${name})
+endfunction()
+
 # One test program per folder under tests/, run by ctest with a headless environment.
 function(plindor_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(test_${name} ${T_SOURCES})
+  set(sources)
+  set(fixtures)
+  foreach(src ${T_SOURCES})
+    get_filename_component(path ${src} ABSOLUTE)
+    get_property(fixture GLOBAL PROPERTY "PLINDOR_FIXTURE:${path}")
+    if(fixture)
+      list(APPEND fixtures ${fixture})
+    else()
+      list(APPEND sources ${src})
+    endif()
+  endforeach()
+  add_executable(test_${name} ${sources})
   plindor_test_code(test_${name})
-  target_link_libraries(test_${name} PRIVATE testsupport game ${T_LIBS})
+  plindor_test_precompile(test_${name})
+  target_link_libraries(test_${name} PRIVATE testsupport game ${fixtures} ${T_LIBS})
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "PLINDOR_GAME_DIR=${PLINDOR_GAME_DIR};PLINDOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLINDOR_BINARY_DIR=${CMAKE_BINARY_DIR};PLINDOR_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# Precompiled headers (PLINDOR_PCH): a test file spends about a third of its compile
+# time parsing the standard library and GoogleTest. (The layers, built optimised,
+# spend too little of theirs on it for a precompiled header to pay.)
+set(PLINDOR_PCH_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
+  <string> <thread> <utility> <vector>)
+
+function(plindor_precompile target)
+  if(PLINDOR_PCH)
+    target_precompile_headers(${target} PRIVATE ${PLINDOR_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
+# The test programs share the precompiled headers of the test support library, which
+# is built with the same options.
+function(plindor_test_precompile target)
+  if(PLINDOR_PCH)
+    target_precompile_headers(${target} REUSE_FROM testsupport)
+  endif()
 endfunction()
