@@ -41,6 +41,7 @@ void ZantApp::StartLoadingThread()
 void ZantApp::LoadingThreadProc(ZantApp* app)
 {
     Platform::ThreadCrashStack crashStack;
+    Platform::DebugOutput("Resource loading started\r\n");
     // The pictures and sounds decoded now, on this thread and on the decoding workers,
     // come from a range of large pages, which ends with the loading.
     Platform::BeginLoadingMemory(Platform::PROGRAM_LOADING_RESERVE);

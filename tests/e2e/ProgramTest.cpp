@@ -119,9 +119,10 @@ TEST(Program, TerminatedWhileLoadingEndsAtOnce)
     TestSupport::TempDir home("plindor-e2e");
     Running r = Start({}, home.Path(), home.File("err"));
     ASSERT_GT(r.pid, 0);
-    for (int i = 0; i < 1000 && TestSupport::ReadFile(r.errPath).find("BuildDate:") == std::string::npos; ++i)
+    // Stopped once the loader is under way, however late a loaded machine starts it.
+    for (int i = 0; i < 3000 && TestSupport::ReadFile(r.errPath).find("Resource loading started") == std::string::npos;
+         ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const bool loadedBefore = TestSupport::ReadFile(r.errPath).find("Resource Loading Time") != std::string::npos;
     kill(r.pid, SIGTERM);
     const int code = WaitExit(r.pid, 3000);
@@ -129,7 +130,7 @@ TEST(Program, TerminatedWhileLoadingEndsAtOnce)
         Kill(r.pid);
     const std::string err = TestSupport::ReadFile(r.errPath);
     EXPECT_EQ(code, 0) << err;
-    // A fast machine may have finished loading within the second; otherwise the
+    // A fast machine may have finished loading before the signal; otherwise the
     // loader stopped where it was.
     if (!loadedBefore) {
         EXPECT_NE(err.find("Resource loading stopped"), std::string::npos) << err;
