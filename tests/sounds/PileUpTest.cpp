@@ -93,6 +93,19 @@ const Pile kPiles[] = {
     {"TwoExplosionsInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_EXPLOSION, 3}, {SOUND_EXPLOSION, 3}}, 0,
      {{1, -6.5, 0.1}}, 1, 2, 48},
     {"TwoKillsOfOneShark", {{SOUND_SHARKDIES, 0}, {SOUND_SHARKDIES, 0}}, 0, {{1, -0.05, 0.1}}, 0, 1},
+    // The treasure words at a typist's pace: the phase's chime, a word's last letter with
+    // its count tone and splash, the next word's letters, and its last letter with the
+    // next tone and splash 300 and 600 ms after the first, while the first tone and the
+    // chime still sound. The newest tone is heard at its level: what sounds on in its
+    // tail makes room for it.
+    {"TreasureTonesOnTones",
+     {{SOUND_TREASURE, 0}, {SOUND_TYPE, 6}, {SOUND_TONE1 + 2, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE2, 10},
+      {SOUND_TYPE3, 14}, {SOUND_TYPE, 19}, {SOUND_TONE1 + 3, 19}, {SOUND_DIVERENTERS, 19}},
+     1, {{7, -1.5, 0.1}, {6, -0.05, 0.1}}},
+    {"TreasureTonesFarApart",
+     {{SOUND_TREASURE, 0}, {SOUND_TYPE3, 6}, {SOUND_TONE1 + 4, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE, 13},
+      {SOUND_TYPE2, 20}, {SOUND_TYPE3, 26}, {SOUND_TYPE2, 32}, {SOUND_TONE1 + 5, 32}, {SOUND_DIVERENTERS, 32}},
+     1, {{8, -1.5, 0.1}, {7, -0.05, 0.1}}},
 };
 
 // Where in the tune's bars the pile lands.
