@@ -11,11 +11,14 @@
 // lower, sounds already playing duck for a moment (and the newcomers they duck for start
 // once the duck has glided down, a few ms later); of two hits the one that strikes
 // hardest keeps its level. Rewards and alarms rank alike and never give way to a hit
-// or a click; among themselves, once the lower ranks have made what room they can,
-// the newcomers give way together by just what the ceiling needs and the sounding ones
-// keep their level. Copies of one sound started in one block are one sound, twice as
+// or a click started with them. Once the lower ranks have made what room they can,
+// the rewards and alarms sounding past their onset make room for a newcomer that cannot
+// give way (a click, a reward, an alarm), by just what the ceiling needs, so that the
+// newest reward is heard at its level; what the sum needs after that, the newcomers of
+// the rank give way together and those still in their onset keep their level. Copies of one sound started in one block are one sound, twice as
 // loud. A click never gives way, so that neighbouring keys sound alike: the hits it
 // joins make room for it. A sound alone, and a loop, keep their level.
+// The room lasts 200 ms, and on while the sum would still reach the ceiling without it.
 // Every change of a playing buffer's gains glides over a few milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
 // that the room made for newcomers sees the music they will really meet over the first
@@ -72,14 +75,16 @@ public:
     // Of each purpose: the one-shots started (copies in one block as one), those made
     // room for others by starting lower or ducking while they play, those of them that
     // made room with nothing of their rank or above keeping its level (for sounds that
-    // rank lower), those that made room among their own rank (rewards and alarms), and
-    // the lowest gain any of them got so.
+    // rank lower), those that made room among their own rank as newcomers, those that
+    // made room past their onset for a later newcomer (rewards and alarms), and the
+    // lowest gain any of them got so.
     struct PileActivity {
         struct Purpose {
             uint64_t started = 0;
             uint64_t lowered = 0;
             uint64_t loweredForLess = 0;
             uint64_t loweredAmongRank = 0;
+            uint64_t loweredPastOnset = 0;
             float lowestGain = 1.0f;
         };
         Purpose purposes[kSoundPurposes];
@@ -136,6 +141,9 @@ private:
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
+    // Where the room made for a pile-up has lasted its time, the sounds that made it
+    // come back to their level, as far as the sum leaves room (see the top of this file).
+    void EndRoom();
     void LogStart(const SoundBuffer& voice);
     // The one-shots that give way to this block's newcomers: those that rank lower, and
     // the hits a click joins, but never a click; of one rank only, the newcomers but
@@ -155,12 +163,25 @@ private:
     // will start. Asked for JustEnough, the gain is the largest, to a hundredth of a dB,
     // that leaves the sum under the ceiling (or within half a dB of what stays).
     float RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room);
+    // Lays the next mPileFrames of the sum in two parts: what gives way, at its own
+    // level, and the rest as it will sound (for RoomNeeded).
+    void LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt);
+    // The peak of the sum laid ahead with what gives way at the gain, music included.
+    double AheadPeak(float gain) const;
     // Rewards and alarms never give way to lower ranks. Where two or more of them sound
     // (copies as one), this block's newcomers among them are gathered in mOneRank: once
     // the lower ranks have made what room they can, they give way together by just what
     // the limiter's ceiling needs, the sounding ones keeping their level.
     bool GatherOneRank();
     void SettleOneRank(uint32_t newcomersAt);
+    // Rewards and alarms past their onset, sounding on in their tails, were not started
+    // with this block's newcomers: where a newcomer joins that cannot give way itself (a
+    // click, or a reward or an alarm), they are gathered in mPastOnset and make room for
+    // it, by just what the ceiling needs, before it gives way; the newcomers start once
+    // their duck has glided down.
+    bool GatherPastOnset();
+    // True when they duck.
+    bool SettlePastOnset();
     // Of this block's newcomers, the first with the same data as the voice (itself when
     // it starts alone or is no newcomer): copies started in one block are one sound.
     const SoundBuffer* FirstCopy(const SoundBuffer& voice) const;
@@ -199,6 +220,9 @@ private:
     uint32_t mGlideFrames;
     float mGlideMove; // per frame
     uint32_t mPileFrames;
+    // How long a sound's onset lasts, where its attack is heard (50 ms, as its strike is
+    // measured): past it the sound is in its tail.
+    uint32_t mOnsetFrames;
     std::mutex mLock;
     std::vector<SoundBuffer*> mVoices;
     std::vector<Tail> mTails;
@@ -211,6 +235,8 @@ private:
     PileActivity mPileActivity;
     std::vector<SoundBuffer*> mGivingWay;
     std::vector<SoundBuffer*> mOneRank;
+    std::vector<SoundBuffer*> mPastOnset;
+    std::vector<SoundBuffer*> mEnding;
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
     uint32_t mMusicLead;
     // The sources' frames, a ring of stereo frames by frame number: the last mPileFrames
