@@ -298,10 +298,12 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
 // none where giving way spares the limiter little), and only to a sound that ranks
 // higher: a hit to a reward or an alarm; of two hits, the one that strikes less hard.
-// Rewards and alarms rank alike and never give way to a hit or a click: among
-// themselves the newcomers give way together by just what the ceiling needs.
-// What already plays ducks only for a newcomer that outranks it. A click never gives
-// way: a hit makes room for it instead.
+// Rewards and alarms rank alike and never give way to a hit or a click started with
+// them; sounding on past their onset (50 ms), they make room by just what the ceiling
+// needs for a newcomer that cannot give way (a click, a reward, an alarm); what the sum
+// still needs, the newcomers of their rank give way together. Otherwise what already
+// plays ducks only for a newcomer that outranks it. A click never gives way: a hit makes
+// room for it instead. The room lasts while the sum would reach the ceiling without it.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
@@ -370,8 +372,12 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
         EXPECT_NEAR(activity.purposes[p].lowestGain, lowest[p] < 0.51f ? 0.501f : lowest[p], 0.002)
             << "purpose " << p;
 
-    // The room lasts a moment; then everything glides back to its level.
+    // The room lasts a moment, and on while the sum needs it; then everything glides back
+    // to its level.
     out = Heard(device, mixer.PileFrames() + mixer.GlideFrames());
+    if (sum < PeakLimiter::kCeiling) {
+        EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f) << "the room ended while the sum still needed it";
+    }
     int worst = 0;
     for (size_t i = 2; i < out.size(); ++i)
         worst = std::max(worst, std::abs(out[i] - out[i - 2]));
@@ -405,8 +411,8 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"a reward over a playing hit: the hit ducks", 0, {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0}}},
         PileCase{"a click over a playing hit keeps its level: the hit ducks", 0,
                  {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0}}},
-        PileCase{"a click over a playing reward keeps its level, and so does the reward", 0,
-                 {{kReward, 22000, 3000, 0}, {kClick, 9000, 0, 0}}},
+        PileCase{"a click over a reward in its onset keeps its level, and so does the reward", 0,
+                 {{kReward, 22000, 1000, 0}, {kClick, 9000, 0, 0}}},
         PileCase{"a hit over a playing reward gives way, the reward plays on", 0,
                  {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
         PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
@@ -416,10 +422,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0, 20}}},
         PileCase{"a reward striking at once over a playing hit: the hit has ducked before it strikes", 0,
                  {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}},
-        PileCase{"a reward over a playing alarm gives way by just what the ceiling needs, the alarm plays on", 0,
-                 {{kAlarm, 18000, 3000, 0}, {kReward, 14000, 0, -2.252}}},
+        PileCase{"a reward over an alarm in its onset gives way by just what the ceiling needs, the alarm plays on", 0,
+                 {{kAlarm, 18000, 1000, 0}, {kReward, 14000, 0, -2.252}}},
         PileCase{"a reward and a hit over a playing alarm: the hit gives way first", 0,
-                 {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}}),
+                 {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}},
+        PileCase{"a click over a reward past its onset keeps its level: the reward makes room by what the ceiling needs", 0,
+                 {{kReward, 22000, 3000, -0.913}, {kClick, 9000, 0, 0}}},
+        PileCase{"a reward over an alarm past its onset keeps its level: the alarm makes room by what the ceiling needs",
+                 0, {{kAlarm, 18000, 3000, -1.698}, {kReward, 14000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
 // Where a click and a kill strike, the pile weighs them against the music they will
