@@ -15,9 +15,10 @@
 // the rewards and alarms sounding past their onset make room for a newcomer that cannot
 // give way (a click, a reward, an alarm), by just what the ceiling needs, so that the
 // newest reward is heard at its level; what the sum needs after that, the newcomers of
-// the rank give way together and those still in their onset keep their level. Copies of one sound started in one block are one sound, twice as
-// loud. A click never gives way, so that neighbouring keys sound alike: the hits it
-// joins make room for it. A sound alone, and a loop, keep their level.
+// the rank give way together and those still in their onset keep their level. Copies
+// of one sound started in one block are one sound, twice as loud. A click never gives
+// way, so that neighbouring keys sound alike: the hits it joins make room for it. A
+// sound alone, and a loop, keep their level.
 // The room lasts 200 ms, and on while the sum would still reach the ceiling without it.
 // Every change of a playing buffer's gains glides over a few milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
@@ -170,8 +171,9 @@ private:
     double AheadPeak(float gain) const;
     // Rewards and alarms never give way to lower ranks. Where two or more of them sound
     // (copies as one), this block's newcomers among them are gathered in mOneRank: once
-    // the lower ranks have made what room they can, they give way together by just what
-    // the limiter's ceiling needs, the sounding ones keeping their level.
+    // the lower ranks and those past their onset have made what room they can, they give
+    // way together by just what the limiter's ceiling needs, those in their onset keeping
+    // their level.
     bool GatherOneRank();
     void SettleOneRank(uint32_t newcomersAt);
     // Rewards and alarms past their onset, sounding on in their tails, were not started

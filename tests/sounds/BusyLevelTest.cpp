@@ -13,8 +13,9 @@
 // a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
 // both sliders at the top, no reward or alarm makes room for a hit or a click started
-// with it (only for its own rank, or past its onset, where the sum needs it), no sound makes room for one that ranks
-// lower, and where no effect sounds the music sits at its level.
+// with it (only for its own rank, or past its onset, where the sum needs it), no sound
+// makes room for one that ranks lower, and where no effect sounds the music sits at its
+// level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
