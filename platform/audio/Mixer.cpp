@@ -317,7 +317,7 @@ bool Mixer::GatherPastOnset()
 bool Mixer::SettlePastOnset()
 {
     // They glide down over mGlideFrames; the newcomers start once they are down.
-    const float gain = RoomNeeded(mPastOnset, mGlideFrames, Room::JustEnough);
+    const float gain = RoomNeeded(mPastOnset, mGlideFrames, Room::AsFarAsNeeded);
     if (gain >= 1.0f)
         return false;
     bool ducking = false;
@@ -332,10 +332,6 @@ bool Mixer::SettlePastOnset()
         ++counts.loweredPastOnset;
         counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
     }
-    if (ducking)
-        for (SoundBuffer* voice : mVoices)
-            if (voice->mOnset)
-                voice->mStartDelay = mGlideFrames;
     return ducking;
 }
 
@@ -414,9 +410,10 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
     // Where what stays reaches the ceiling by itself, the limiter turns the sum down
     // whatever gives way: then it gives way only so far as it would take the limiter
     // more than half a dB deeper (what stays is no given before the rank on top).
-    const double ceiling = std::max<double>(PeakLimiter::kCeiling,
-                                            room == Room::BeforeOneRank ? 0.0 : peakAt(0.0f) * kWorthGivingWay);
-    if (room == Room::JustEnough) {
+    const bool whatStaysIsGiven = room == Room::Whole || room == Room::JustEnough;
+    const double ceiling =
+        std::max<double>(PeakLimiter::kCeiling, whatStaysIsGiven ? peakAt(0.0f) * kWorthGivingWay : 0.0);
+    if (room == Room::JustEnough || room == Room::AsFarAsNeeded) {
         float under = kLowestPileGain, over = 1.0f;
         if (peakAt(under) >= ceiling)
             return under;
@@ -465,14 +462,24 @@ void Mixer::SettleOnsets()
     const bool oneRank = GatherOneRank();
     const bool pastOnset = GatherPastOnset();
     const Room room = oneRank || pastOnset ? Room::BeforeOneRank : Room::Whole;
-    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(mGivingWay, 0, room);
+    // What sounds past its onset ducks, where the sum would reach the ceiling, before the
+    // newcomers strike: then they wait for it, and every room is weighed where they will
+    // start, so that what gives way first (the hits) is weighed as the rest will be.
+    uint32_t at = 0;
+    if (pastOnset) {
+        mEnding.clear();
+        LayAhead(mEnding, 0);
+        if (AheadPeak(1.0f) >= PeakLimiter::kCeiling)
+            at = mGlideFrames;
+    }
+    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(mGivingWay, at, room);
     // A sounding effect that ducks glides down over mGlideFrames; a newcomer striking at
     // once would meet it on the way and the limiter would cut both: the newcomers wait,
     // and the room made covers them where they will start.
     const bool ducking = std::any_of(mGivingWay.begin(), mGivingWay.end(), [gain](const SoundBuffer* voice) {
         return !voice->mOnset && gain < voice->mPileGain;
     });
-    if (ducking)
+    if (ducking && at == 0)
         gain = std::min(gain, RoomNeeded(mGivingWay, mGlideFrames, room));
     if (gain < 1.0f) {
         // The highest rank of what keeps its level.
@@ -494,9 +501,13 @@ void Mixer::SettleOnsets()
             counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
         }
     }
-    bool waiting = ducking && gain < 1.0f;
-    if (pastOnset && SettlePastOnset())
-        waiting = true;
+    const bool waiting = (ducking && gain < 1.0f) || at > 0;
+    if (at > 0) {
+        for (SoundBuffer* voice : mVoices)
+            if (voice->mOnset)
+                voice->mStartDelay = mGlideFrames;
+        SettlePastOnset();
+    }
     if (oneRank)
         SettleOneRank(waiting ? mGlideFrames : 0);
     // The room made for a newcomer lasts as long from where it starts.

@@ -152,8 +152,10 @@ private:
     // still in its loudest stretch.
     void ChooseGivingWay();
     // How RoomNeeded weighs: in whole dB, where what stays is a given; in whole dB, as far
-    // as the ceiling needs, where rewards or alarms can give way after; just enough.
-    enum class Room { Whole, BeforeOneRank, JustEnough };
+    // as the ceiling needs, where rewards or alarms can give way after; just enough, where
+    // what stays is a given; just enough, as far as the ceiling needs (what sounds past
+    // its onset, before the newcomers of its rank give way).
+    enum class Room { Whole, BeforeOneRank, JustEnough, AsFarAsNeeded };
     // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
     // in givingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
@@ -179,8 +181,8 @@ private:
     // Rewards and alarms past their onset, sounding on in their tails, were not started
     // with this block's newcomers: where a newcomer joins that cannot give way itself (a
     // click, or a reward or an alarm), they are gathered in mPastOnset and make room for
-    // it, by just what the ceiling needs, before it gives way; the newcomers start once
-    // their duck has glided down.
+    // it, by just what the ceiling needs, before it gives way (the newcomers waiting for
+    // their duck to glide down).
     bool GatherPastOnset();
     // True when they duck.
     bool SettlePastOnset();
