@@ -370,7 +370,7 @@ void Mixer::LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcom
     }
 }
 
-double Mixer::AheadPeak(float gain) const
+double Mixer::AheadPeak(float gain, float music) const
 {
     // The music is known where it has been pulled: over the first stretch, where clicks
     // and hits strike. Past it the effects have fallen from their strike, and the music
@@ -388,10 +388,10 @@ double Mixer::AheadPeak(float gain) const
         }
         return mMusic[2 * (frame % ring) + (i & 1)];
     };
-    const int64_t g = ToQ15(gain);
+    const int64_t g = ToQ15(gain), m = ToQ15(music);
     int64_t peak = 0;
     for (size_t i = 0; i < samples; ++i) {
-        const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) + musicAt(i);
+        const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) + ((musicAt(i) * m) >> 15);
         peak = std::max(peak, sum < 0 ? -sum : sum);
     }
     return static_cast<double>(peak) * scale;
@@ -432,6 +432,50 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
     return gain;
 }
 
+float Mixer::MusicGainUnder(float lowest, float highest, double ceiling) const
+{
+    if (AheadPeak(1.0f, highest) < ceiling)
+        return highest;
+    if (AheadPeak(1.0f, lowest) >= ceiling)
+        return lowest;
+    float under = lowest, over = highest;
+    for (int step = 0; step < 14; ++step) { // to within 0.0002 dB
+        const float middle = std::sqrt(under * over);
+        (AheadPeak(1.0f, middle) < ceiling ? under : over) = middle;
+    }
+    return under;
+}
+
+bool Mixer::SettleMusic(uint32_t newcomersAt)
+{
+    static const std::vector<SoundBuffer*> kNone;
+    LayAhead(kNone, newcomersAt);
+    const double peak = AheadPeak(1.0f);
+    if (peak < PeakLimiter::kCeiling)
+        return false;
+    mMusicHold = std::max(mMusicHold, mPileFrames + newcomersAt); // while the newcomers strike
+    // Only as far as the ceiling needs, and only where the music is part of the peak.
+    const float gain = MusicGainUnder(kLowestMusicGain, mMusicGain, PeakLimiter::kCeiling);
+    if (gain >= mMusicGain || AheadPeak(1.0f, gain) >= peak)
+        return false;
+    mMusicGain = gain;
+    ++mPileActivity.musicDucked;
+    mPileActivity.musicLowestGain = std::min(mPileActivity.musicLowestGain, gain);
+    return true;
+}
+
+void Mixer::EndMusicRoom()
+{
+    if (mMusicHold > 0 || mMusicGain >= 1.0f)
+        return;
+    // As the sounds that made room: back as far as the sum allows, looked at again next
+    // block; where what stays reaches the ceiling by itself, the music is no help.
+    static const std::vector<SoundBuffer*> kNone;
+    LayAhead(kNone, 0);
+    const double ceiling = std::max<double>(PeakLimiter::kCeiling, AheadPeak(1.0f, 0.0f) * kWorthGivingWay);
+    mMusicGain = std::max(mMusicGain, MusicGainUnder(mMusicGain, 1.0f, ceiling));
+}
+
 void Mixer::EndRoom()
 {
     mEnding.clear();
@@ -461,12 +505,18 @@ void Mixer::SettleOnsets()
     ChooseGivingWay();
     const bool oneRank = GatherOneRank();
     const bool pastOnset = GatherPastOnset();
-    const Room room = oneRank || pastOnset ? Room::BeforeOneRank : Room::Whole;
-    // What sounds past its onset ducks, where the sum would reach the ceiling, before the
-    // newcomers strike: then they wait for it, and every room is weighed where they will
-    // start, so that what gives way first (the hits) is weighed as the rest will be.
+    // Under a newcomer reward or alarm the music may duck once the rest has made its room.
+    const bool musicMayDuck =
+        !mSources.empty() && std::any_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) {
+            return voice->mOnset && IsOneShot(*voice) && RankOf(voice->GetPurpose()) >= kNeverBelow;
+        });
+    const Room room = oneRank || pastOnset || musicMayDuck ? Room::BeforeOneRank : Room::Whole;
+    // What sounds past its onset, and the music, duck where the sum would reach the
+    // ceiling before the newcomers strike: then they wait for it, and every room is
+    // weighed where they will start, so that what gives way first (the hits) is weighed
+    // as the rest will be.
     uint32_t at = 0;
-    if (pastOnset) {
+    if (pastOnset || musicMayDuck) {
         mEnding.clear();
         LayAhead(mEnding, 0);
         if (AheadPeak(1.0f) >= PeakLimiter::kCeiling)
@@ -508,6 +558,9 @@ void Mixer::SettleOnsets()
                 voice->mStartDelay = mGlideFrames;
         SettlePastOnset();
     }
+    // What the sum still needs under a reward or an alarm, the music makes room for.
+    if (musicMayDuck)
+        SettleMusic(waiting ? mGlideFrames : 0);
     if (oneRank)
         SettleOneRank(waiting ? mGlideFrames : 0);
     // The room made for a newcomer lasts as long from where it starts.
@@ -566,6 +619,7 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
 
     PullSources(frames);
     EndRoom();
+    EndMusicRoom();
     SettleOnsets();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
@@ -596,9 +650,19 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     const size_t ring = mMusic.size() / 2;
     for (uint32_t i = 0; i < frames; ++i) {
         const size_t at = 2 * ((mFramesRendered + i) % ring);
-        accum[2 * i] += mMusic[at];
-        accum[2 * i + 1] += mMusic[at + 1];
+        if (mMusicHeard != mMusicGain)
+            mMusicHeard = mMusicHeard < mMusicGain ? std::min(mMusicGain, mMusicHeard + mGlideMove)
+                                                   : std::max(mMusicGain, mMusicHeard - mGlideMove);
+        if (mMusicHeard == 1.0f) {
+            accum[2 * i] += mMusic[at];
+            accum[2 * i + 1] += mMusic[at + 1];
+        } else {
+            const int64_t g = ToQ15(mMusicHeard);
+            accum[2 * i] += static_cast<int32_t>((mMusic[at] * g) >> 15);
+            accum[2 * i + 1] += static_cast<int32_t>((mMusic[at + 1] * g) >> 15);
+        }
     }
+    mMusicHold -= std::min(mMusicHold, frames);
 
     const uint32_t master = gWaveOutVolume.load(); // 0..65535
     const float scale = master == 65535 ? 1.0f : static_cast<float>(master / 65535.0);
@@ -639,6 +703,12 @@ float Mixer::PileGainOf(const SoundBuffer& buffer)
 {
     std::lock_guard<std::mutex> guard(mLock);
     return buffer.mAttached ? buffer.mPileGain : 1.0f;
+}
+
+float Mixer::MusicPileGain()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mMusicGain;
 }
 
 Mixer::PileActivity Mixer::GetPileActivity()

@@ -14,13 +14,16 @@
 // or a click started with them. Once the lower ranks have made what room they can,
 // the rewards and alarms sounding past their onset make room for a newcomer that cannot
 // give way (a click, a reward, an alarm), by just what the ceiling needs, so that the
-// newest reward is heard at its level; what the sum needs after that, the newcomers of
+// newest reward is heard at its level; where that is not room enough and a reward or an
+// alarm joins, the music ducks under it by just what the ceiling needs (3 dB at most: the
+// bed ranks under rewards and alarms); what the sum needs after that, the newcomers of
 // the rank give way together and those still in their onset keep their level. Copies
 // of one sound started in one block are one sound, twice as loud. A click never gives
 // way, so that neighbouring keys sound alike: the hits it joins make room for it. A
 // sound alone, and a loop, keep their level.
 // The room lasts 200 ms, and on while the sum would still reach the ceiling without it.
-// Every change of a playing buffer's gains glides over a few milliseconds.
+// Every change of a playing buffer's gains, and of the music's, glides over a few
+// milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
 // that the room made for newcomers sees the music they will really meet over the first
 // stretch, where clicks and hits strike (with the block being rendered, 20 ms and more);
@@ -90,11 +93,16 @@ public:
         };
         Purpose purposes[kSoundPurposes];
         const Purpose& Of(SoundPurpose purpose) const { return purposes[static_cast<int>(purpose)]; }
+        // How often the music ducked under a reward or an alarm, and how deep.
+        uint64_t musicDucked = 0;
+        float musicLowestGain = 1.0f;
     };
     PileActivity GetPileActivity();
 
     // The gain a pile-up gives the buffer now: 1 when it gives no way or plays no more.
     float PileGainOf(const SoundBuffer& buffer);
+    // The gain the music is ducked to now (1 when it makes no room).
+    float MusicPileGain();
 
     // Where each one-shot's start and the blocks the limiter turns down by half a dB
     // or more are written down, or null (see SoundLog.h).
@@ -169,8 +177,19 @@ private:
     // Lays the next mPileFrames of the sum in two parts: what gives way, at its own
     // level, and the rest as it will sound (for RoomNeeded).
     void LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt);
-    // The peak of the sum laid ahead with what gives way at the gain, music included.
-    double AheadPeak(float gain) const;
+    // The peak of the sum laid ahead with what gives way at the gain, music included (at
+    // the gain it is ducked to, or at `music`).
+    double AheadPeak(float gain) const { return AheadPeak(gain, mMusicGain); }
+    double AheadPeak(float gain, float music) const;
+    // The music ducks under a newcomer reward or alarm that the rest leaves no room (asked
+    // only where one joins): by just what the ceiling needs over the sum laid with the
+    // newcomers at newcomersAt, to kLowestMusicGain at most. True when it ducks.
+    bool SettleMusic(uint32_t newcomersAt);
+    // Where its room has lasted its time, the music comes back as far as the sum leaves room.
+    void EndMusicRoom();
+    // The largest music gain from `lowest` up to `highest` that leaves the sum laid ahead
+    // under `ceiling`; `lowest` when none does.
+    float MusicGainUnder(float lowest, float highest, double ceiling) const;
     // Rewards and alarms never give way to lower ranks. Where two or more of them sound
     // (copies as one), this block's newcomers among them are gathered in mOneRank: once
     // the lower ranks and those past their onset have made what room they can, they give
@@ -220,6 +239,9 @@ private:
     static constexpr double kWorthGivingWay = 1.0593;
     // The rank from which sounds never give way to lower ones (rewards and alarms).
     static constexpr int kNeverBelow = RankOf(SoundPurpose::Reward);
+    // The most the music ducks under a reward or an alarm (-3 dB): a short dip of the
+    // bed, not a hole in it.
+    static constexpr float kLowestMusicGain = 0.708f;
     uint32_t mRate;
     uint32_t mGlideFrames;
     float mGlideMove; // per frame
@@ -247,6 +269,10 @@ private:
     // mixed and those pulled ahead of the sum.
     std::vector<int32_t> mMusic;
     uint64_t mMusicPulled; // frame number of the next frame to pull
+    // The gain the music is ducked to, the gain it is heard at (gliding there), and the
+    // output frames the room made for a newcomer lasts.
+    float mMusicGain = 1.0f, mMusicHeard = 1.0f;
+    uint32_t mMusicHold = 0;
     uint64_t mFramesRendered = 0;
     std::unique_ptr<SoundLog> mLog;
     // The blocks the log names: those the limiter turns down by half a dB or more.

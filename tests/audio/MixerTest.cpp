@@ -303,7 +303,9 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 // needs for a newcomer that cannot give way (a click, a reward, an alarm); what the sum
 // still needs, the newcomers of their rank give way together. Otherwise what already
 // plays ducks only for a newcomer that outranks it. A click never gives way: a hit makes
-// room for it instead. The room lasts while the sum would reach the ceiling without it.
+// room for it instead. Where a reward or an alarm joins and the rest has made what room
+// it can, the music ducks by what the ceiling needs, 3 dB at most; never for a hit or a
+// click. The room lasts while the sum would reach the ceiling without it.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
@@ -316,6 +318,7 @@ struct PileCase {
     const char* what;
     int16_t music; // a steady bed under the effects, 0 for none
     std::vector<Shot> shots;
+    double musicKeptDb = 0.0; // what the music plays at once the pile settled
 };
 
 void PrintTo(const PileCase& pile, std::ostream* os) { *os << pile.what; }
@@ -354,7 +357,8 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     // Heard once the newcomers have risen and a duck has glided down.
     const uint32_t settled = 400 + 2 * mixer.GlideFrames();
     auto out = Heard(device, settled + 1);
-    double sum = pile.music;
+    const double musicGain = std::pow(10.0, pile.musicKeptDb / 20.0);
+    double sum = pile.music * musicGain;
     float lowest[kSoundPurposes] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (const Shot& shot : pile.shots) {
         const double gain = std::pow(10.0, shot.keptDb / 20.0);
@@ -371,6 +375,7 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     for (int p = 0; p < kSoundPurposes; ++p)
         EXPECT_NEAR(activity.purposes[p].lowestGain, lowest[p] < 0.51f ? 0.501f : lowest[p], 0.002)
             << "purpose " << p;
+    EXPECT_NEAR(activity.musicLowestGain, musicGain, 0.002) << "the music";
 
     // The room lasts a moment, and on while the sum needs it; then everything glides back
     // to its level.
@@ -429,7 +434,12 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"a click over a reward past its onset keeps its level: the reward makes room by what the ceiling needs", 0,
                  {{kReward, 22000, 3000, -0.913}, {kClick, 9000, 0, 0}}},
         PileCase{"a reward over an alarm past its onset keeps its level: the alarm makes room by what the ceiling needs",
-                 0, {{kAlarm, 18000, 3000, -1.698}, {kReward, 14000, 0, 0}}}),
+                 0, {{kAlarm, 18000, 3000, -1.698}, {kReward, 14000, 0, 0}}},
+        PileCase{"a reward over a hit already at its floor: the music ducks by what the ceiling needs", 8000,
+                 {{kHit, 16000, 3000, -6}, {kReward, 15000, 0, 0}}, -2.813},
+        PileCase{"under a reward the music ducks 3 dB at most", 12000, {{kHit, 16000, 3000, -6}, {kReward, 15000, 0, 0}},
+                 -3.0},
+        PileCase{"the music never ducks for a click or a hit", 12000, {{kHit, 20000, 3000, -6}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
 // Where a click and a kill strike, the pile weighs them against the music they will

@@ -365,6 +365,8 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
         EXPECT_EQ(of.lowered, of.loweredAmongRank + of.loweredPastOnset)
             << purposeNames[static_cast<int>(purpose)] << " turned down for a hit or a click started with it";
     }
+    std::printf("  the music ducked under a reward or an alarm %llu times (down to %.1f dB)\n",
+                static_cast<unsigned long long>(piles.musicDucked), 20.0 * std::log10(piles.musicLowestGain));
     // At the starting volumes, the music bed's level where no effect sounds.
     if (!busy.full) {
         ASSERT_GT(quietLeft.size(), static_cast<size_t>(5 * Dsp::kRate)) << "too little music without effects to measure";

@@ -106,7 +106,8 @@ const Pile kPiles[] = {
     // its count tone and splash, the next word's letters, and its last letter with the
     // next tone and splash 300 and 600 ms after the first, while the first tone and the
     // chime still sound. The newest tone is heard at its level: what sounds on in its
-    // tail makes room for it.
+    // tail makes room for it, and where the splashes and tails at their floor leave too
+    // little, the tune ducks under it for a moment.
     {"TreasureTonesOnTones",
      {{SOUND_TREASURE, 0}, {SOUND_TYPE, 6}, {SOUND_TONE1 + 2, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE2, 10},
       {SOUND_TYPE3, 14}, {SOUND_TYPE, 19}, {SOUND_TONE1 + 3, 19}, {SOUND_DIVERENTERS, 19}},
@@ -246,6 +247,9 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
             EXPECT_NEAR(level(pile.evenA), level(pile.evenB), 1.0) << "the rollover's clicks are uneven" << where;
         }
     }
+    std::printf("%s%s: the music ducked %llu times, down to %.2f dB\n", pile.name, GetParam().full ? " at full" : "",
+                static_cast<unsigned long long>(mixer.GetPileActivity().musicDucked),
+                20.0 * std::log10(mixer.GetPileActivity().musicLowestGain));
     EXPECT_LE(-worstLimiterDb, GetParam().full ? kFullDeepestDb : kDefaultDeepestDb);
     if (pile.limiterDb > 0.0) {
         EXPECT_LE(-worstLimiterDb, pile.limiterDb) << "the limiter cut what giving way could have spared";
