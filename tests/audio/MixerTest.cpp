@@ -442,6 +442,39 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"the music never ducks for a click or a hit", 12000, {{kHit, 20000, 3000, -6}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 
+// The music ducks under a reward and comes back once the reward has gone as a playing
+// effect does: gliding, without a step either way, and all the way back to its level.
+TEST(MixerTest, TheMusicDucksUnderARewardAndComesBackWithoutAStep)
+{
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    static constexpr int16_t kBed = 8000;
+    const auto music = [](int16_t* out, int frames, void*) {
+        std::fill(out, out + 2 * frames, kBed);
+        return frames;
+    };
+    mixer.AddSource(music, nullptr);
+    device.Render(mixer.PileFrames());
+    auto hit = MakeBuffer(device, 1, 44100, 16, Rising16(60000, 16000, 400));
+    std::vector<int16_t> bell(12000, 15000); // rises and falls over 400 frames
+    for (size_t i = 0; i < 400; ++i)
+        bell[i] = bell[bell.size() - 1 - i] = static_cast<int16_t>(15000 * i / 400);
+    auto reward = MakeBuffer(device, 1, 44100, 16, AudioFixtures::Le16Bytes(bell));
+    hit->SetPurpose(SoundPurpose::Hit);
+    reward->SetPurpose(SoundPurpose::Reward);
+    hit->Play(false);
+    device.Render(3000);
+    reward->Play(false);
+    const auto out = Heard(device, 12000 + 2 * mixer.PileFrames());
+    EXPECT_LT(mixer.GetPileActivity().musicLowestGain, 0.8f) << "the music made no room";
+    int worst = 0;
+    for (size_t i = 2; i < out.size(); ++i)
+        worst = std::max(worst, std::abs(out[i] - out[i - 2]));
+    EXPECT_LE(worst, 32768 / static_cast<int>(mixer.GlideFrames()) + 2) << "a step";
+    EXPECT_EQ(mixer.MusicPileGain(), 1.0f);
+    EXPECT_NEAR(out[out.size() - 2], kBed + 16000, 4) << "the music and the hit did not come back";
+}
+
 // Where a click and a kill strike, the pile weighs them against the music they will
 // really meet, not its last 200 ms laid sample by sample (a tone whose period does not
 // divide them lies there in another phase) nor its loudest crest wherever it falls.
