@@ -99,12 +99,14 @@ void SetWaveOutVolume(double volume)
 Mixer::Mixer(uint32_t rate)
     : mRate(rate ? rate : 44100), mGlideFrames(std::max<uint32_t>(1, mRate / 200)), // 5 ms
       mGlideMove(1.0f / static_cast<float>(mGlideFrames)), mPileFrames(std::max<uint32_t>(1, mRate / 5)), // 200 ms
-      mLimiter(mRate), mMusicLead(std::max<uint32_t>(1, mRate / 50)), mMusicPulled(mMusicLead) // 20 ms
+      mOnsetFrames(std::max<uint32_t>(1, mRate / 20)), mLimiter(mRate), mMusicLead(std::max<uint32_t>(1, mRate / 50)), mMusicPulled(mMusicLead) // 20 ms
 {
     mVoices.reserve(64);
     mSources.reserve(4);
     mGivingWay.reserve(64);
     mOneRank.reserve(64);
+    mPastOnset.reserve(64);
+    mEnding.reserve(64);
     mAccum.resize(kChunk * 2);
     mScratch.resize(kChunk * 2);
     mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
@@ -297,6 +299,42 @@ bool Mixer::GatherOneRank()
     return !mOneRank.empty();
 }
 
+bool Mixer::GatherPastOnset()
+{
+    mPastOnset.clear();
+    const bool needsRoom = std::any_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) {
+        return voice->mOnset && (voice->GetPurpose() == SoundPurpose::Click || RankOf(voice->GetPurpose()) >= kNeverBelow);
+    });
+    if (!needsRoom)
+        return false;
+    for (SoundBuffer* voice : mVoices)
+        if (!voice->mOnset && IsOneShot(*voice) && RankOf(voice->GetPurpose()) >= kNeverBelow &&
+            (voice->mStatus.load() & kStatusPlaying) && (voice->mCursor >> 32) >= mOnsetFrames)
+            mPastOnset.push_back(voice);
+    return !mPastOnset.empty();
+}
+
+bool Mixer::SettlePastOnset()
+{
+    // They glide down over mGlideFrames; the newcomers start once they are down.
+    const float gain = RoomNeeded(mPastOnset, mGlideFrames, Room::AsFarAsNeeded);
+    if (gain >= 1.0f)
+        return false;
+    bool ducking = false;
+    for (SoundBuffer* voice : mPastOnset) {
+        voice->mPileHold = mPileFrames; // the room lasts while the newcomers strike
+        if (gain >= voice->mPileGain)
+            continue;
+        ducking = true;
+        voice->mPileGain = gain;
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        ++counts.lowered;
+        ++counts.loweredPastOnset;
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
+    return ducking;
+}
+
 void Mixer::SettleOneRank(uint32_t newcomersAt)
 {
     const float gain = RoomNeeded(mOneRank, newcomersAt, Room::JustEnough);
@@ -312,7 +350,7 @@ void Mixer::SettleOneRank(uint32_t newcomersAt)
     }
 }
 
-float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room)
+void Mixer::LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt)
 {
     std::fill(mAheadKept.begin(), mAheadKept.end(), 0);
     std::fill(mAheadGiving.begin(), mAheadGiving.end(), 0);
@@ -330,6 +368,10 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
              (giving ? mAheadGiving : mAheadKept).data() + 2 * static_cast<size_t>(at), mPileFrames - at, ToQ15(left),
              ToQ15(right));
     }
+}
+
+double Mixer::AheadPeak(float gain, float music) const
+{
     // The music is known where it has been pulled: over the first stretch, where clicks
     // and hits strike. Past it the effects have fallen from their strike, and the music
     // is laid as it sounded mPileFrames before (silence before it began).
@@ -346,15 +388,19 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
         }
         return mMusic[2 * (frame % ring) + (i & 1)];
     };
-    const auto peakAt = [&](float gain) {
-        const int64_t g = ToQ15(gain);
-        int64_t peak = 0;
-        for (size_t i = 0; i < samples; ++i) {
-            const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) + musicAt(i);
-            peak = std::max(peak, sum < 0 ? -sum : sum);
-        }
-        return static_cast<double>(peak) * scale;
-    };
+    const int64_t g = ToQ15(gain), m = ToQ15(music);
+    int64_t peak = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        const int64_t sum = mAheadKept[i] + ((mAheadGiving[i] * g) >> 15) + ((musicAt(i) * m) >> 15);
+        peak = std::max(peak, sum < 0 ? -sum : sum);
+    }
+    return static_cast<double>(peak) * scale;
+}
+
+float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room)
+{
+    LayAhead(givingWay, newcomersAt);
+    const auto peakAt = [this](float gain) { return AheadPeak(gain); };
     // Giving way is worth it only where it spares the limiter more than half a dB. But
     // where newcomers of the rank on top can still give way after these, these give way
     // first, as far as the ceiling needs.
@@ -364,9 +410,10 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
     // Where what stays reaches the ceiling by itself, the limiter turns the sum down
     // whatever gives way: then it gives way only so far as it would take the limiter
     // more than half a dB deeper (what stays is no given before the rank on top).
-    const double ceiling = std::max<double>(
-        PeakLimiter::kCeiling, room == Room::BeforeOneRank ? 0.0 : peakAt(0.0f) * kWorthGivingWay);
-    if (room == Room::JustEnough) {
+    const bool whatStaysIsGiven = room == Room::Whole || room == Room::JustEnough;
+    const double ceiling =
+        std::max<double>(PeakLimiter::kCeiling, whatStaysIsGiven ? peakAt(0.0f) * kWorthGivingWay : 0.0);
+    if (room == Room::JustEnough || room == Room::AsFarAsNeeded) {
         float under = kLowestPileGain, over = 1.0f;
         if (peakAt(under) >= ceiling)
             return under;
@@ -385,21 +432,104 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
     return gain;
 }
 
+float Mixer::MusicGainUnder(float lowest, float highest, double ceiling) const
+{
+    if (AheadPeak(1.0f, highest) < ceiling)
+        return highest;
+    if (AheadPeak(1.0f, lowest) >= ceiling)
+        return lowest;
+    float under = lowest, over = highest;
+    for (int step = 0; step < 14; ++step) { // to within 0.0002 dB
+        const float middle = std::sqrt(under * over);
+        (AheadPeak(1.0f, middle) < ceiling ? under : over) = middle;
+    }
+    return under;
+}
+
+bool Mixer::SettleMusic(uint32_t newcomersAt)
+{
+    static const std::vector<SoundBuffer*> kNone;
+    LayAhead(kNone, newcomersAt);
+    const double peak = AheadPeak(1.0f);
+    if (peak < PeakLimiter::kCeiling)
+        return false;
+    mMusicHold = std::max(mMusicHold, mPileFrames + newcomersAt); // while the newcomers strike
+    // Only as far as the ceiling needs, and only where the music is part of the peak.
+    const float gain = MusicGainUnder(kLowestMusicGain, mMusicGain, PeakLimiter::kCeiling);
+    if (gain >= mMusicGain || AheadPeak(1.0f, gain) >= peak)
+        return false;
+    mMusicGain = gain;
+    ++mPileActivity.musicDucked;
+    mPileActivity.musicLowestGain = std::min(mPileActivity.musicLowestGain, gain);
+    return true;
+}
+
+void Mixer::EndMusicRoom()
+{
+    if (mMusicHold > 0 || mMusicGain >= 1.0f)
+        return;
+    // As the sounds that made room: back as far as the sum allows, looked at again next
+    // block; where what stays reaches the ceiling by itself, the music is no help.
+    static const std::vector<SoundBuffer*> kNone;
+    LayAhead(kNone, 0);
+    const double ceiling = std::max<double>(PeakLimiter::kCeiling, AheadPeak(1.0f, 0.0f) * kWorthGivingWay);
+    mMusicGain = std::max(mMusicGain, MusicGainUnder(mMusicGain, 1.0f, ceiling));
+}
+
+void Mixer::EndRoom()
+{
+    mEnding.clear();
+    for (SoundBuffer* voice : mVoices)
+        if (voice->mPileHold == 0 && voice->mPileGain < 1.0f)
+            mEnding.push_back(voice);
+    if (mEnding.empty())
+        return;
+    // A sound whose loudest stretch outlasts the room made for it would meet the others
+    // coming back: they come back as far as the sum leaves room, and look again next block.
+    const float gain = RoomNeeded(mEnding, 0, Room::JustEnough);
+    for (SoundBuffer* voice : mEnding) {
+        if (gain >= 1.0f) {
+            voice->mPileGain = 1.0f;
+        } else {
+            voice->mPileGain = std::max(voice->mPileGain, gain);
+            voice->mPileHold = 1;
+        }
+    }
+}
+
 void Mixer::SettleOnsets()
 {
     // Most blocks start nothing.
     if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
         return;
     ChooseGivingWay();
-    const Room room = GatherOneRank() ? Room::BeforeOneRank : Room::Whole;
-    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(mGivingWay, 0, room);
+    const bool oneRank = GatherOneRank();
+    const bool pastOnset = GatherPastOnset();
+    // Under a newcomer reward or alarm the music may duck once the rest has made its room.
+    const bool musicMayDuck =
+        !mSources.empty() && std::any_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) {
+            return voice->mOnset && IsOneShot(*voice) && RankOf(voice->GetPurpose()) >= kNeverBelow;
+        });
+    const Room room = oneRank || pastOnset || musicMayDuck ? Room::BeforeOneRank : Room::Whole;
+    // What sounds past its onset, and the music, duck where the sum would reach the
+    // ceiling before the newcomers strike: then they wait for it, and every room is
+    // weighed where they will start, so that what gives way first (the hits) is weighed
+    // as the rest will be.
+    uint32_t at = 0;
+    if (pastOnset || musicMayDuck) {
+        mEnding.clear();
+        LayAhead(mEnding, 0);
+        if (AheadPeak(1.0f) >= PeakLimiter::kCeiling)
+            at = mGlideFrames;
+    }
+    float gain = mGivingWay.empty() ? 1.0f : RoomNeeded(mGivingWay, at, room);
     // A sounding effect that ducks glides down over mGlideFrames; a newcomer striking at
     // once would meet it on the way and the limiter would cut both: the newcomers wait,
     // and the room made covers them where they will start.
     const bool ducking = std::any_of(mGivingWay.begin(), mGivingWay.end(), [gain](const SoundBuffer* voice) {
         return !voice->mOnset && gain < voice->mPileGain;
     });
-    if (ducking)
+    if (ducking && at == 0)
         gain = std::min(gain, RoomNeeded(mGivingWay, mGlideFrames, room));
     if (gain < 1.0f) {
         // The highest rank of what keeps its level.
@@ -421,8 +551,22 @@ void Mixer::SettleOnsets()
             counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
         }
     }
-    if (!mOneRank.empty())
-        SettleOneRank(ducking && gain < 1.0f ? mGlideFrames : 0);
+    const bool waiting = (ducking && gain < 1.0f) || at > 0;
+    if (at > 0) {
+        for (SoundBuffer* voice : mVoices)
+            if (voice->mOnset)
+                voice->mStartDelay = mGlideFrames;
+        SettlePastOnset();
+    }
+    // What the sum still needs under a reward or an alarm, the music makes room for.
+    if (musicMayDuck)
+        SettleMusic(waiting ? mGlideFrames : 0);
+    if (oneRank)
+        SettleOneRank(waiting ? mGlideFrames : 0);
+    // The room made for a newcomer lasts as long from where it starts.
+    for (SoundBuffer* voice : mVoices)
+        if (voice->mOnset && voice->mPileHold > 0)
+            voice->mPileHold = mPileFrames + voice->mStartDelay;
     for (SoundBuffer* voice : mVoices) {
         if (voice->mOnset && FirstCopy(*voice) == voice) {
             ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
@@ -474,6 +618,8 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     std::fill(accum, accum + 2 * frames, 0);
 
     PullSources(frames);
+    EndRoom();
+    EndMusicRoom();
     SettleOnsets();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
@@ -484,12 +630,8 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
             mVoices.erase(mVoices.begin() + static_cast<long>(v));
             continue;
         }
-        // The room made for a pile-up ends; the voice glides back to its level.
-        if (voice->mPileHold > 0) {
-            voice->mPileHold -= std::min(voice->mPileHold, frames);
-            if (voice->mPileHold == 0)
-                voice->mPileGain = 1.0f;
-        }
+        // The room made for a pile-up ends (EndRoom weighs whether it may).
+        voice->mPileHold -= std::min(voice->mPileHold, frames);
         ++v;
     }
 
@@ -508,9 +650,19 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     const size_t ring = mMusic.size() / 2;
     for (uint32_t i = 0; i < frames; ++i) {
         const size_t at = 2 * ((mFramesRendered + i) % ring);
-        accum[2 * i] += mMusic[at];
-        accum[2 * i + 1] += mMusic[at + 1];
+        if (mMusicHeard != mMusicGain)
+            mMusicHeard = mMusicHeard < mMusicGain ? std::min(mMusicGain, mMusicHeard + mGlideMove)
+                                                   : std::max(mMusicGain, mMusicHeard - mGlideMove);
+        if (mMusicHeard == 1.0f) {
+            accum[2 * i] += mMusic[at];
+            accum[2 * i + 1] += mMusic[at + 1];
+        } else {
+            const int64_t g = ToQ15(mMusicHeard);
+            accum[2 * i] += static_cast<int32_t>((mMusic[at] * g) >> 15);
+            accum[2 * i + 1] += static_cast<int32_t>((mMusic[at + 1] * g) >> 15);
+        }
     }
+    mMusicHold -= std::min(mMusicHold, frames);
 
     const uint32_t master = gWaveOutVolume.load(); // 0..65535
     const float scale = master == 65535 ? 1.0f : static_cast<float>(master / 65535.0);
@@ -551,6 +703,12 @@ float Mixer::PileGainOf(const SoundBuffer& buffer)
 {
     std::lock_guard<std::mutex> guard(mLock);
     return buffer.mAttached ? buffer.mPileGain : 1.0f;
+}
+
+float Mixer::MusicPileGain()
+{
+    std::lock_guard<std::mutex> guard(mLock);
+    return mMusicGain;
 }
 
 Mixer::PileActivity Mixer::GetPileActivity()

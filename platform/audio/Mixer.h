@@ -11,12 +11,19 @@
 // lower, sounds already playing duck for a moment (and the newcomers they duck for start
 // once the duck has glided down, a few ms later); of two hits the one that strikes
 // hardest keeps its level. Rewards and alarms rank alike and never give way to a hit
-// or a click; among themselves, once the lower ranks have made what room they can,
-// the newcomers give way together by just what the ceiling needs and the sounding ones
-// keep their level. Copies of one sound started in one block are one sound, twice as
-// loud. A click never gives way, so that neighbouring keys sound alike: the hits it
-// joins make room for it. A sound alone, and a loop, keep their level.
-// Every change of a playing buffer's gains glides over a few milliseconds.
+// or a click started with them. Once the lower ranks have made what room they can,
+// the rewards and alarms sounding past their onset make room for a newcomer that cannot
+// give way (a click, a reward, an alarm), by just what the ceiling needs, so that the
+// newest reward is heard at its level; where that is not room enough and a reward or an
+// alarm joins, the music ducks under it by just what the ceiling needs (3 dB at most: the
+// bed ranks under rewards and alarms); what the sum needs after that, the newcomers of
+// the rank give way together and those still in their onset keep their level. Copies
+// of one sound started in one block are one sound, twice as loud. A click never gives
+// way, so that neighbouring keys sound alike: the hits it joins make room for it. A
+// sound alone, and a loop, keep their level.
+// The room lasts 200 ms, and on while the sum would still reach the ceiling without it.
+// Every change of a playing buffer's gains, and of the music's, glides over a few
+// milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
 // that the room made for newcomers sees the music they will really meet over the first
 // stretch, where clicks and hits strike (with the block being rendered, 20 ms and more);
@@ -72,23 +79,30 @@ public:
     // Of each purpose: the one-shots started (copies in one block as one), those made
     // room for others by starting lower or ducking while they play, those of them that
     // made room with nothing of their rank or above keeping its level (for sounds that
-    // rank lower), those that made room among their own rank (rewards and alarms), and
-    // the lowest gain any of them got so.
+    // rank lower), those that made room among their own rank as newcomers, those that
+    // made room past their onset for a later newcomer (rewards and alarms), and the
+    // lowest gain any of them got so.
     struct PileActivity {
         struct Purpose {
             uint64_t started = 0;
             uint64_t lowered = 0;
             uint64_t loweredForLess = 0;
             uint64_t loweredAmongRank = 0;
+            uint64_t loweredPastOnset = 0;
             float lowestGain = 1.0f;
         };
         Purpose purposes[kSoundPurposes];
         const Purpose& Of(SoundPurpose purpose) const { return purposes[static_cast<int>(purpose)]; }
+        // How often the music ducked under a reward or an alarm, and how deep.
+        uint64_t musicDucked = 0;
+        float musicLowestGain = 1.0f;
     };
     PileActivity GetPileActivity();
 
     // The gain a pile-up gives the buffer now: 1 when it gives no way or plays no more.
     float PileGainOf(const SoundBuffer& buffer);
+    // The gain the music is ducked to now (1 when it makes no room).
+    float MusicPileGain();
 
     // Where each one-shot's start and the blocks the limiter turns down by half a dB
     // or more are written down, or null (see SoundLog.h).
@@ -136,6 +150,9 @@ private:
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
+    // Where the room made for a pile-up has lasted its time, the sounds that made it
+    // come back to their level, as far as the sum leaves room (see the top of this file).
+    void EndRoom();
     void LogStart(const SoundBuffer& voice);
     // The one-shots that give way to this block's newcomers: those that rank lower, and
     // the hits a click joins, but never a click; of one rank only, the newcomers but
@@ -143,8 +160,10 @@ private:
     // still in its loudest stretch.
     void ChooseGivingWay();
     // How RoomNeeded weighs: in whole dB, where what stays is a given; in whole dB, as far
-    // as the ceiling needs, where rewards or alarms can give way after; just enough.
-    enum class Room { Whole, BeforeOneRank, JustEnough };
+    // as the ceiling needs, where rewards or alarms can give way after; just enough, where
+    // what stays is a given; just enough, as far as the ceiling needs (what sounds past
+    // its onset, before the newcomers of its rank give way).
+    enum class Room { Whole, BeforeOneRank, JustEnough, AsFarAsNeeded };
     // The largest gain, in steps of 1 dB down to kLowestPileGain, at which the voices
     // in givingWay leave the sum of the next mPileFrames under the limiter's ceiling
     // (or within kWorthGivingWay of what the rest reaches alone, when that is over it;
@@ -155,12 +174,37 @@ private:
     // will start. Asked for JustEnough, the gain is the largest, to a hundredth of a dB,
     // that leaves the sum under the ceiling (or within half a dB of what stays).
     float RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room);
+    // Lays the next mPileFrames of the sum in two parts: what gives way, at its own
+    // level, and the rest as it will sound (for RoomNeeded).
+    void LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt);
+    // The peak of the sum laid ahead with what gives way at the gain, music included (at
+    // the gain it is ducked to, or at `music`).
+    double AheadPeak(float gain) const { return AheadPeak(gain, mMusicGain); }
+    double AheadPeak(float gain, float music) const;
+    // The music ducks under a newcomer reward or alarm that the rest leaves no room (asked
+    // only where one joins): by just what the ceiling needs over the sum laid with the
+    // newcomers at newcomersAt, to kLowestMusicGain at most. True when it ducks.
+    bool SettleMusic(uint32_t newcomersAt);
+    // Where its room has lasted its time, the music comes back as far as the sum leaves room.
+    void EndMusicRoom();
+    // The largest music gain from `lowest` up to `highest` that leaves the sum laid ahead
+    // under `ceiling`; `lowest` when none does.
+    float MusicGainUnder(float lowest, float highest, double ceiling) const;
     // Rewards and alarms never give way to lower ranks. Where two or more of them sound
     // (copies as one), this block's newcomers among them are gathered in mOneRank: once
-    // the lower ranks have made what room they can, they give way together by just what
-    // the limiter's ceiling needs, the sounding ones keeping their level.
+    // the lower ranks and those past their onset have made what room they can, they give
+    // way together by just what the limiter's ceiling needs, those in their onset keeping
+    // their level.
     bool GatherOneRank();
     void SettleOneRank(uint32_t newcomersAt);
+    // Rewards and alarms past their onset, sounding on in their tails, were not started
+    // with this block's newcomers: where a newcomer joins that cannot give way itself (a
+    // click, or a reward or an alarm), they are gathered in mPastOnset and make room for
+    // it, by just what the ceiling needs, before it gives way (the newcomers waiting for
+    // their duck to glide down).
+    bool GatherPastOnset();
+    // True when they duck.
+    bool SettlePastOnset();
     // Of this block's newcomers, the first with the same data as the voice (itself when
     // it starts alone or is no newcomer): copies started in one block are one sound.
     const SoundBuffer* FirstCopy(const SoundBuffer& voice) const;
@@ -195,10 +239,16 @@ private:
     static constexpr double kWorthGivingWay = 1.0593;
     // The rank from which sounds never give way to lower ones (rewards and alarms).
     static constexpr int kNeverBelow = RankOf(SoundPurpose::Reward);
+    // The most the music ducks under a reward or an alarm (-3 dB): a short dip of the
+    // bed, not a hole in it.
+    static constexpr float kLowestMusicGain = 0.708f;
     uint32_t mRate;
     uint32_t mGlideFrames;
     float mGlideMove; // per frame
     uint32_t mPileFrames;
+    // How long a sound's onset lasts, where its attack is heard (50 ms, as its strike is
+    // measured): past it the sound is in its tail.
+    uint32_t mOnsetFrames;
     std::mutex mLock;
     std::vector<SoundBuffer*> mVoices;
     std::vector<Tail> mTails;
@@ -211,12 +261,18 @@ private:
     PileActivity mPileActivity;
     std::vector<SoundBuffer*> mGivingWay;
     std::vector<SoundBuffer*> mOneRank;
+    std::vector<SoundBuffer*> mPastOnset;
+    std::vector<SoundBuffer*> mEnding;
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
     uint32_t mMusicLead;
     // The sources' frames, a ring of stereo frames by frame number: the last mPileFrames
     // mixed and those pulled ahead of the sum.
     std::vector<int32_t> mMusic;
     uint64_t mMusicPulled; // frame number of the next frame to pull
+    // The gain the music is ducked to, the gain it is heard at (gliding there), and the
+    // output frames the room made for a newcomer lasts.
+    float mMusicGain = 1.0f, mMusicHeard = 1.0f;
+    uint32_t mMusicHold = 0;
     uint64_t mFramesRendered = 0;
     std::unique_ptr<SoundLog> mLog;
     // The blocks the log names: those the limiter turns down by half a dB or more.

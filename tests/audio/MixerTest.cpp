@@ -298,10 +298,14 @@ TEST(MixerTest, VolumeAndPanChangesOfAPlayingSoundGlide)
 // the limiter's ceiling, then by the least whole dB that keeps it under (6 dB at most;
 // none where giving way spares the limiter little), and only to a sound that ranks
 // higher: a hit to a reward or an alarm; of two hits, the one that strikes less hard.
-// Rewards and alarms rank alike and never give way to a hit or a click: among
-// themselves the newcomers give way together by just what the ceiling needs.
-// What already plays ducks only for a newcomer that outranks it. A click never gives
-// way: a hit makes room for it instead.
+// Rewards and alarms rank alike and never give way to a hit or a click started with
+// them; sounding on past their onset (50 ms), they make room by just what the ceiling
+// needs for a newcomer that cannot give way (a click, a reward, an alarm); what the sum
+// still needs, the newcomers of their rank give way together. Otherwise what already
+// plays ducks only for a newcomer that outranks it. A click never gives way: a hit makes
+// room for it instead. Where a reward or an alarm joins and the rest has made what room
+// it can, the music ducks by what the ceiling needs, 3 dB at most; never for a hit or a
+// click. The room lasts while the sum would reach the ceiling without it.
 struct Shot {
     SoundPurpose purpose;
     int16_t level;
@@ -314,6 +318,7 @@ struct PileCase {
     const char* what;
     int16_t music; // a steady bed under the effects, 0 for none
     std::vector<Shot> shots;
+    double musicKeptDb = 0.0; // what the music plays at once the pile settled
 };
 
 void PrintTo(const PileCase& pile, std::ostream* os) { *os << pile.what; }
@@ -352,7 +357,8 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     // Heard once the newcomers have risen and a duck has glided down.
     const uint32_t settled = 400 + 2 * mixer.GlideFrames();
     auto out = Heard(device, settled + 1);
-    double sum = pile.music;
+    const double musicGain = std::pow(10.0, pile.musicKeptDb / 20.0);
+    double sum = pile.music * musicGain;
     float lowest[kSoundPurposes] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (const Shot& shot : pile.shots) {
         const double gain = std::pow(10.0, shot.keptDb / 20.0);
@@ -369,9 +375,14 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     for (int p = 0; p < kSoundPurposes; ++p)
         EXPECT_NEAR(activity.purposes[p].lowestGain, lowest[p] < 0.51f ? 0.501f : lowest[p], 0.002)
             << "purpose " << p;
+    EXPECT_NEAR(activity.musicLowestGain, musicGain, 0.002) << "the music";
 
-    // The room lasts a moment; then everything glides back to its level.
+    // The room lasts a moment, and on while the sum needs it; then everything glides back
+    // to its level.
     out = Heard(device, mixer.PileFrames() + mixer.GlideFrames());
+    if (sum < PeakLimiter::kCeiling) {
+        EXPECT_EQ(mixer.GetLimiterActivity().lowestGain, 1.0f) << "the room ended while the sum still needed it";
+    }
     int worst = 0;
     for (size_t i = 2; i < out.size(); ++i)
         worst = std::max(worst, std::abs(out[i] - out[i - 2]));
@@ -405,8 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
         PileCase{"a reward over a playing hit: the hit ducks", 0, {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0}}},
         PileCase{"a click over a playing hit keeps its level: the hit ducks", 0,
                  {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0}}},
-        PileCase{"a click over a playing reward keeps its level, and so does the reward", 0,
-                 {{kReward, 22000, 3000, 0}, {kClick, 9000, 0, 0}}},
+        PileCase{"a click over a reward in its onset keeps its level, and so does the reward", 0,
+                 {{kReward, 22000, 1000, 0}, {kClick, 9000, 0, 0}}},
         PileCase{"a hit over a playing reward gives way, the reward plays on", 0,
                  {{kReward, 20000, 3000, 0}, {kHit, 15000, 0, -5}}},
         PileCase{"a hit on a harder hit's strike keeps its level where they fit", 0,
@@ -416,11 +427,53 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kHit, 22000, 3000, -1}, {kClick, 9000, 0, 0, 20}}},
         PileCase{"a reward striking at once over a playing hit: the hit has ducked before it strikes", 0,
                  {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}},
-        PileCase{"a reward over a playing alarm gives way by just what the ceiling needs, the alarm plays on", 0,
-                 {{kAlarm, 18000, 3000, 0}, {kReward, 14000, 0, -2.252}}},
+        PileCase{"a reward over an alarm in its onset gives way by just what the ceiling needs, the alarm plays on", 0,
+                 {{kAlarm, 18000, 1000, 0}, {kReward, 14000, 0, -2.252}}},
         PileCase{"a reward and a hit over a playing alarm: the hit gives way first", 0,
-                 {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}}),
+                 {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}},
+        PileCase{"a click over a reward past its onset keeps its level: the reward makes room by what the ceiling needs", 0,
+                 {{kReward, 22000, 3000, -0.913}, {kClick, 9000, 0, 0}}},
+        PileCase{"a reward over an alarm past its onset keeps its level: the alarm makes room by what the ceiling needs",
+                 0, {{kAlarm, 18000, 3000, -1.698}, {kReward, 14000, 0, 0}}},
+        PileCase{"a reward over a hit already at its floor: the music ducks by what the ceiling needs", 8000,
+                 {{kHit, 16000, 3000, -6}, {kReward, 15000, 0, 0}}, -2.813},
+        PileCase{"under a reward the music ducks 3 dB at most", 12000, {{kHit, 16000, 3000, -6}, {kReward, 15000, 0, 0}},
+                 -3.0},
+        PileCase{"the music never ducks for a click or a hit", 12000, {{kHit, 20000, 3000, -6}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
+
+// The music ducks under a reward and comes back once the reward has gone as a playing
+// effect does: gliding, without a step either way, and all the way back to its level.
+TEST(MixerTest, TheMusicDucksUnderARewardAndComesBackWithoutAStep)
+{
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    static constexpr int16_t kBed = 8000;
+    const auto music = [](int16_t* out, int frames, void*) {
+        std::fill(out, out + 2 * frames, kBed);
+        return frames;
+    };
+    mixer.AddSource(music, nullptr);
+    device.Render(mixer.PileFrames());
+    auto hit = MakeBuffer(device, 1, 44100, 16, Rising16(60000, 16000, 400));
+    std::vector<int16_t> bell(12000, 15000); // rises and falls over 400 frames
+    for (size_t i = 0; i < 400; ++i)
+        bell[i] = bell[bell.size() - 1 - i] = static_cast<int16_t>(15000 * i / 400);
+    auto reward = MakeBuffer(device, 1, 44100, 16, AudioFixtures::Le16Bytes(bell));
+    hit->SetPurpose(SoundPurpose::Hit);
+    reward->SetPurpose(SoundPurpose::Reward);
+    hit->Play(false);
+    device.Render(3000);
+    reward->Play(false);
+    const auto out = Heard(device, 12000 + 2 * mixer.PileFrames());
+    EXPECT_LT(mixer.GetPileActivity().musicLowestGain, 0.8f) << "the music made no room";
+    int worst = 0;
+    for (size_t i = 2; i < out.size(); ++i)
+        worst = std::max(worst, std::abs(out[i] - out[i - 2]));
+    EXPECT_LE(worst, 32768 / static_cast<int>(mixer.GlideFrames()) + 2) << "a step";
+    EXPECT_EQ(mixer.MusicPileGain(), 1.0f);
+    EXPECT_NEAR(out[out.size() - 2], kBed + 16000, 4) << "the music and the hit did not come back";
+}
 
 // Where a click and a kill strike, the pile weighs them against the music they will
 // really meet, not its last 200 ms laid sample by sample (a tone whose period does not

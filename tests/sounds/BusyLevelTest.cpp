@@ -12,9 +12,10 @@
 // uneven, some keys coming early; those rows add all three, so that a kill, its click,
 // a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
-// both sliders at the top, no reward or alarm makes room for a hit or a click (only
-// for its own rank, where the sum needs it), no sound makes room for one that ranks
-// lower, and where no effect sounds the music sits at its level.
+// both sliders at the top, no reward or alarm makes room for a hit or a click started
+// with it (only for its own rank, or past its onset, where the sum needs it), no sound
+// makes room for one that ranks lower, and where no effect sounds the music sits at its
+// level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -354,10 +355,18 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     }
     EXPECT_EQ(piles.Of(SoundPurpose::Click).lowered, 0u) << "a click turned down";
     EXPECT_GT(piles.Of(SoundPurpose::Reward).started, 10u) << "too few rewards to tell";
-    EXPECT_EQ(piles.Of(SoundPurpose::Reward).lowered, piles.Of(SoundPurpose::Reward).loweredAmongRank)
-        << "a reward turned down for a hit or a click";
-    EXPECT_EQ(piles.Of(SoundPurpose::Alarm).lowered, piles.Of(SoundPurpose::Alarm).loweredAmongRank)
-        << "an alarm turned down for a hit or a click";
+    // Past its onset a reward or an alarm was not started with what joins it: there it
+    // may make room.
+    for (SoundPurpose purpose : {SoundPurpose::Reward, SoundPurpose::Alarm}) {
+        const Platform::Mixer::PileActivity::Purpose& of = piles.Of(purpose);
+        std::printf("  %s: %llu made room among their rank, %llu past their onset\n",
+                    purposeNames[static_cast<int>(purpose)], static_cast<unsigned long long>(of.loweredAmongRank),
+                    static_cast<unsigned long long>(of.loweredPastOnset));
+        EXPECT_EQ(of.lowered, of.loweredAmongRank + of.loweredPastOnset)
+            << purposeNames[static_cast<int>(purpose)] << " turned down for a hit or a click started with it";
+    }
+    std::printf("  the music ducked under a reward or an alarm %llu times (down to %.1f dB)\n",
+                static_cast<unsigned long long>(piles.musicDucked), 20.0 * std::log10(piles.musicLowestGain));
     // At the starting volumes, the music bed's level where no effect sounds.
     if (!busy.full) {
         ASSERT_GT(quietLeft.size(), static_cast<size_t>(5 * Dsp::kRate)) << "too little music without effects to measure";

@@ -39,16 +39,24 @@ struct Start {
     int block; // the audio block it starts in, from the pile's first
 };
 
-// A heard level the row asserts: of the start at `index`, in dB against itself alone.
+// A heard level the row asserts: of the start at `index`, in dB against itself alone;
+// with both sliders at the top, where a reward and the tune under it reach the ceiling
+// by themselves, what the others of its rank still add after making room it gives way
+// for: then at least `lowestAtFull`, where given.
 struct Level {
     size_t index;
     double lowest, highest;
+    double lowestAtFull = 0.0;
 };
+
+// A pile whose newest sounds reach the ceiling by themselves: what gives way is bounded
+// by the levels alone.
+constexpr size_t kNoTop = static_cast<size_t>(-1);
 
 struct Pile {
     const char* name;
     std::vector<Start> starts;
-    size_t top;                 // the start that keeps its level
+    size_t top;                 // the start that keeps its level, or kNoTop
     std::vector<Level> levels;  // more bounds, besides the top's
     // Two starts heard within 1 dB of each other (the same one twice: none).
     size_t evenA = 0, evenB = 0;
@@ -79,20 +87,35 @@ const Pile kPiles[] = {
     // Two kills in one update: the harder-striking shark on top.
     {"TwoKills", {{SOUND_PIRANHADIES1, 0}, {SOUND_SHARKDIES, 0}}, 1, {{0, -6.5, 0.1}}},
     // The boss's torpedo and sonar ping and two explosions over its tune: alarms make
-    // room among themselves, the later ones by just what the ceiling needs, the torpedo
-    // sounding on at its level.
+    // room among themselves, those sounding on past their onset by just what the
+    // ceiling needs, the newest at its level.
     {"AlarmsOverTheBossTune",
      {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_SONARPING1, 4}, {SOUND_EXPLOSION, 18}, {SOUND_EXPLOSION, 22}},
-     0, {{1, -6.5, 0.1}, {2, -6.5, 0.1}, {3, -6.5, 0.1}}, 0, 0, 48},
+     kNoTop, {{0, -6.5, 0.1}, {1, -6.5, 0.1}, {2, -6.5, 0.1}, {3, -0.05, 0.1, -1.5}}, 0, 0, 48},
     // Started in one block with a click, they give way together by what the sum needs,
     // and the limiter is left no more than half a dB; the click keeps its level.
     {"TorpedoAndSonarInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_SONARPING1, 0}, {SOUND_TYPE, 0}}, 2,
      {{0, -6.5, 0.1}, {1, -6.5, 0.1}}, 0, 0, 48, 0.5},
     // Copies of one effect started in one block are one sound twice as loud: neither
-    // is cut against the other, whatever else sounds.
-    {"TwoExplosionsInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_EXPLOSION, 3}, {SOUND_EXPLOSION, 3}}, 0,
-     {{1, -6.5, 0.1}}, 1, 2, 48},
+    // is cut against the other, whatever else sounds; the torpedo, past its onset,
+    // makes room for them.
+    {"TwoExplosionsInOneBlock", {{SOUND_TORPEDOLAUNCH, 0}, {SOUND_EXPLOSION, 3}, {SOUND_EXPLOSION, 3}}, kNoTop,
+     {{0, -6.5, 0.1}, {1, -6.5, 0.1}, {2, -6.5, 0.1}}, 1, 2, 48},
     {"TwoKillsOfOneShark", {{SOUND_SHARKDIES, 0}, {SOUND_SHARKDIES, 0}}, 0, {{1, -0.05, 0.1}}, 0, 1},
+    // The treasure words at a typist's pace: the phase's chime, a word's last letter with
+    // its count tone and splash, the next word's letters, and its last letter with the
+    // next tone and splash 300 and 600 ms after the first, while the first tone and the
+    // chime still sound. The newest tone is heard at its level: what sounds on in its
+    // tail makes room for it, and where the splashes and tails at their floor leave too
+    // little, the tune ducks under it for a moment.
+    {"TreasureTonesOnTones",
+     {{SOUND_TREASURE, 0}, {SOUND_TYPE, 6}, {SOUND_TONE1 + 2, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE2, 10},
+      {SOUND_TYPE3, 14}, {SOUND_TYPE, 19}, {SOUND_TONE1 + 3, 19}, {SOUND_DIVERENTERS, 19}},
+     1, {{7, -1.5, 0.1, -3.0}, {6, -0.05, 0.1}}},
+    {"TreasureTonesFarApart",
+     {{SOUND_TREASURE, 0}, {SOUND_TYPE3, 6}, {SOUND_TONE1 + 4, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE, 13},
+      {SOUND_TYPE2, 20}, {SOUND_TYPE3, 26}, {SOUND_TYPE2, 32}, {SOUND_TONE1 + 5, 32}, {SOUND_DIVERENTERS, 32}},
+     1, {{8, -1.5, 0.1, -3.0}, {7, -0.05, 0.1}}},
 };
 
 // Where in the tune's bars the pile lands.
@@ -207,12 +230,15 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
             std::printf(" %s %.2f dB", GameAssets::SOUND_NAMES[pile.starts[i].sound], db[i]);
         std::printf("; limiter %.2f dB\n", -limiterDb);
         const std::string where = std::string(" (") + std::to_string(placement) + " s into the tune)";
-        EXPECT_GT(db[pile.top], -0.05) << GameAssets::SOUND_NAMES[pile.starts[pile.top].sound]
-                                         << " is turned down" << where;
-        for (size_t i = 0; i < pile.starts.size(); ++i)
-            EXPECT_GE(db[pile.top], db[i] - 0.05) << "above the top: " << GameAssets::SOUND_NAMES[pile.starts[i].sound];
+        if (pile.top != kNoTop) {
+            EXPECT_GT(db[pile.top], -0.05) << GameAssets::SOUND_NAMES[pile.starts[pile.top].sound] << " is turned down"
+                                           << where;
+            for (size_t i = 0; i < pile.starts.size(); ++i)
+                EXPECT_GE(db[pile.top], db[i] - 0.05) << "above the top: " << GameAssets::SOUND_NAMES[pile.starts[i].sound];
+        }
         for (const Level& level : pile.levels) {
-            EXPECT_GE(db[level.index], level.lowest) << GameAssets::SOUND_NAMES[pile.starts[level.index].sound] << where;
+            const double lowest = GetParam().full && level.lowestAtFull < 0.0 ? level.lowestAtFull : level.lowest;
+            EXPECT_GE(db[level.index], lowest) << GameAssets::SOUND_NAMES[pile.starts[level.index].sound] << where;
             EXPECT_LE(db[level.index], level.highest) << GameAssets::SOUND_NAMES[pile.starts[level.index].sound] << where;
         }
         if (pile.evenA != pile.evenB) {
@@ -221,6 +247,9 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
             EXPECT_NEAR(level(pile.evenA), level(pile.evenB), 1.0) << "the rollover's clicks are uneven" << where;
         }
     }
+    std::printf("%s%s: the music ducked %llu times, down to %.2f dB\n", pile.name, GetParam().full ? " at full" : "",
+                static_cast<unsigned long long>(mixer.GetPileActivity().musicDucked),
+                20.0 * std::log10(mixer.GetPileActivity().musicLowestGain));
     EXPECT_LE(-worstLimiterDb, GetParam().full ? kFullDeepestDb : kDefaultDeepestDb);
     if (pile.limiterDb > 0.0) {
         EXPECT_LE(-worstLimiterDb, pile.limiterDb) << "the limiter cut what giving way could have spared";
