@@ -62,6 +62,20 @@ protected:
     // medals coded images; false when the font cannot be read.
     bool MeasureTheBadge();
 
+    // The sea as white as the surface's sky, the worst ground for light letters; false
+    // when the level has no water picture.
+    bool PaintTheSeaWhite()
+    {
+        Image* sea = app->GetImage(IMAGE_WATER1);
+        if (sea == nullptr)
+            return false;
+        const std::vector<uint32_t> white(size_t(sea->GetWidth()) * size_t(sea->GetHeight()), 0xFFFFFFFFu);
+        auto* whiteSea = new MemoryImage();
+        whiteSea->SetBits(white.data(), sea->GetWidth(), sea->GetHeight());
+        app->SetImage(IMAGE_WATER1, whiteSea);
+        return true;
+    }
+
     std::vector<std::string> Texts()
     {
         draws.clear();
@@ -1204,13 +1218,7 @@ TEST_F(BoardDraw, TheBadgeStandsOnABandOfTheField)
 {
     ASSERT_TRUE(MeasureTheBadge());
     Font* message = app->mFontMyriad14Bold;
-    // The sea as white as the surface's sky.
-    Image* sea = app->GetImage(IMAGE_WATER1);
-    ASSERT_NE(sea, nullptr);
-    const std::vector<uint32_t> white(size_t(sea->GetWidth()) * size_t(sea->GetHeight()), 0xFFFFFFFFu);
-    auto* whiteSea = new MemoryImage();
-    whiteSea->SetBits(white.data(), sea->GetWidth(), sea->GetHeight());
-    app->SetImage(IMAGE_WATER1, whiteSea);
+    ASSERT_TRUE(PaintTheSeaWhite());
     // The level's scenery scrolled away.
     board->mScrollDistance = board->mLeadInHeight + 1;
     ShowAccuracyBadge();
@@ -1275,12 +1283,7 @@ TEST_F(BoardDraw, TheFieldsTextsStandOnItsFramedBands)
         for (const char* name : {"shipwreckbonus", "airgauge", "medal_gold", "medal_silver", "medal_bronze", "gem_green"})
             if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
                 app->SetImage(i, CreatureTests::MakeCodedImage(i));
-    Image* sea = app->GetImage(IMAGE_WATER1);
-    ASSERT_NE(sea, nullptr);
-    const std::vector<uint32_t> white(size_t(sea->GetWidth()) * size_t(sea->GetHeight()), 0xFFFFFFFFu);
-    auto* whiteSea = new MemoryImage();
-    whiteSea->SetBits(white.data(), sea->GetWidth(), sea->GetHeight());
-    app->SetImage(IMAGE_WATER1, whiteSea);
+    ASSERT_TRUE(PaintTheSeaWhite());
     board->mScrollDistance = board->mLeadInHeight + 1;
     board->mEffectsOn = false;
 

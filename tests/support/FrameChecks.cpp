@@ -266,8 +266,9 @@ std::string Describe(const LedgerText& t, const std::vector<DrawnWidget>& widget
 enum class Showing { WHOLE, CUT, HIDDEN };
 
 // The boxes of the words the board's creatures carry now, rims included, one for
-// each creature showing a word, on the frame.
-std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app)
+// each creature showing a word, on the frame; hidingOnly: only those of creatures
+// hiding now (a stealth creature far from the diver).
+std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false)
 {
     std::vector<Rect> boxes;
     Zant::Board* board = app.mBoard;
@@ -275,7 +276,7 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app)
         return boxes;
     const auto add = [&](Zant::Enemy* creature) {
         const Rect r = creature->WordBox();
-        if (r.width > 0 && r.height > 0)
+        if ((!hidingOnly || creature->mStealthed) && r.width > 0 && r.height > 0)
             boxes.push_back(Rect(r.x + board->mX, r.y + board->mY, r.width, r.height));
     };
     for (Zant::Enemy* creature : board->mPiranhas)
@@ -283,26 +284,6 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app)
     for (Zant::Enemy* creature : board->mSharks)
         add(creature);
     for (Zant::Enemy* creature : board->mBonusCreatures)
-        add(creature);
-    return boxes;
-}
-
-// The boxes of the words of the board's creatures hiding now (a stealth creature
-// far from the diver), on the frame.
-std::vector<Rect> HiddenWordBoxes(Zant::WinBTApp& app)
-{
-    std::vector<Rect> boxes;
-    Zant::Board* board = app.mBoard;
-    if (board == nullptr || !board->mVisible)
-        return boxes;
-    const auto add = [&](Zant::Enemy* creature) {
-        const Rect r = creature->WordBox();
-        if (creature->mStealthed && r.width > 0 && r.height > 0)
-            boxes.push_back(Rect(r.x + board->mX, r.y + board->mY, r.width, r.height));
-    };
-    for (Zant::Enemy* creature : board->mPiranhas)
-        add(creature);
-    for (Zant::Enemy* creature : board->mSharks)
         add(creature);
     return boxes;
 }
@@ -689,7 +670,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
 
     // Check 2: every text of the frame.
     const std::vector<Rect> creatureWords = CreatureWordBoxes(mApp);
-    const std::vector<Rect> hiddenWords = HiddenWordBoxes(mApp);
+    const std::vector<Rect> hiddenWords = CreatureWordBoxes(mApp, true);
     // The wave's badge on the frame while it shows, and its two lines.
     Rect badgeBox;
     std::string badgeLines[2];
