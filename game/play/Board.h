@@ -551,6 +551,8 @@ public:
     // The pearl game's end, found or not: the "Press space bar to continue" link shows
     // the way on to the map.
     void ShowContinueLink();
+    // To the front of the manager's widgets, but never over an open dialog.
+    void RaiseContinueLink();
     void EndBossLevel();
     void StartTally();
     void UpdateTally();

@@ -252,6 +252,16 @@ void Board::EndTreasureClock(bool special)
     mLevelTime = mGameClock->GetElapsed();
 }
 
+void Board::RaiseContinueLink()
+{
+    mWidgetManager->BringToFront(mLevelDonePanel);
+    // A level may end under a dialog (the options, opened during the tally): the link
+    // stands over the board, yet under the dialog, which keeps the top and the input.
+    Widget* dialog = mWidgetManager->mBaseModalWidget;
+    if (dialog != nullptr && dialog != this && dialog != mLevelDonePanel)
+        mWidgetManager->PutBehind(mLevelDonePanel, dialog);
+}
+
 void Board::ShowContinueLink()
 {
     if (mLevelDonePanel == nullptr || mWidgetManager == nullptr)
@@ -259,7 +269,7 @@ void Board::ShowContinueLink()
     // Shown over the clam bed, where it would touch the bottom row of clams: it
     // stands lower, on the sand under them.
     PlaceContinueLink(CLAM_LINK_GAP);
-    mWidgetManager->BringToFront(mLevelDonePanel);
+    RaiseContinueLink();
     mLevelDonePanel->SetDisabled(false);
     mLevelDonePanel->SetVisible(true);
 }
@@ -336,7 +346,7 @@ void Board::ShowLevelComplete()
     PlaceContinueLinkUnder(LevelDonePanelBottom());
     if (mLevelDonePanel) {
         if (mWidgetManager)
-            mWidgetManager->BringToFront(mLevelDonePanel);
+            RaiseContinueLink();
         mLevelDonePanel->SetDisabled(false);
         mLevelDonePanel->SetVisible(true);
     }

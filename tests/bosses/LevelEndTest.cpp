@@ -5,6 +5,7 @@
 
 #include "framework/graphics/MemoryImage.h"
 #include "framework/widgets/HyperlinkWidget.h"
+#include "framework/widgets/WidgetManager.h"
 #include "game/creatures/BonusCreature.h"
 #include "game/creatures/Clam.h"
 #include "game/creatures/ProjectileBoss.h"
@@ -386,6 +387,33 @@ TEST_F(LevelEndTest, APearlGameOutOfTimeOffersTheWayOnWithOrWithoutAPair)
         EXPECT_TRUE(board->mLevelDonePanel->mVisible);
         EXPECT_FALSE(board->mLevelDonePanel->mDisabled);
         EXPECT_EQ(board->mLevelDonePanel->mLabel, "Press space bar to continue");
+    }
+}
+
+// A level may end under a dialog, the options opened during the tally: the way on
+// shows over the board, yet under the dialog, which keeps the top and the input.
+TEST_F(LevelEndTest, TheWayOnStaysUnderADialogOpenOverTheLevel)
+{
+    for (const bool pearls : {false, true}) {
+        SCOPED_TRACE(pearls ? "the pearl game out of time" : "the tally done");
+        AtTheFloor(pearls ? Level("<BonusLevel/>\n") : Level(Sharks()));
+        ASSERT_NE(board->mWidgetManager, nullptr);
+        WidgetManager& manager = *board->mWidgetManager;
+        Widget dialog;
+        manager.AddWidget(&dialog);
+        manager.SetBaseModal(&dialog);
+        if (pearls) {
+            board->mPlayer->SetState(Player::TREASURE_WORD);
+            board->mEndTimer = 0.05;
+            board->UpdateLevelEnd();
+        } else {
+            board->ShowLevelComplete();
+        }
+        ASSERT_TRUE(board->mLevelDonePanel->mVisible);
+        EXPECT_TRUE(manager.IsBelow(board, board->mLevelDonePanel));
+        EXPECT_TRUE(manager.IsBelow(board->mLevelDonePanel, &dialog));
+        manager.SetBaseModal(nullptr);
+        manager.RemoveWidget(&dialog);
     }
 }
 
