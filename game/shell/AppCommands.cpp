@@ -42,7 +42,7 @@ namespace Zant {
 
 namespace {
 
-constexpr int MESSAGE_ID = 500;
+constexpr int MESSAGE_ID = WinBTApp::MESSAGE_DIALOG_ID;
 constexpr int NO_WINDOWED_ID = 779;
 constexpr int GAME_OVER_ID = GameOverDialog::DIALOG_ID;
 constexpr int GAME_OVER_AGAIN = GameOverDialog::PLAY_AGAIN_ID;

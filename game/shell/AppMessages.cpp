@@ -19,8 +19,6 @@ namespace Zant {
 
 namespace {
 
-constexpr int MESSAGE_DIALOG_ID = 500;
-
 // A file of the player's folder as he finds it there: users/user3.dat.
 std::string InDataFolder(const std::string& path)
 {

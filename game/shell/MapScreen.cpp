@@ -35,7 +35,7 @@ enum {
     IMAGE_MAPCHEST_A = 236,
     IMAGE_MAPCHEST_A_OPEN = 239,
 };
-constexpr int MESSAGE_DIALOG_ID = 500;
+constexpr int MESSAGE_DIALOG_ID = WinBTApp::MESSAGE_DIALOG_ID;
 constexpr int SHIP_FRAME_WIDTH = 50;
 constexpr int SHIP_FRAME_HEIGHT = 45;
 constexpr int GUMBO_FRAME = 60;

@@ -32,8 +32,6 @@ public:
     static constexpr int STATE_WAITING = 0;
     static constexpr int STATE_TYPING = 1;
     static constexpr int STATE_RESULTS = 2;
-    // The game's message dialog, which asks the tutor's questions.
-    static constexpr int QUESTION_DIALOG = 500;
 
     // dataFolder: where the lesson files' data folder lies ("" = the working folder).
     explicit TypingTutor(WinBTApp* app, const std::string& dataFolder = std::string());

@@ -56,6 +56,8 @@ public:
 
     // The processor speed (MHz) from which the effects are on.
     static constexpr int FAST_MACHINE_MHZ = 695;
+    // The one message box: questions, notices and the typing test's offer.
+    static constexpr int MESSAGE_DIALOG_ID = 500;
 
     WinBTApp();
     ~WinBTApp() override;

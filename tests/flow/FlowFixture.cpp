@@ -69,7 +69,7 @@ void FlowFixture::Type(const std::string& text)
         app->mWidgetManager->KeyChar(c);
 }
 
-Zant::KeyDialog* FlowFixture::Message() { return dynamic_cast<Zant::KeyDialog*>(app->FindDialog(500)); }
+Zant::KeyDialog* FlowFixture::Message() { return dynamic_cast<Zant::KeyDialog*>(app->FindDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID)); }
 
 std::string FlowFixture::MessageHeader()
 {

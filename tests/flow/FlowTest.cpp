@@ -241,7 +241,7 @@ TEST_F(FlowTest, ASimulatedRunStartsAfreshAndPicksItsOwnSites)
 
     // The menu starts the run without the continue question, on the entry's difficulty.
     app->StartSimulatedRun();
-    EXPECT_EQ(app->FindDialog(500), nullptr);
+    EXPECT_EQ(app->FindDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID), nullptr);
     ASSERT_NE(app->mBoard, nullptr);
     EXPECT_EQ(app->mDifficulty, 1);
     EXPECT_EQ(app->mConfig->GetLevel(), 0);

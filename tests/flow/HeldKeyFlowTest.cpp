@@ -163,9 +163,9 @@ TEST_F(FlowFixture, EveryBoxStandsThroughTypingOnAndAnswersAPressAfterAPause)
          },
          dialogStands(HintDialog::ID)},
         {"a message box", SPACE, [&] { app->DoMessageDialog("Kept File", "A file was kept.\n", "", false); },
-         dialogStands(500)},
+         dialogStands(Zant::WinBTApp::MESSAGE_DIALOG_ID)},
         {"a question", ESCAPE,
-         [&] { app->DoMessageDialog2("QUIT?", "Are you sure?\n", "", true, "YES", "NO"); }, dialogStands(500)},
+         [&] { app->DoMessageDialog2("QUIT?", "Are you sure?\n", "", true, "YES", "NO"); }, dialogStands(Zant::WinBTApp::MESSAGE_DIALOG_ID)},
     };
     for (const Box& box : boxes) {
         SCOPED_TRACE(box.name);

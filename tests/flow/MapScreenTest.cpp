@@ -120,7 +120,7 @@ TEST_F(MapScreenTest, TheScrollIntoUnchartedWatersAlwaysFinishesOnce)
     for (const int size : {640, 660}) {
         SCOPED_TRACE(size);
         Chart(size, size - 160);
-        app->RemoveDialog(500);
+        app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
         map->mViewX = map->mViewY = 0;
         map->mLostAtSea = false;
         app->mCurProfile->mExpeditionOpen = true;
@@ -142,7 +142,7 @@ TEST_F(MapScreenTest, TheScrollIntoUnchartedWatersAlwaysFinishesOnce)
 TEST_F(MapScreenTest, TheLostAtSeaWarningStandsOverTheUnchartedWaters)
 {
     Chart(1000, 900);
-    app->RemoveDialog(500);
+    app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
     map->mViewX = map->mViewY = 0;
     map->mLostAtSea = false;
     map->SetLostAtSea(true);
@@ -186,7 +186,7 @@ TEST_F(MapScreenTest, TheUnchartedPanelLiesOverTheChartsOrnament)
     std::fill(arch->GetBits(), arch->GetBits() + 300 * 300, ORNAMENT);
     arch->BitsChanged();
     app->SetImage(62, arch);
-    app->RemoveDialog(500);
+    app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
     map->mLostAtSea = false;
     map->SetLostAtSea(true);
     map->SnapView();
@@ -249,7 +249,7 @@ TEST_F(MapScreenTest, TheChartDrawsOneMomentAlikeEachTime)
              map->mViewX = map->mViewY = 0;
              map->mLostAtSea = false;
              map->SetLostAtSea(true);
-             app->RemoveDialog(500);
+             app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
          }},
     };
     MemoryImage first, second;

@@ -617,7 +617,7 @@ TEST_F(PlayerDataTest, AChosenPlayersDamagedFileIsNamedAfterTheLostDataBox)
     // The program ended with that message still open: the next start names it again.
     Answer(true);
     ASSERT_EQ(MessageHeader(), "Kept File");
-    app->RemoveDialog(500);
+    app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
     app->mMessageDialog = nullptr;
     app->mKeptFilesOpen = 0;
     Restart();
@@ -974,7 +974,7 @@ TEST_F(StoreFileTest, AStartEndedBeforeTheTellingIsFollowedByOneThatTells)
                     << "no whole settings.txt stood";
             }
             if (Message() != nullptr)
-                app->RemoveDialog(500);
+                app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
             app->mMessageDialog = nullptr;
             app->mSettingsRefusalOpen = false;
 
@@ -1022,7 +1022,7 @@ TEST_F(StoreFileTest, EveryKeptStoreNobodyWasToldOfIsNamed)
         // The start keeps it and ends with the message unread.
         StartFromFile();
         ASSERT_EQ(MessageHeader(), "Error");
-        app->RemoveDialog(500);
+        app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
         app->mMessageDialog = nullptr;
         app->mSettingsRefusalOpen = false;
         const std::string second = c.second(TestSupport::ReadFile(storePath));

@@ -57,7 +57,7 @@ TEST_F(TutorFixture, FishSwimWhileWaitingAndOnTheResultsButNotWhileTyping)
     // The question pauses the tutor, and the fish with it.
     Updates(20);
     EXPECT_EQ(t.mFish.Count(), 0);
-    app->RemoveDialog(TypingTutor::QUESTION_DIALOG);
+    app->RemoveDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
     app->FlushWidgetDeletions();
     app->mWidgetManager->SetFocus(&t);
     ASSERT_EQ(t.mPauseCount, 0);

@@ -102,7 +102,7 @@ protected:
     // The game's message dialog as it stands; an empty header when none is up.
     Question OpenQuestion()
     {
-        const Zant::Dialog* dialog = app->FindDialog(Zant::TypingTutor::QUESTION_DIALOG);
+        const Zant::Dialog* dialog = app->FindDialog(Zant::WinBTApp::MESSAGE_DIALOG_ID);
         if (dialog == nullptr)
             return {};
         return {dialog->mDialogHeader, dialog->mDialogLines, dialog->mDialogFooter};

@@ -97,11 +97,11 @@ TEST(TutorScreenshots, LessonResultsAndStatistics)
         updates(25);
     }
     ASSERT_EQ(tutor->mState, TypingTutor::STATE_RESULTS);
-    ASSERT_NE(app.FindDialog(TypingTutor::QUESTION_DIALOG), nullptr);
+    ASSERT_NE(app.FindDialog(WinBTApp::MESSAGE_DIALOG_ID), nullptr);
     EXPECT_GT(tutor->mPauseCount, 0) << "the question pauses the tutor";
     shoot("tutor-question.png");
     // Answered "no": the results page stays, running again.
-    app.RemoveDialog(TypingTutor::QUESTION_DIALOG);
+    app.RemoveDialog(WinBTApp::MESSAGE_DIALOG_ID);
     app.FlushWidgetDeletions();
     tutor->mAskedViewStats = false;
     app.mWidgetManager->SetFocus(tutor);

@@ -42,7 +42,7 @@ constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_SPACE = 32;
-constexpr int MESSAGE_ID = 500;
+constexpr int MESSAGE_ID = Zant::WinBTApp::MESSAGE_DIALOG_ID;
 // A widget this big is a screen or a panel rather than a control: clicked less.
 constexpr int SCREEN_AREA = 320 * 240;
 // The steps printed with a fault (all of them go to a file beside its frames).

@@ -31,7 +31,7 @@ namespace {
 using Zant::Widget;
 
 // The game's question box (the quit question, the typing test's offer, ...).
-constexpr int MESSAGE_ID = 500;
+constexpr int MESSAGE_ID = Zant::WinBTApp::MESSAGE_DIALOG_ID;
 
 // The menu's commands, as its buttons answer them.
 constexpr int CMD_ADVENTURE = 100;
