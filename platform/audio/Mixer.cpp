@@ -317,12 +317,14 @@ bool Mixer::GatherPastOnset()
 bool Mixer::SettlePastOnset()
 {
     // They glide down over mGlideFrames; the newcomers start once they are down.
-    const float gain = RoomNeeded(mPastOnset, mGlideFrames, Room::AsFarAsNeeded);
-    if (gain >= 1.0f)
+    const float room = RoomNeeded(mPastOnset, mGlideFrames, Room::AsFarAsNeeded);
+    if (room >= 1.0f)
         return false;
     bool ducking = false;
     for (SoundBuffer* voice : mPastOnset) {
         voice->mPileHold = mPileFrames; // the room lasts while the newcomers strike
+        const float gain =
+            voice->GetPurpose() == SoundPurpose::Reward ? std::max(room, TailFloor(*voice, kLowestPileGain)) : room;
         if (gain >= voice->mPileGain)
             continue;
         ducking = true;
@@ -333,6 +335,62 @@ bool Mixer::SettlePastOnset()
         counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
     }
     return ducking;
+}
+
+void Mixer::SettleHitsUnderAReward(uint32_t newcomersAt)
+{
+    mEnding.clear();
+    for (SoundBuffer* voice : mGivingWay)
+        if (RankOf(voice->GetPurpose()) < kNeverBelow)
+            mEnding.push_back(voice);
+    if (mEnding.empty())
+        return;
+    const float gain = RoomNeeded(mEnding, newcomersAt, Room::AsFarAsNeeded, kLowestTailGain);
+    for (SoundBuffer* voice : mEnding) {
+        if (gain >= voice->mPileGain)
+            continue;
+        voice->mPileGain = gain;
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
+}
+
+float Mixer::TailFloor(const SoundBuffer& voice, float lowest) const
+{
+    const std::vector<float>& rest = voice.mData->restEnergy;
+    const size_t at = static_cast<size_t>(voice.mCursor >> 32) / PcmData::kRestStep;
+    if (rest.empty() || rest[0] <= 0.0f || at >= rest.size())
+        return lowest;
+    // What it gives way over is the room's stretch, r of its energy, the rest heard at
+    // its level: (1 - r) + r g^2 >= kTailBudget.
+    const size_t roomEnd = std::min(rest.size() - 1, at + mPileFrames / PcmData::kRestStep);
+    const double r = (rest[at] - (roomEnd > at ? rest[roomEnd] : 0.0f)) / rest[0];
+    if (r <= 1.0 - kTailBudget)
+        return lowest;
+    const double g2 = 1.0 - (1.0 - kTailBudget) / r;
+    return std::clamp(static_cast<float>(std::sqrt(g2)), lowest, 1.0f);
+}
+
+void Mixer::SettleOlderRewards(uint32_t newcomersAt)
+{
+    mEnding.clear();
+    for (SoundBuffer* voice : mPastOnset)
+        if (voice->GetPurpose() == SoundPurpose::Reward)
+            mEnding.push_back(voice);
+    if (mEnding.empty())
+        return;
+    const float room = RoomNeeded(mEnding, newcomersAt, Room::AsFarAsNeeded, kLowestTailGain);
+    for (SoundBuffer* voice : mEnding) {
+        const float gain = std::max(room, TailFloor(*voice, kLowestTailGain));
+        if (gain >= voice->mPileGain)
+            continue;
+        voice->mPileGain = gain;
+        voice->mPileHold = std::max(voice->mPileHold, mPileFrames + newcomersAt);
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        ++counts.lowered;
+        ++counts.loweredPastOnset;
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
 }
 
 void Mixer::SettleOneRank(uint32_t newcomersAt)
@@ -350,13 +408,15 @@ void Mixer::SettleOneRank(uint32_t newcomersAt)
     }
 }
 
-void Mixer::LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt)
+void Mixer::LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt,
+                     const std::vector<SoundBuffer*>* leftOut)
 {
     std::fill(mAheadKept.begin(), mAheadKept.end(), 0);
     std::fill(mAheadGiving.begin(), mAheadGiving.end(), 0);
     for (SoundBuffer* voice : mVoices) {
         const uint32_t status = voice->mStatus.load();
-        if (!(status & kStatusPlaying))
+        if (!(status & kStatusPlaying) ||
+            (leftOut != nullptr && std::find(leftOut->begin(), leftOut->end(), voice) != leftOut->end()))
             continue;
         const bool giving = std::find(givingWay.begin(), givingWay.end(), voice) != givingWay.end();
         // What gives way is weighed at its own level; the rest as it will sound.
@@ -397,7 +457,7 @@ double Mixer::AheadPeak(float gain, float music) const
     return static_cast<double>(peak) * scale;
 }
 
-float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room)
+float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room, float lowest)
 {
     LayAhead(givingWay, newcomersAt);
     const auto peakAt = [this](float gain) { return AheadPeak(gain); };
@@ -414,10 +474,10 @@ float Mixer::RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t new
     const double ceiling =
         std::max<double>(PeakLimiter::kCeiling, whatStaysIsGiven ? peakAt(0.0f) * kWorthGivingWay : 0.0);
     if (room == Room::JustEnough || room == Room::AsFarAsNeeded) {
-        float under = kLowestPileGain, over = 1.0f;
+        float under = lowest, over = 1.0f;
         if (peakAt(under) >= ceiling)
             return under;
-        for (int step = 0; step < 14; ++step) { // to within 0.0004 dB
+        for (int step = 0; step < 16; ++step) { // to within 0.0004 dB of a 6 dB range, 0.0005 of 18
             const float middle = std::sqrt(under * over);
             (peakAt(middle) < ceiling ? under : over) = middle;
         }
@@ -486,7 +546,11 @@ void Mixer::EndRoom()
         return;
     // A sound whose loudest stretch outlasts the room made for it would meet the others
     // coming back: they come back as far as the sum leaves room, and look again next block.
-    const float gain = RoomNeeded(mEnding, 0, Room::JustEnough);
+    // Those that gave way deeper than a pile-up's floor come back from where they are.
+    float lowest = kLowestPileGain;
+    for (const SoundBuffer* voice : mEnding)
+        lowest = std::min(lowest, voice->mPileGain);
+    const float gain = RoomNeeded(mEnding, 0, Room::JustEnough, lowest);
     for (SoundBuffer* voice : mEnding) {
         if (gain >= 1.0f) {
             voice->mPileGain = 1.0f;
@@ -558,9 +622,17 @@ void Mixer::SettleOnsets()
                 voice->mStartDelay = mGlideFrames;
         SettlePastOnset();
     }
-    // What the sum still needs under a reward or an alarm, the music makes room for.
+    // What the sum still needs under a reward or an alarm, the music makes room for;
+    // under a reward, what it still needs then the older rewards' tails make.
     if (musicMayDuck)
         SettleMusic(waiting ? mGlideFrames : 0);
+    const bool rewardJoins = std::any_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) {
+        return voice->mOnset && IsOneShot(*voice) && voice->GetPurpose() == SoundPurpose::Reward;
+    });
+    if (at > 0 && rewardJoins) {
+        SettleHitsUnderAReward(mGlideFrames);
+        SettleOlderRewards(mGlideFrames);
+    }
     if (oneRank)
         SettleOneRank(waiting ? mGlideFrames : 0);
     // The room made for a newcomer lasts as long from where it starts.

@@ -16,7 +16,10 @@
 // give way (a click, a reward, an alarm), by just what the ceiling needs, so that the
 // newest reward is heard at its level; where that is not room enough and a reward or an
 // alarm joins, the music ducks under it by just what the ceiling needs (3 dB at most: the
-// bed ranks under rewards and alarms); what the sum needs after that, the newcomers of
+// bed ranks under rewards and alarms); where a reward joins and that is still not room
+// enough, the hits that gave way go on to 18 dB, and then the older rewards sounding on
+// in their tails too, as far as each stays within 1.3 dB of itself alone over its whole
+// length, so that the newest is heard at its level; what the sum needs after that, the newcomers of
 // the rank give way together and those still in their onset keep their level. Copies
 // of one sound started in one block are one sound, twice as loud. A click never gives
 // way, so that neighbouring keys sound alike: the hits it joins make room for it. A
@@ -173,10 +176,14 @@ private:
     // The newcomers are laid newcomersAt frames into the next mPileFrames, where they
     // will start. Asked for JustEnough, the gain is the largest, to a hundredth of a dB,
     // that leaves the sum under the ceiling (or within half a dB of what stays).
-    float RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room);
+    // The gain goes no lower than `lowest`.
+    float RoomNeeded(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt, Room room,
+                     float lowest = kLowestPileGain);
     // Lays the next mPileFrames of the sum in two parts: what gives way, at its own
     // level, and the rest as it will sound (for RoomNeeded).
-    void LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt);
+    // Voices in leftOut are not laid at all.
+    void LayAhead(const std::vector<SoundBuffer*>& givingWay, uint32_t newcomersAt,
+                  const std::vector<SoundBuffer*>* leftOut = nullptr);
     // The peak of the sum laid ahead with what gives way at the gain, music included (at
     // the gain it is ducked to, or at `music`).
     double AheadPeak(float gain) const { return AheadPeak(gain, mMusicGain); }
@@ -205,6 +212,18 @@ private:
     bool GatherPastOnset();
     // True when they duck.
     bool SettlePastOnset();
+    // The lowest gain a reward past its onset may give way to from where it stands, so
+    // that over its whole length it is heard within kTailBudget of itself alone (`lowest`
+    // where the rest of it holds too little to matter).
+    float TailFloor(const SoundBuffer& voice, float lowest) const;
+    // Where a newcomer reward still meets the ceiling once the music has ducked, the hits
+    // that gave way for it go on giving way, past the floor (to kLowestTailGain): a reward
+    // is never the one turned down for a hit.
+    void SettleHitsUnderAReward(uint32_t newcomersAt);
+    // Where a newcomer reward still meets the ceiling once the music has ducked, the
+    // rewards sounding on in their tails make the rest of the room, deeper than the
+    // floor (to kLowestTailGain): the newest reward is the one the player just earned.
+    void SettleOlderRewards(uint32_t newcomersAt);
     // Of this block's newcomers, the first with the same data as the voice (itself when
     // it starts alone or is no newcomer): copies started in one block are one sound.
     const SoundBuffer* FirstCopy(const SoundBuffer& voice) const;
@@ -235,6 +254,12 @@ private:
     static constexpr uint32_t kChunk = 1024;
     // The most a one-shot gives way (-6 dB); what the sum still needs, the limiter takes.
     static constexpr float kLowestPileGain = 0.501f;
+    // The most a hit or an older reward's tail gives way for a newer reward (-18 dB): the
+    // ear is on the reward just earned.
+    static constexpr float kLowestTailGain = 0.126f;
+    // What a reward's heard level may lose over its whole length to the room its tail
+    // makes (as an energy ratio, -1.3 dB): rewards are levelled to within 1.5 LU.
+    static constexpr double kTailBudget = 0.741;
     // What giving way must spare the limiter at least (0.5 dB), or it is not worth it.
     static constexpr double kWorthGivingWay = 1.0593;
     // The rank from which sounds never give way to lower ones (rewards and alarms).

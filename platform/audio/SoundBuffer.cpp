@@ -44,6 +44,7 @@ void MeasureStrike(PcmData& data)
 {
     const WaveFormat& f = data.format;
     const uint32_t align = f.blockAlign;
+    data.restEnergy.clear();
     if (align == 0 || f.channels == 0 || (f.bitsPerSample != 8 && f.bitsPerSample != 16)) {
         data.strike = 0.0f;
         data.strikeEnd = 0;
@@ -88,6 +89,13 @@ void MeasureStrike(PcmData& data)
     });
     data.strike = static_cast<float>(loudest / static_cast<double>(window));
     data.strikeEnd = static_cast<uint32_t>(end);
+    data.restEnergy.assign(frames / PcmData::kRestStep + 1, 0.0f);
+    double rest = 0.0;
+    for (size_t i = frames; i-- > 0;) {
+        rest += power(i);
+        if (i % PcmData::kRestStep == 0)
+            data.restEnergy[i / PcmData::kRestStep] = static_cast<float>(rest);
+    }
 }
 
 SoundBuffer::SoundBuffer(Mixer* mixer, std::shared_ptr<PcmData> data)

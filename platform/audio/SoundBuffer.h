@@ -27,6 +27,10 @@ struct PcmData {
     // Measured when its buffer is unlocked.
     float strike = 0.0f;
     uint32_t strikeEnd = 0;
+    // The energy from every kRestStep-th frame to the end (full scale 1 a frame): how
+    // much of the sound is still to come from there.
+    static constexpr uint32_t kRestStep = 256;
+    std::vector<float> restEnergy;
     // What the sound manager loaded it as ("sharkdies"), for the mixer's log.
     std::string name;
 };

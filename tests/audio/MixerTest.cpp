@@ -362,7 +362,7 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     float lowest[kSoundPurposes] = {1.0f, 1.0f, 1.0f, 1.0f};
     for (const Shot& shot : pile.shots) {
         const double gain = std::pow(10.0, shot.keptDb / 20.0);
-        sum += shot.level * (shot.keptDb <= -6 ? 0.501 : gain);
+        sum += shot.level * (shot.keptDb == -6 ? 0.501 : gain);
         float& low = lowest[static_cast<int>(shot.purpose)];
         low = std::min(low, static_cast<float>(gain));
     }
@@ -373,7 +373,7 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     }
     const Mixer::PileActivity activity = mixer.GetPileActivity();
     for (int p = 0; p < kSoundPurposes; ++p)
-        EXPECT_NEAR(activity.purposes[p].lowestGain, lowest[p] < 0.51f ? 0.501f : lowest[p], 0.002)
+        EXPECT_NEAR(activity.purposes[p].lowestGain, lowest[p] < 0.51f && lowest[p] > 0.5f ? 0.501f : lowest[p], 0.002)
             << "purpose " << p;
     EXPECT_NEAR(activity.musicLowestGain, musicGain, 0.002) << "the music";
 
@@ -437,8 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                  0, {{kAlarm, 18000, 3000, -1.698}, {kReward, 14000, 0, 0}}},
         PileCase{"a reward over a hit already at its floor: the music ducks by what the ceiling needs", 8000,
                  {{kHit, 16000, 3000, -6}, {kReward, 15000, 0, 0}}, -2.813},
-        PileCase{"under a reward the music ducks 3 dB at most", 12000, {{kHit, 16000, 3000, -6}, {kReward, 15000, 0, 0}},
-                 -3.0},
+        PileCase{"under a reward the music ducks 3 dB at most, and the hit gives way on past its floor", 12000,
+                 {{kHit, 16000, 3000, -9.584}, {kReward, 15000, 0, 0}}, -3.0},
         PileCase{"the music never ducks for a click or a hit", 12000, {{kHit, 20000, 3000, -6}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
 

@@ -13,15 +13,16 @@
 // a buzz and a creature's entry land in one audio block as in real play. The mix never reaches full
 // scale, its limiter reaches at most 3 dB deep at the starting volumes and 6 dB with
 // both sliders at the top, no reward or alarm makes room for a hit or a click started
-// with it (only for its own rank, or past its onset, where the sum needs it), no sound
-// makes room for one that ranks lower, and where no effect sounds the music sits at its
-// level.
+// with it (only for its own rank, or past its onset, where the sum needs it), every
+// reward is heard within 1.5 dB of the same sound alone, no sound makes room for one
+// that ranks lower, and where no effect sounds the music sits at its level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <random>
@@ -29,6 +30,7 @@
 #include <sstream>
 
 #include "framework/sound/BassMusicInterface.h"
+#include "framework/sound/DSoundInstance.h"
 #include "framework/sound/DSoundManager.h"
 #include "framework/sound/SoundInstance.h"
 #include "game/common/Simulation.h"
@@ -179,6 +181,101 @@ private:
     SoundManager& mReal;
 };
 
+// Every reward as heard against the same sound alone: the game's channels, counted as
+// CountingSounds does, and of each reward the energy of what it played in each block at
+// the pile-up's gain in that block, against the same energy at its own level. A channel
+// that ends is tallied before the manager may reuse it.
+class HeardRewards : public CountingSounds {
+public:
+    explicit HeardRewards(SoundManager& real) : CountingSounds(real) {}
+    SoundInstance* CreateChannel(unsigned id) override
+    {
+        DropReleased();
+        SoundInstance* channel = CountingSounds::CreateChannel(id);
+        if (channel != nullptr && id < static_cast<unsigned>(GameAssets::NUM_SOUNDS) &&
+            GameAssets::SOUND_PURPOSES[id] == SoundPurpose::Reward)
+            mPlaying.push_back({static_cast<int>(id), static_cast<DSoundInstance*>(channel), mBlocks});
+        return channel;
+    }
+    void ReleaseChannels() override
+    {
+        for (Tally& tally : mPlaying)
+            Finish(tally);
+        mPlaying.clear();
+        CountingSounds::ReleaseChannels();
+    }
+    // After each block the mixer rendered.
+    void AfterBlock(Platform::Mixer& mixer)
+    {
+        ++mBlocks;
+        for (Tally& tally : mPlaying) {
+            Platform::SoundBuffer* buffer = tally.channel->GetBuffer();
+            if (buffer == nullptr)
+                continue;
+            const Platform::PcmData& pcm = *buffer->Data();
+            const uint32_t align = std::max<uint32_t>(1, pcm.format.blockAlign);
+            uint32_t status = 0, at = 0;
+            buffer->GetStatus(&status);
+            buffer->GetCurrentPosition(&at);
+            const bool playing = (status & Platform::kStatusPlaying) != 0;
+            const size_t to = playing ? at / align : pcm.bytes.size() / align;
+            double energy = 0.0;
+            for (size_t byte = tally.frame * align; byte + 1 < to * align && pcm.format.bitsPerSample == 16; byte += 2) {
+                int16_t v;
+                std::memcpy(&v, &pcm.bytes[byte], 2);
+                energy += static_cast<double>(v) * v;
+            }
+            // The gain of the block just rendered; in its last, the gain it ended at.
+            if (playing)
+                tally.gain = mixer.PileGainOf(*buffer);
+            tally.alone += energy;
+            tally.heard += energy * tally.gain * tally.gain;
+            tally.frame = std::max(tally.frame, to);
+            tally.done = !playing;
+        }
+        for (Tally& tally : mPlaying)
+            if (tally.done)
+                Finish(tally);
+        mPlaying.erase(std::remove_if(mPlaying.begin(), mPlaying.end(), [](const Tally& t) { return t.done; }),
+                       mPlaying.end());
+    }
+
+    struct Heard {
+        int sound;
+        size_t block; // the audio block it started in
+        double db;    // against itself alone
+    };
+    std::vector<Heard> heard;
+
+private:
+    struct Tally {
+        int sound;
+        DSoundInstance* channel;
+        size_t block; // the blocks rendered before it started
+        bool done = false;
+        size_t frame = 0;
+        float gain = 1.0f;
+        double alone = 0.0, heard = 0.0;
+    };
+    void Finish(Tally& tally)
+    {
+        tally.done = true;
+        if (tally.alone > 0.0)
+            heard.push_back({tally.sound, tally.block, 10.0 * std::log10(tally.heard / tally.alone)});
+    }
+    // A channel the game let go before it ended (stopped) is tallied as far as it played.
+    void DropReleased()
+    {
+        for (Tally& tally : mPlaying)
+            if (tally.channel->IsReleased())
+                Finish(tally);
+        mPlaying.erase(std::remove_if(mPlaying.begin(), mPlaying.end(), [](const Tally& t) { return t.done; }),
+                       mPlaying.end());
+    }
+    std::vector<Tally> mPlaying;
+    size_t mBlocks = 0;
+};
+
 std::string ReadGameFile(const std::string& name)
 {
     std::ifstream in(TestSupport::GameDir() + "/data/" + name, std::ios::binary);
@@ -204,7 +301,7 @@ protected:
                 << GameAssets::SOUND_NAMES[id];
         DeclareSounds(&chain.Sounds());
         // The application's own sound services, as start-up makes them, at its own volumes.
-        app->mSoundManager = &chain.Sounds();
+        app->mSoundManager = &rewards;
         app->mMusicInterface = chain.Music();
         const Busy& busy = GetParam();
         app->SetSfxVolume(busy.full ? 1.0 : app->GetSfxVolume());
@@ -250,6 +347,7 @@ protected:
 
     SimulationTests::SimulationFolder folder;
     GameSoundChain chain;
+    HeardRewards rewards{chain.Sounds()};
     bool opened = false;
 };
 
@@ -294,6 +392,7 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
             const bool oneTune = app->mMusicInterface->IsPlaying(0) != app->mMusicInterface->IsPlaying(1);
             Dsp::Signal left, right;
             chain.Record(GameSoundChain::kDeviceBlock, left, right);
+            rewards.AfterBlock(mixer);
             ++blocks;
             // The effects this block starts: all those asked for since the last one.
             const std::set<int> started(app->sounds.begin() + static_cast<long>(soundsSeen), app->sounds.end());
@@ -364,6 +463,24 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
                     static_cast<unsigned long long>(of.loweredPastOnset));
         EXPECT_EQ(of.lowered, of.loweredAmongRank + of.loweredPastOnset)
             << purposeNames[static_cast<int>(purpose)] << " turned down for a hit or a click started with it";
+    }
+    // Every reward is heard at its level: what the mix turned it down by, over its whole
+    // length, within the 1.5 LU its kind is levelled to. The levels are those of the
+    // starting volumes; with both sliders at the top only the limiter's depth is a goal.
+    rewards.ReleaseChannels();
+    ASSERT_GT(rewards.heard.size(), 10u) << "too few rewards to tell";
+    const auto quietest = std::min_element(rewards.heard.begin(), rewards.heard.end(),
+                                           [](const HeardRewards::Heard& a, const HeardRewards::Heard& b) { return a.db < b.db; });
+    const size_t under = static_cast<size_t>(std::count_if(rewards.heard.begin(), rewards.heard.end(),
+                                                           [](const HeardRewards::Heard& h) { return h.db < -1.5; }));
+    std::printf("  rewards: %zu heard, the quietest %s at %.2f dB against itself alone, %zu under 1.5 dB\n",
+                rewards.heard.size(), GameAssets::SOUND_NAMES[quietest->sound], quietest->db, under);
+    for (const HeardRewards::Heard& reward : rewards.heard)
+        if (reward.db < -1.5)
+            std::printf("  %s in block %zu (%.3f s) heard at %.2f dB\n", GameAssets::SOUND_NAMES[reward.sound],
+                        reward.block, reward.block * GameSoundChain::kDeviceBlock / 44100.0, reward.db);
+    if (!busy.full) {
+        EXPECT_EQ(under, 0u) << "rewards heard under their level, the quietest " << GameAssets::SOUND_NAMES[quietest->sound];
     }
     std::printf("  the music ducked under a reward or an alarm %llu times (down to %.1f dB)\n",
                 static_cast<unsigned long long>(piles.musicDucked), 20.0 * std::log10(piles.musicLowestGain));

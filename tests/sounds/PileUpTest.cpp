@@ -116,6 +116,14 @@ const Pile kPiles[] = {
      {{SOUND_TREASURE, 0}, {SOUND_TYPE3, 6}, {SOUND_TONE1 + 4, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE, 13},
       {SOUND_TYPE2, 20}, {SOUND_TYPE3, 26}, {SOUND_TYPE2, 32}, {SOUND_TONE1 + 5, 32}, {SOUND_DIVERENTERS, 32}},
      1, {{8, -1.5, 0.1, -3.0}, {7, -0.05, 0.1}}},
+    // Three short words typed at 150 wpm: three count tones within half a second over
+    // the chime, each with its splash. Each tone is heard at its level when it comes,
+    // the older ones ducking in their tails for the newer.
+    {"ThreeTonesInHalfASecond",
+     {{SOUND_TREASURE, 0}, {SOUND_TYPE, 6}, {SOUND_TONE1 + 11, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE2, 9},
+      {SOUND_TYPE3, 12}, {SOUND_TYPE, 16}, {SOUND_TONE1 + 11, 16}, {SOUND_DIVERENTERS, 16}, {SOUND_TYPE3, 19},
+      {SOUND_TYPE2, 22}, {SOUND_TYPE, 26}, {SOUND_TONE1 + 12, 26}, {SOUND_DIVERENTERS, 26}},
+     1, {{12, -1.5, 0.1, -3.0}, {11, -0.05, 0.1}, {6, -0.05, 0.1}}},
 };
 
 // Where in the tune's bars the pile lands.

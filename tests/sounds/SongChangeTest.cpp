@@ -23,6 +23,7 @@
 
 #include "framework/sound/BassMusicInterface.h"
 #include "framework/sound/FModMusicInterface.h"
+#include "framework/sound/DSoundInstance.h"
 #include "framework/sound/DSoundManager.h"
 #include "framework/sound/GameVolumes.h"
 #include "framework/sound/MusicLibraries.h"
@@ -212,6 +213,40 @@ void FocusLostAndBackOverAKill(SongChange& t)
     }
 }
 
+// The window loses the focus for a moment while the treasure's chime rings, and gets it
+// back while the chime still has time to run: the mute is a volume, so the chime plays on
+// unheard and glides back in from where it now stands, neither cut off nor restarted.
+void FocusLostAndBackOverTheChime(SongChange& t)
+{
+    for (int gap : {17, 29, 41}) {
+        auto* chime = static_cast<DSoundInstance*>(t.chain.Sounds().CreateChannel(SOUND_TREASURE)); // two seconds
+        ASSERT_NE(chime, nullptr);
+        chime->Play(false, false);
+        const long level = chime->GetBuffer()->GetVolume();
+        t.Play(20);
+        uint32_t lost = 0;
+        chime->GetBuffer()->GetCurrentPosition(&lost);
+        t.Change();
+        t.App().Mute(true);
+        t.App().LostFocus();
+        t.Play(gap);
+        uint32_t muted = 0;
+        chime->GetBuffer()->GetCurrentPosition(&muted);
+        t.Change();
+        t.App().Unmute(true);
+        t.App().GotFocus();
+        t.Play(10);
+        uint32_t back = 0;
+        chime->GetBuffer()->GetCurrentPosition(&back);
+        EXPECT_TRUE(chime->IsPlaying()) << "the chime is not heard again when the focus is back";
+        EXPECT_EQ(chime->GetBuffer()->GetVolume(), level);
+        EXPECT_GT(muted, lost) << "the chime stood still while the window had no focus";
+        EXPECT_GT(back, muted) << "the chime stood still or started over";
+        t.Play(200);
+        chime->Release();
+    }
+}
+
 // The effects slider moves a step, and down to nothing and back, while a kill rings.
 void SliderStepsOverAKill(SongChange& t)
 {
@@ -267,6 +302,7 @@ const Change kChanges[] = {
     {"DangerSwitches", false, DangerSwitches},
     {"DangerSwitchesSecondLibrary", true, DangerSwitches},
     {"FocusLostAndBackOverAKill", false, FocusLostAndBackOverAKill},
+    {"FocusLostAndBackOverTheChime", false, FocusLostAndBackOverTheChime},
     {"SliderStepsOverAKill", false, SliderStepsOverAKill},
 };
 
