@@ -323,6 +323,11 @@ private:
     const std::vector<Rect>& RulerCovers();
     bool DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& covers) const;
     void DrawIntroHint(const OverlayPen& pen);
+    // The opening hint's band, and whether another of the board's overlays (the
+    // wave's badge as a lost diver comes back, a banner) stands where it would:
+    // then it waits, shown neither under nor over it, and fades only once in view.
+    Rect IntroHintBand();
+    bool IntroHintGivesWay();
     void DrawScenery(Graphics* g);
     void DrawBadge(const OverlayPen& pen);
     // What is drawn over the floating texts: the badge, the phase's screen, the
@@ -426,6 +431,7 @@ public:
     std::vector<BonusText*> mBonusTexts;
     // Kept between updates, so that placing the floating texts takes no memory.
     std::vector<Rect> mOverlayBoxes;
+    std::vector<Rect> mHintRivals;
     std::vector<Rect> mWordBoxes;
     std::vector<Rect> mRulerCovers;
     std::vector<BonusText*> mRisingOrder;

@@ -55,6 +55,11 @@ DepthMark* Board::MakeDepthMark(int feet, double y)
 
 void Board::FadeLevelHint()
 {
+    // Kept from view by another of the board's overlays, it waits to be read.
+    if (mHintAlpha > 0 && IntroHintGivesWay()) {
+        mHintTimer->Reset();
+        return;
+    }
     if (mHintTimer->GetElapsed() > 1999) {
         mHintAlpha -= 3;
         if (mHintAlpha <= 0) {

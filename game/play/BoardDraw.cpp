@@ -341,9 +341,10 @@ void Board::DrawRuler(Graphics* g)
             Font* font = mAssets.mFontMyriad12Bold;
             const int x = int(mark->mX) + RULER_INSET;
             const Rect box(x, int(mark->mY) - font->GetAscent(), font->StringWidth(mark->mLabel), font->GetHeight());
-            Graphics shut = ShutterGraphics(*g, box, mark->mAlpha);
-            shut.SetColor(WHITE);
-            shut.DrawString(mark->mLabel, x, int(mark->mY));
+            if (ShutterShowsLine(box, mark->mAlpha, font, int(mark->mY))) {
+                g->SetColor(WHITE);
+                g->DrawString(mark->mLabel, x, int(mark->mY));
+            }
         }
         if (mark->mY > mHeight)
             break;
@@ -405,32 +406,59 @@ bool Board::DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& cov
     return std::any_of(covers.begin(), covers.end(), [&](const Rect& c) { return c.Intersects(box); });
 }
 
+namespace {
+const std::string HINT_FIRST = "Type the words on the sharks before they eat you!";
+const std::string HINT_SECOND = "You have to finish a word before typing the next.";
+} // namespace
+
+Rect Board::IntroHintBand()
+{
+    // White over the open sea and the surface scene's light water: the two lines
+    // share a band of the field's design.
+    Font* font = mAssets.mFontMyriad14Bold;
+    if (font == nullptr)
+        return Rect();
+    const int top = INTRO_HINT_Y - font->GetAscent() - BAND_PAD_Y;
+    const int bottom = INTRO_HINT_Y + font->GetHeight() + font->GetDescent() + BAND_PAD_Y;
+    const int width = std::max(font->StringWidth(HINT_FIRST), font->StringWidth(HINT_SECOND)) + 2 * BAND_PAD_X;
+    return Rect(mWidth / 2 - width / 2, top, width, bottom - top);
+}
+
+bool Board::IntroHintGivesWay()
+{
+    // Told by the very code that draws the others, drawing nothing.
+    mHintRivals.clear();
+    const OverlayPen pen{nullptr, &mHintRivals};
+    const bool special = mConfig != nullptr && mConfig->IsSpecialLevel();
+    DrawOverlays(pen, special);
+    DrawBanner(pen, special);
+    const Rect band = IntroHintBand();
+    return std::any_of(mHintRivals.begin(), mHintRivals.end(), [&](const Rect& other) { return other.Intersects(band); });
+}
+
 void Board::DrawIntroHint(const OverlayPen& pen)
 {
     const bool hideHints = mApp->CurrentProfile() != nullptr && !mApp->CurrentProfile()->mHintsOn;
     Font* font = mAssets.mFontMyriad14Bold;
     if (hideHints || mPlayer->mState != Player::PLAYING || mHintAlpha <= 0 || font == nullptr)
         return;
-    static const std::string FIRST = "Type the words on the sharks before they eat you!";
-    static const std::string SECOND = "You have to finish a word before typing the next.";
-    // White over the open sea and the surface scene's light water: the two lines
-    // share a band of the field's design. Drawn under the points, which would hide
-    // it: they keep clear of its rows.
-    const int top = INTRO_HINT_Y - font->GetAscent() - BAND_PAD_Y;
-    const int bottom = INTRO_HINT_Y + font->GetHeight() + font->GetDescent() + BAND_PAD_Y;
-    pen.Box(Rect(0, top, mWidth, bottom - top));
+    if (IntroHintGivesWay())
+        return;
+    // Drawn under the points, which would hide it: they keep clear of its rows.
+    const Rect band = IntroHintBand();
+    pen.Box(Rect(0, band.y, mWidth, band.height));
     if (pen.g == nullptr || !FadingTextsShown())
         return;
     Graphics* g = pen.g;
-    const int width = std::max(font->StringWidth(FIRST), font->StringWidth(SECOND)) + 2 * BAND_PAD_X;
-    const Rect band(mWidth / 2 - width / 2, top, width, bottom - top);
     // As it fades, the band and its lines close at full strength.
     Graphics shut = ShutterGraphics(*g, band, mHintAlpha);
     DrawFieldBand(&shut, band);
     shut.SetFont(font);
     shut.SetColor(WHITE);
-    DrawCenteredLine(&shut, INTRO_HINT_Y, FIRST);
-    DrawCenteredLine(&shut, INTRO_HINT_Y + font->GetHeight(), SECOND);
+    for (const auto& [y, line] : {std::pair<int, const std::string*>{INTRO_HINT_Y, &HINT_FIRST},
+                                  std::pair<int, const std::string*>{INTRO_HINT_Y + font->GetHeight(), &HINT_SECOND}})
+        if (ShutterShowsLine(band, mHintAlpha, font, y))
+            DrawCenteredLine(&shut, y, *line);
 }
 
 void Board::DrawScenery(Graphics* g)
@@ -534,12 +562,12 @@ void Board::DrawBadge(const OverlayPen& pen)
     const bool lines = FadingTextsShown();
     g->SetFont(layout.font);
     g->SetColor(WHITE);
-    if (lines)
+    if (lines && ShutterShowsLine(layout.band, badge.mAlpha, layout.font, layout.topBaseline))
         g->DrawString(mBadgeTop, layout.top.x, layout.topBaseline);
     if (badge.mImage == nullptr)
         return;
     g->DrawImage(badge.mImage, layout.medal.x, layout.medal.y);
-    if (lines)
+    if (lines && ShutterShowsLine(layout.band, badge.mAlpha, layout.font, layout.bottomBaseline))
         DrawCenteredLine(g, layout.bottomBaseline, mBadgeBottom);
 }
 
@@ -823,8 +851,13 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         return;
     // As the tally fades, its texts and their band close at full strength; the
     // pictures fade as they close.
-    Graphics shut = ShutterGraphics(*g, Rect(0, top, mWidth, bottom - top), mTallyCountdown);
+    const Rect closing(0, top, mWidth, bottom - top);
+    Graphics shut = ShutterGraphics(*g, closing, mTallyCountdown);
     g = &shut;
+    const auto line = [&](int y, const std::string& text) {
+        if (ShutterShowsLine(closing, mTallyCountdown, outlined, y))
+            DrawCenteredLine(g, y, text);
+    };
     const int alpha = mTallyCountdown;
     const Color white = WHITE;
     const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
@@ -848,7 +881,7 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     g->SetFont(outlined);
     g->SetColor(white);
     if (shown)
-        DrawCenteredLine(g, TALLY_TITLE_Y, "You found");
+        line(TALLY_TITLE_Y, "You found");
     const int tx = treasure ? mWidth / 2 - treasure->GetWidth() / 2 : mWidth / 2;
     const int ty = a + TALLY_TITLE_Y;
     if (treasure && mTreasureGlow)
@@ -866,15 +899,15 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     if (!shown)
         return;
     g->SetColor(white);
-    DrawCenteredLine(g, first, name);
+    line(first, name);
     g->SetColor(Color(0, 255, 0));
-    DrawCenteredLine(g, first + step, points);
+    line(first + step, points);
     g->SetColor(white);
     if (boss) {
-        DrawCenteredLine(g, first + 2 * step, bonus);
+        line(first + 2 * step, bonus);
     } else {
-        DrawCenteredLine(g, first + 2 * step, words);
-        DrawCenteredLine(g, first + 3 * step, bonus);
+        line(first + 2 * step, words);
+        line(first + 3 * step, bonus);
     }
 }
 
@@ -1061,7 +1094,8 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha, bool ownBand)
         DrawFieldBand(&shut, band);
     shut.SetFont(font);
     shut.SetColor(SECRET_ORANGE);
-    DrawCenteredLine(&shut, y, "SECRET BONUS LEVEL!");
+    if (ShutterShowsLine(band, alpha, font, y))
+        DrawCenteredLine(&shut, y, "SECRET BONUS LEVEL!");
 }
 
 namespace {
@@ -1181,6 +1215,8 @@ void BoardHeader::Draw(Graphics* g)
     // field swim under the band's edge, never under the line.
     Graphics line = ShutterGraphics(*g, layout.message, board->mMessageAlpha);
     line.ClipRect(layout.room.x, layout.room.y, layout.room.width, layout.room.height);
+    if (!ShutterShowsLine(layout.message, board->mMessageAlpha, mFont, layout.baseline))
+        return;
     line.SetColor(WHITE);
     line.DrawString(board->mMessageText,
                     layout.message.x - (mFont->StringWidth(board->mMessageText) - layout.message.width) / 2,

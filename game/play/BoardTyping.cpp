@@ -25,6 +25,13 @@ namespace {
 constexpr int HIDDEN_CURSOR = 5;
 constexpr int COMMAND_PAUSE = 200;
 
+// The C0 and C1 controls and DEL of Latin-1, which the keyboard's characters are.
+bool IsControlCharacter(char key)
+{
+    const unsigned code = static_cast<unsigned char>(key);
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
 std::string TypoText(char key) { return std::string("TYPO! \"") + key + "\" doesn't match any enemies"; }
 
 // The sound that counts a finished treasure word.
@@ -62,6 +69,11 @@ void Board::WatchLevelEndKeys()
 
 void Board::HandleKeyChar(char key)
 {
+    // The keyboard makes characters of keys that are no letters too (Escape,
+    // Backspace, Tab, Ctrl with a letter): commands of other widgets, never letters
+    // for the words. Enter alone is the board's own.
+    if (IsControlCharacter(key) && key != '\r' && key != '\n')
+        return;
     mApp->SelectGameCursor(HIDDEN_CURSOR);
     if (key >= 'a' && key <= 'z')
         key = static_cast<char>(key - 'a' + 'A');

@@ -93,6 +93,8 @@ void BonusText::Draw(Graphics* g)
                             mix(DEEP_GLASS_TOP.blue, DEEP_GLASS_BOTTOM.blue)));
         shut.FillRect(plate.x + 2, plate.y + 2 + r, plate.width - 4, 1);
     }
+    if (!ShutterShowsLine(DrawnBox(), mAlpha, mFont, int(mY)))
+        return;
     shut.SetFont(mFont);
     shut.SetColor(Color(mRed, mGreen, mBlue));
     shut.DrawString(mText, int(mX), int(mY));

@@ -21,6 +21,7 @@
 #include "game/play/BonusText.h"
 #include "game/play/Bubble.h"
 #include "game/play/Player.h"
+#include "game/play/Shutter.h"
 #include "tests/board/BoardFixture.h"
 #include "tests/support/Contrast.h"
 #include "tests/support/TestSupport.h"
@@ -1435,5 +1436,141 @@ TEST_F(BoardDraw, TheLevelCompleteLinesAreNoSmallerThanTheMessageLines)
             EXPECT_GE(LetterHeight(font->Real(), 'H'), capHeight) << "\"" << line.text << "\"";
         }
         EXPECT_GE(panelLines, 6);
+    }
+}
+
+// The opening hint comes back with a lost diver and the wave's badge shows as a wave
+// is cleared, both over the middle of the field. Whatever their order and the time
+// between them, as the game's own updates bring them, neither is drawn over the
+// other, and the hint is still shown whole once the badge has gone.
+TEST_F(BoardDraw, TheOpeningHintAndTheWavesBadgeNeverStandOverEachOther)
+{
+    ASSERT_TRUE(MeasureTheBadge());
+    Font* message = app->mFontMyriad14Bold;
+    struct Case {
+        const char* what;
+        int badgeAt; // updates from the start
+        int diverLostAt;
+    };
+    const Case cases[] = {
+        {"a diver lost as the badge shows", 0, 0},
+        {"a diver lost while the badge stands", 0, 60},
+        {"a diver lost as the badge fades", 0, 200},
+        {"the badge as the lost diver comes back", 40, 0},
+        {"the badge while the hint stands", 150, 0},
+        {"the badge as the hint fades", 260, 0},
+    };
+    const auto lineBox = [&](const CreatureTests::DrawCall& call) {
+        return Rect(call.x, call.y - message->GetAscent(), message->StringWidth(call.text), message->GetHeight());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(OneWaveLevel());
+        ASSERT_TRUE(MeasureTheBadge());
+        message = app->mFontMyriad14Bold;
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->mHintAlpha = 0;
+        DiverInPlace();
+        board->mPlayer->mLives = 5;
+        int hintAfterBadge = 0;
+        for (int t = 0; t < 700; ++t) {
+            if (t == c.badgeAt)
+                ShowAccuracyBadge();
+            if (t == c.diverLostAt) {
+                board->HandlePlayerDeath();
+                ASSERT_EQ(board->mHintAlpha, 255);
+            }
+            Run(1);
+            Texts();
+            std::vector<Rect> hint, badge;
+            for (const CreatureTests::DrawCall& call : draws) {
+                if (call.text.rfind("Type the words", 0) == 0 || call.text.rfind("You have to finish", 0) == 0)
+                    hint.push_back(lineBox(call));
+                if (call.text.rfind("Accuracy", 0) == 0 || call.text.rfind("Less than", 0) == 0)
+                    badge.push_back(lineBox(call));
+            }
+            for (const Rect& h : hint)
+                for (const Rect& b : badge)
+                    EXPECT_FALSE(h.Intersects(b)) << "at update " << t;
+            if (!board->mAccuracyBadge->mActive && t > c.badgeAt && hint.size() == 2)
+                ++hintAfterBadge;
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        EXPECT_GT(hintAfterBadge, 0) << "the hint never shown once the badge had gone";
+    }
+}
+
+// A text of the field closes as it fades out: at every step of the fade each of its
+// lines is drawn whole (its font's rows all inside what the drawing lets show) or
+// not at all, never cut to a strip a player cannot read.
+TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
+{
+    ASSERT_TRUE(MeasureTheBadge());
+    auto* points = new MeasuringFont("UnsteadyOversteer22.txt", &draws);
+    ASSERT_TRUE(points->IsLoaded());
+    delete app->mFontUnsteady22;
+    app->mFontUnsteady22 = points;
+    app->FreeOutlinedFonts();
+    DiverInPlace();
+    struct Case {
+        const char* what;
+        std::function<void(int alpha)> lay;
+        std::function<bool(const std::string&)> isLine;
+    };
+    const auto startsWith = [](const char* head) {
+        return [head](const std::string& text) { return text.rfind(head, 0) == 0; };
+    };
+    const Case cases[] = {
+        {"the points won",
+         [&](int alpha) {
+             if (board->mBonusTexts.empty())
+                 board->AddBonusText("+150 PTS", 300, 300, nullptr);
+             board->mBonusTexts.back()->mAlpha = alpha;
+         },
+         startsWith("+150")},
+        {"the opening hint", [&](int alpha) { board->mHintAlpha = alpha; },
+         [](const std::string& text) { return text.rfind("Type the", 0) == 0 || text.rfind("You have", 0) == 0; }},
+        {"the wave's badge",
+         [&](int alpha) {
+             if (!board->mAccuracyBadge->mActive)
+                 ShowAccuracyBadge();
+             board->mAccuracyBadge->mAlpha = alpha;
+         },
+         [](const std::string& text) { return text.rfind("Accuracy", 0) == 0 || text.rfind("Less than", 0) == 0; }},
+        {"the header's message line",
+         [&](int alpha) {
+             board->mMessageText = "TYPO! \"Q\" doesn't match any enemies";
+             board->mMessageAlpha = alpha;
+         },
+         startsWith("TYPO!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mHintAlpha = 0;
+        board->mMessageText.clear();
+        board->mAccuracyBadge->mActive = false;
+        int drawn = 0;
+        for (int alpha = 255; alpha > 0; --alpha) {
+            c.lay(alpha);
+            Texts();
+            for (const CreatureTests::DrawCall& call : draws) {
+                if (!c.isLine(call.text))
+                    continue;
+                auto* font = const_cast<Font*>(call.font);
+                const Rect rows(call.x, call.y - font->GetAscent(), font->StringWidth(call.text), font->GetHeight());
+                const Rect shown = call.clip.Intersection(rows);
+                if (shown.width <= 0 || shown.height <= 0)
+                    continue;
+                EXPECT_TRUE(call.clip.y <= rows.y && rows.Bottom() <= call.clip.Bottom())
+                    << "\"" << call.text << "\" at alpha " << alpha << ": rows " << rows.y << "-" << rows.Bottom()
+                    << " cut to " << shown.y << "-" << shown.Bottom();
+                ++drawn;
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        EXPECT_GE(drawn, 255 - SHUTTER_ALPHA) << "not shown while it stands";
     }
 }

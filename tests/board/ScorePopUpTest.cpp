@@ -288,6 +288,16 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
             EXPECT_LT(print.right, 640);
             EXPECT_GE(print.top, Board::HEADER_HEIGHT);
             EXPECT_LT(print.bottom, board->mPlayAreaBottom);
+            // The field's own clip would cut a plate placed past its edge to look
+            // like one that ends there: the whole of what it draws lies inside.
+            const Rect drawn = text->DrawnBox();
+            EXPECT_GE(drawn.x, 0);
+            EXPECT_LE(drawn.Right(), 640);
+            EXPECT_GE(drawn.y, Board::HEADER_HEIGHT);
+            EXPECT_LE(drawn.Bottom(), board->mPlayAreaBottom);
+            EXPECT_TRUE(print.left >= drawn.x && print.right < drawn.Right() && print.top >= drawn.y &&
+                        print.bottom < drawn.Bottom())
+                << "drawn past its box " << drawn.x << "," << drawn.y << " " << drawn.width << "x" << drawn.height;
             if (text->mAlpha >= 128) {
                 EXPECT_GE(print.pixels, print.Area() - UNCHANGED_PIXELS)
                     << "covered in part: " << print.pixels << " of " << print.Area() << " pixels show";

@@ -252,3 +252,36 @@ TEST_F(Typing, PearlPairsPayOneHundredThenTwoHundredThousand)
     EXPECT_EQ(board->mPlayer->mScore, 300000);
     EXPECT_EQ(board->mPearlMatches, 2);
 }
+
+TEST_F(Typing, KeysThatAreNoLettersNeverReachTheWords)
+{
+    // Escape, Backspace, Tab and Ctrl+letter arrive as characters too; in every
+    // phase that takes letters they are no typos, no hits and no message.
+    struct Case {
+        int phase;
+        char key;
+    };
+    const Case cases[] = {
+        {Player::PLAYING, 27},       {Player::PLAYING, 8},         {Player::PLAYING, 9},
+        {Player::PLAYING, 1},        {Player::PLAYING, 26},        {Player::PLAYING, 127},
+        {Player::BOSS_FIGHT, 27},    {Player::FLOOR_REACHED, 27},  {Player::TREASURE_WORD, 27},
+        {Player::TREASURE_WORD, 8},  {Player::TREASURE_WORD, 17},  {Player::TREASURE_WORD, 127},
+    };
+    AddShark("KELP");
+    for (const Case& c : cases) {
+        board->mPlayer->mState = c.phase;
+        board->mTreasureWord = "PEARL";
+        board->mTreasureTyped = 0;
+        board->mEndTimer = 30.0;
+        board->mTypos = board->mTreasureTypos = board->mAccuracyMisses = 0;
+        board->ClearLock();
+        board->mMessageText.clear();
+        app->sounds.clear();
+        Type(std::string(1, c.key));
+        const std::string what = std::to_string(c.phase) + " key " + std::to_string(int(c.key));
+        EXPECT_EQ(board->mTypos + board->mTreasureTypos + board->mAccuracyMisses, 0) << what;
+        EXPECT_EQ(board->mMessageText, "") << what;
+        EXPECT_TRUE(app->sounds.empty()) << what;
+        EXPECT_EQ(board->mEndTimer, 30.0) << what;
+    }
+}

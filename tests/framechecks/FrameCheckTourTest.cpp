@@ -348,6 +348,28 @@ private:
     int mAlpha;
 };
 
+// A line its own clip closes to a strip of its middle rows, as a shutter would.
+class ClosedLine : public Widget {
+public:
+    ClosedLine(Font* font, int open) : mFont(font), mOpen(open) {}
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(Color(4, 16, 30));
+        g->FillRect(0, 0, mWidth, mHeight);
+        const int baseline = mFont->GetAscent() + 6;
+        const int middle = baseline - mFont->GetAscent() / 2;
+        Graphics shut(*g);
+        shut.ClipRect(0, middle - mOpen / 2, mWidth, mOpen);
+        shut.SetFont(mFont);
+        shut.SetColor(Color(255, 255, 255));
+        shut.DrawString("Closing In", 10, baseline);
+    }
+
+private:
+    Font* mFont;
+    int mOpen;
+};
+
 // Every text the board fades (the points won, the wave's badge, the message line, the
 // opening hint, the extra life's pulse) is judged in the frame it shows in, at any
 // step of its fade and moving or not, by the rule still texts are: each reads at every
@@ -407,6 +429,7 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
             board->mSharks.push_back(s);
         };
         FadedLine* faded = nullptr;
+        ClosedLine* closed = nullptr;
         struct Case {
             const char* what;
             std::function<void()> lay;
@@ -448,6 +471,22 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
              nullptr},
             {"a stealth shark's word while it hides", [&] { shark(new StealthShark(&app), false); }, nullptr},
             {"a shark's word drawn faint, not hiding", [&] { shark(new Shark(&app), true); }, "WINDOW"},
+            {"points won, at their last steps", points(255, 0, 0, 6), nullptr},
+            {"the wave's badge at its last steps", badge(8), nullptr},
+            {"the message line at its last steps",
+             [&] {
+                 board->mMessageText = "TYPO!";
+                 board->mMessageAlpha = 10;
+             },
+             nullptr},
+            {"the opening hint at its last steps", [&] { board->mHintAlpha = 12; }, nullptr},
+            {"a line closed to a strip by its own clip",
+             [&] {
+                 closed = new ClosedLine(app.mFontMyriad14Bold, 5);
+                 closed->Resize(200, 380, 200, 30);
+                 app.mWidgetManager->AddWidget(closed);
+             },
+             "Closing In"},
             {"a line faded to 3:1",
              [&] {
                  faded = new FadedLine(app.mFontMyriad14Bold, 96);
@@ -474,6 +513,11 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
                 app.mWidgetManager->RemoveWidget(faded);
                 delete faded;
                 faded = nullptr;
+            }
+            if (closed != nullptr) {
+                app.mWidgetManager->RemoveWidget(closed);
+                delete closed;
+                closed = nullptr;
             }
         }
         clearField();

@@ -170,6 +170,10 @@ void FadingTexts(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     board->AwardWaveAccuracyBonus();
     ASSERT_TRUE(board->mAccuracyBadge->mActive);
     shoot("level-accuracy-badge.png");
+    // A diver lost as the wave ends brings the hint back under the badge: it waits.
+    board->mHintAlpha = 255;
+    shoot("level-accuracy-badge-hint-waiting.png");
+    board->mHintAlpha = 0;
     TestSupport::RemoveBoard(*app);
 
     board = TestSupport::ShowBoard(*app, File(Level(Value("BonusLevel", "1"), 8), Defaults(Value("OceanDepth", "60"))));
@@ -214,6 +218,11 @@ void ScorePopUps(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     }
     ASSERT_EQ(board->mBonusTexts.size(), std::size(kills));
     shoot("level-score-pop-ups.png");
+    // Near the end of their fade: plates closing, each figure whole or gone.
+    int alpha = 60;
+    for (BonusText* text : board->mBonusTexts)
+        text->mAlpha = alpha -= 10;
+    shoot("level-score-pop-ups-closing.png");
     TestSupport::RemoveBoard(*app);
 }
 

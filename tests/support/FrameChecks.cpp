@@ -467,8 +467,9 @@ const AllowanceRule ALLOWANCES[NUM_ALLOWANCES] = {
                       "to read"},
     {"laid over", "a later screen, dialog or veil lies whole over it, or a dialog or the tooltip the mouse "
                   "called over part of it: the player is meant to read what lies on top"},
-    {"on its way in or out", "cut by the window's edge, its widget's or its clip while moving or closing (a "
-                             "creature's word swimming in, a line scrolling): judged once it stands still"},
+    {"on its way in or out", "cut on one side by the window's edge, its widget's or its clip while moving (a "
+                             "creature's word swimming in, a line scrolling): judged once it stands still; a clip "
+                             "closing over it from two sides, or too small to hold it, is a fault at once"},
     {"passing under", "a later widget covers part of it while it moves under it (a depth mark rising under the "
                       "status bar): judged once it stands still"},
     {"veiled", "its own widget laid a see-through veil of one colour over it whole (paused): the text is not "
@@ -855,6 +856,25 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // there like any other.
         const bool covered = overdrawn(changes);
         const bool cut = showing == Showing::CUT;
+        // An edge a text passes cuts it on one side, and what shows beyond the edge
+        // can hold it whole once it has come in. A clip that cuts it from two sides
+        // at once, or is too small to ever hold its letters, is no such edge: the
+        // text is closed over where it stands (a strip of its middle rows), and the
+        // player is shown letters he cannot read.
+        if (cut) {
+            const Rect all = Joined(t.letters);
+            const Rect& s = t.shown;
+            const bool rows = s.y > all.y && s.Bottom() < all.Bottom();
+            const bool columns = s.x > all.x && s.Right() < all.Right();
+            // (The window's own edges bound every clip: one that reaches them is an
+            // edge on that side only.)
+            const bool small = (s.height < all.height && s.y > 0 && s.Bottom() < HEIGHT) ||
+                               (s.width < all.width && s.x > 0 && s.Right() < WIDTH);
+            if (rows || columns || small) {
+                fault(t, "closed over by its clip " + Box(s) + ": only a strip of its letters shows");
+                continue;
+            }
+        }
         if (covered || cut) {
             const Rect part = t.shown.Intersection(t.box);
             const FadeStep step{t.text, t.box.x, t.box.y, part.x, part.y, part.width, part.height};

@@ -12,8 +12,9 @@
 //   only in part (one laid whole over it hides it rightly); and at least 4.5:1 by
 //   its own colour against what is right round it (see TextContrast.h), in every
 //   frame it shows, moving or still, drawn see-through in a fade or not. One cut
-//   by the window's edge or its clip may be on its way in or out: it is judged
-//   when it stands still.
+//   on one side by the window's edge or its clip may be on its way in or out: it
+//   is judged when it stands still. One its clip cuts from two sides, or a clip
+//   too small to hold it, is closed over: a fault at once.
 #include <cstdint>
 #include <map>
 #include <string>
