@@ -5,7 +5,10 @@
 # make listen renders the music and effects into build/listen/; make search-players runs
 # the seeded search over player data for SEARCH_SECONDS (20 minutes unless told).
 
-JOBS  ?= $(shell nproc)
+# Jobs for builds and ctest: the cores this make may use (taskset, CPU sets, CPU quotas).
+ifeq ($(origin JOBS),undefined)
+JOBS  := $(shell bash tools/cpu-count.sh)
+endif
 CMAKE ?= cmake
 GEN   := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
@@ -16,6 +19,12 @@ GAME_DIR := $(CURDIR)/build/game
 # The player's tree: the program, its libraries, the data tools and the program folder;
 # the test programs are built only in the test tree, where they are run.
 REL_CONF := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLINDOR_GAME_DIR=$(GAME_DIR) -DPLINDOR_TESTS=OFF
+# The test tree: sanitised, with the debug information backtraces need (file, line and
+# inlined calls, no local variables), which builds a good quarter faster than full -g.
+# For a debugger's view of local variables: make test TEST_DEBUG_INFO=-g
+TEST_DEBUG_INFO ?= -g1
+TEST_CONF := -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON \
+  -DPLINDOR_DEBUG_INFO=$(TEST_DEBUG_INFO)
 
 .PHONY: all deps build data run test bench fuzz listen search-players sound-phases walk clean
 
@@ -37,7 +46,7 @@ run: build
 	cd $(GAME_DIR) && ./plindor
 
 test: deps
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) $(TEST_CONF) >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest -j $(JOBS) --output-on-failure --timeout 600
 
@@ -105,7 +114,7 @@ fuzz: deps
 # SEARCH_SECONDS after the fixed ones; a failure prints its seed and steps.
 SEARCH_SECONDS ?= 1200
 search-players: deps
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) $(TEST_CONF) >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_playersearch
 	@mkdir -p build/search
 	cd $(TEST_DIR) && PLINDOR_SEARCH_SECONDS=$(SEARCH_SECONDS) ctest -R '^playersearch$$' -V --timeout $$(( $(SEARCH_SECONDS) + 600 )) \
@@ -118,7 +127,7 @@ search-players: deps
 # delay goes to build/phases/; red when any row fails at any delay.
 SOUND_PHASES_MS ?= 0 10 20 30 40
 sound-phases: deps
-	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) -DCMAKE_BUILD_TYPE=Debug -DPLINDOR_SANITIZE=ON -DPLINDOR_WERROR=ON -DPLINDOR_TESTS=ON >/dev/null
+	$(CMAKE) -S . -B $(TEST_DIR) $(GEN) $(TEST_CONF) >/dev/null
 	$(CMAKE) --build $(TEST_DIR) -j $(JOBS) --target test_sounds
 	@mkdir -p build/phases
 	@rc=0; for ms in $(SOUND_PHASES_MS); do \

@@ -78,8 +78,21 @@ function(plindor_add_test name)
   plindor_test_precompile(test_${name})
   target_link_libraries(test_${name} PRIVATE testsupport game ${fixtures} ${T_LIBS})
   add_test(NAME ${name} COMMAND test_${name})
+  plindor_test_cost(${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT
     "PLINDOR_GAME_DIR=${PLINDOR_GAME_DIR};PLINDOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};PLINDOR_BINARY_DIR=${CMAKE_BINARY_DIR};PLINDOR_HEADLESS=1;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# ctest starts the costliest cases first (COST), but a fresh tree has no timings of its
+# own: the long cases' seconds from PLINDOR_TEST_COSTS (name=seconds, tests/CMakeLists.txt)
+# let them start at once rather than last, where one would run on alone.
+function(plindor_test_cost name)
+  foreach(entry ${PLINDOR_TEST_COSTS})
+    string(REGEX MATCH "^([^=]*)=(.*)$" _ "${entry}")
+    if(CMAKE_MATCH_1 STREQUAL name)
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
 endfunction()
 
 # Precompiled headers (PLINDOR_PCH): a test file spends about a third of its compile
