@@ -231,6 +231,14 @@ void Torpedo::DrawTrail(Graphics* g)
 
 void Torpedo::Draw(Graphics* g)
 {
+    DrawBody(g);
+    DrawWord(g);
+}
+
+void Torpedo::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor); }
+
+void Torpedo::DrawBody(Graphics* g)
+{
     Projectile::Draw(g);
     if (!mActive)
         return;
@@ -262,8 +270,6 @@ void Torpedo::Draw(Graphics* g)
     default:
         break;
     }
-
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 WordRuns Torpedo::LayOutWord(double x, double y)
@@ -280,8 +286,9 @@ WordRuns Torpedo::LayOutWord(double x, double y)
         return runs;
     }
     runs.Add(mTypedPart, mShotFont, left, baseline, true);
-    runs.Add(mRemainingPart, mShotFont, static_cast<int>(x + mWidth / 2 + mShotFont->StringWidth(mTypedPart) - halfWord - 5),
-             baseline, false);
+    runs.Add(mRemainingPart, mShotFont,
+             static_cast<int>(x + mWidth / 2 + PenInWord(mShotFont, mWord, mTypedPart.size()) - halfWord - 5), baseline,
+             false);
     return runs;
 }
 
@@ -326,7 +333,7 @@ void CannonBall::SetState(int state)
     }
 }
 
-void CannonBall::Draw(Graphics* g)
+void CannonBall::DrawBody(Graphics* g)
 {
     Projectile::Draw(g);
     if (!mActive)
@@ -356,8 +363,6 @@ void CannonBall::Draw(Graphics* g)
         g->DrawImage(strip, dx, dy, cell);
     if (mState == FLYING || mState == FALLING)
         DrawTrail(g);
-
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 WordRuns CannonBall::LayOutWord(double x, double y)

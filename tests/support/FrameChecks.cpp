@@ -16,6 +16,8 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/creatures/BonusCreature.h"
+#include "game/creatures/BossShot.h"
+#include "game/creatures/ProjectileBoss.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/play/Board.h"
@@ -285,6 +287,10 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false
         add(creature);
     for (Zant::Enemy* creature : board->mBonusCreatures)
         add(creature);
+    // A boss's shots carry words as the creatures do, drawn with theirs.
+    if (board->mBoss != nullptr)
+        for (Zant::Enemy* shot : board->mBoss->GetShots())
+            add(shot);
     return boxes;
 }
 
