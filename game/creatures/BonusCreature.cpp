@@ -103,7 +103,7 @@ WordRuns BonusCreature::LayOutWord(double x, double y)
     mRestText.assign(mWord, typed, std::string::npos);
     runs.Add(mTypedText, mTypedFont, static_cast<int>(cx - (mTypedFont->StringWidth(mWord) >> 1) - 5.0), baseline,
              true);
-    runs.Add(mRestText, mWordFont, static_cast<int>(cx + PenInWord(mWordFont, mWord, typed) - halfWord - 5.0),
+    runs.Add(mRestText, mWordFont, static_cast<int>(cx + mWordFont->StringWidth(mTypedText) - halfWord - 5.0),
              baseline, false);
     return runs;
 }

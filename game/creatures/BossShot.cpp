@@ -286,9 +286,8 @@ WordRuns Torpedo::LayOutWord(double x, double y)
         return runs;
     }
     runs.Add(mTypedPart, mShotFont, left, baseline, true);
-    runs.Add(mRemainingPart, mShotFont,
-             static_cast<int>(x + mWidth / 2 + PenInWord(mShotFont, mWord, mTypedPart.size()) - halfWord - 5), baseline,
-             false);
+    runs.Add(mRemainingPart, mShotFont, static_cast<int>(x + mWidth / 2 + mShotFont->StringWidth(mTypedPart) - halfWord - 5),
+             baseline, false);
     return runs;
 }
 

@@ -268,17 +268,10 @@ WordRuns Enemy::SharkWordRuns(double x, double y)
     // The word stays where it stood untyped; the typed letters change colour in place.
     runs.Add(mTypedPart, mTypedFont, static_cast<int>(cx - (mTypedFont->StringWidth(mWord) >> 1) - 5.0), baseline,
              true);
-    runs.Add(mRemainingPart, mWordFont,
-             static_cast<int>(cx + PenInWord(mWordFont, mWord, mTypedPart.size()) - halfWord - 5.0), baseline, false);
+    runs.Add(mRemainingPart, mWordFont, static_cast<int>(cx + mWordFont->StringWidth(mTypedPart) - halfWord - 5.0),
+             baseline, false);
     KeepRimsAtTheJoin(runs);
     return runs;
-}
-
-int Enemy::PenInWord(Font* font, const std::string& word, size_t k)
-{
-    if (k >= word.size())
-        return font->StringWidth(word);
-    return font->StringWidth(word.substr(0, k + 1)) - font->CharWidth(word[k]);
 }
 
 void Enemy::KeepRimsAtTheJoin(WordRuns& runs)

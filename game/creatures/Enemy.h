@@ -126,10 +126,6 @@ protected:
     // The sharks' word, centred over the frame at the text offsets, the typed
     // letters in their own font.
     WordRuns SharkWordRuns(double x, double y);
-    // Where the font itself sets letter k of the word, from the pen at the word's
-    // start: the advances of the letters before it, kerning with letter k included.
-    // The rest of a typed word starts there, so the join keeps the font's spacing.
-    static int PenInWord(Font* font, const std::string& word, size_t k);
     // The word's runs drawn, the typed ones in their own colour. A word with a run in
     // a mid-tone colour stands whole on a plate, all its letters without their rim.
     void DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);

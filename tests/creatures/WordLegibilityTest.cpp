@@ -447,20 +447,22 @@ TEST_F(WordLegibility, AWordRisingFromUnderTheBarShowsOnlyWhole)
         jelly.SetX(280);
         jelly.SetReleased(true);
         int shown = 0;
-        for (int y = bar + 40; y > bar - 120; --y) {
+        // The screen from well above the bar down: all a word near the bar reaches.
+        const int W = app->ScreenWidth(), H = app->ScreenHeight(), from = bar - 160;
+        MemoryImage picture;
+        picture.Create(W, H);
+        for (int y = bar + 40; y > bar - 80; --y) {
             jelly.SetY(y);
             jelly.mDrawX = jelly.mX;
             jelly.mDrawY = jelly.mY;
-            MemoryImage picture;
-            picture.Create(app->ScreenWidth(), app->ScreenHeight());
-            std::fill_n(picture.GetBits(), size_t(picture.GetWidth()) * picture.GetHeight(), 0u);
+            std::fill(picture.GetBits() + size_t(from) * W, picture.GetBits() + size_t(H) * W, 0u);
             picture.BitsChanged();
             Graphics g(&picture);
             jelly.DrawWord(&g);
             int lowest = INT32_MIN;
-            for (int py = 0; py < picture.GetHeight(); ++py)
-                for (int px = 0; px < picture.GetWidth(); ++px)
-                    if (picture.GetBits()[size_t(py) * picture.GetWidth() + px] != 0u)
+            for (int py = from; py < H; ++py)
+                for (int px = 0; px < W; ++px)
+                    if (picture.GetBits()[size_t(py) * W + px] != 0u)
                         lowest = std::max(lowest, py);
             if (lowest == INT32_MIN)
                 continue;

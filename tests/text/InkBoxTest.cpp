@@ -81,9 +81,10 @@ TEST(InkBox, HoldsEveryPixelTheTextPutsDown)
         EXPECT_GT(touched, 0);
         EXPECT_EQ(outside, 0) << "ink box " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height
                               << ", drawn up to x " << right << ", advance " << font.StringWidth(c.text);
-        if (c.tight)
+        if (c.tight) {
             EXPECT_EQ(ink, Rect(left, top, right - left + 1, bottom - top + 1))
-            << "ink box " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height << ", drawn " << left
-            << "," << top << " to " << right << "," << bottom;
+                << "ink box " << ink.x << "," << ink.y << " " << ink.width << "x" << ink.height << ", drawn " << left
+                << "," << top << " to " << right << "," << bottom;
+        }
     }
 }
