@@ -294,11 +294,14 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false
     return boxes;
 }
 
-// Which creature's word a text of the board is, -1 for none.
+// Which creature's word a text of the board is, -1 for none: the word whose box
+// holds the middle of the text's letters. The letters are the glyphs' cells, which
+// stand out past the word's ink and rims (a word box) above and below.
 int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
 {
+    const int midX = letters.x + letters.width / 2, midY = letters.y + letters.height / 2;
     for (size_t i = 0; i < boxes.size(); ++i)
-        if (Holds(boxes[i], letters))
+        if (Holds(boxes[i], Rect(midX, midY, 1, 1)))
             return int(i);
     return -1;
 }
