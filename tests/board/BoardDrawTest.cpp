@@ -1163,8 +1163,9 @@ TEST_F(BoardDraw, TheMessageLineStandsInTheHeaderBandClearOfItsTexts)
         board->mPlayer->mExtraLifeEarned = c.extraLife;
         board->mHeader->mAlpha = 255;
         auto* wordFont = new PaintingFont(&draws);
+        // Put up in the field first, where its word shows whole, then lowered.
         Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 316,
-                               board->mPlayAreaBottom - font->GetHeight());
+                               board->mPlayAreaBottom - font->GetHeight() - 60);
         piranha->SetVelX(0.0);
         piranha->mWordFont = wordFont;
         board->mMessageText.clear();
