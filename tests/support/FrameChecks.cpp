@@ -299,11 +299,18 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false
 // stand out past the word's ink and rims (a word box) above and below.
 int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
 {
+    // Of two words lying over each other, the one centred nearest.
     const int midX = letters.x + letters.width / 2, midY = letters.y + letters.height / 2;
-    for (size_t i = 0; i < boxes.size(); ++i)
-        if (Holds(boxes[i], Rect(midX, midY, 1, 1)))
-            return int(i);
-    return -1;
+    int best = -1;
+    long nearest = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (!Holds(boxes[i], Rect(midX, midY, 1, 1)))
+            continue;
+        const long dx = boxes[i].x + boxes[i].width / 2 - midX, dy = boxes[i].y + boxes[i].height / 2 - midY;
+        if (best < 0 || dx * dx + dy * dy < nearest)
+            best = int(i), nearest = dx * dx + dy * dy;
+    }
+    return best;
 }
 
 // The rectangles joined, wherever they lie.
