@@ -77,9 +77,44 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
 {
     std::copy(std::begin(other.mScaledCharImageRects), std::end(other.mScaledCharImageRects),
               std::begin(mScaledCharImageRects));
+    std::copy(std::begin(other.mInkInCell), std::end(other.mInkInCell), std::begin(mInkInCell));
+    std::copy(std::begin(other.mInkKnown), std::end(other.mInkKnown), std::begin(mInkKnown));
     if (mOwnsImage && mScaledImage)
         mScaledImage = new MemoryImage(*static_cast<MemoryImage*>(other.mScaledImage));
 }
+
+const Rect& ActiveFontLayer::InkInCell(uint8_t c)
+{
+    if (mInkKnown[c])
+        return mInkInCell[c];
+    mInkKnown[c] = true;
+    const Rect& cell = mScaledCharImageRects[c];
+    Rect part = cell;
+    Image* source = mScaledImage != nullptr && cell.width > 0 && cell.height > 0 ? mScaledImage->PartToDraw(part)
+                                                                                  : nullptr;
+    MemoryImage* memory = source != nullptr ? source->AsMemoryImage() : nullptr;
+    const uint32_t* bits = memory != nullptr ? memory->GetDrawBits() : nullptr;
+    if (bits == nullptr) {
+        // Pixels that cannot be read: the whole cell may be ink.
+        mInkInCell[c] = cell.width > 0 && cell.height > 0 ? Rect(0, 0, cell.width, cell.height) : Rect();
+        return mInkInCell[c];
+    }
+    const int imageWidth = memory->GetWidth(), imageHeight = memory->GetHeight();
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (int y = std::max(0, part.y); y < std::min(imageHeight, part.y + part.height); ++y)
+        for (int x = std::max(0, part.x); x < std::min(imageWidth, part.x + part.width); ++x) {
+            if ((bits[size_t(y) * imageWidth + x] >> 24) == 0)
+                continue;
+            left = std::min(left, x - part.x);
+            right = std::max(right, x - part.x + 1);
+            top = std::min(top, y - part.y);
+            bottom = std::max(bottom, y - part.y + 1);
+        }
+    mInkInCell[c] = right > left ? Rect(left, top, right - left, bottom - top) : Rect();
+    return mInkInCell[c];
+}
+
+void ActiveFontLayer::ForgetInk() { std::fill(std::begin(mInkKnown), std::end(mInkKnown), false); }
 
 ActiveFontLayer::~ActiveFontLayer()
 {
@@ -106,7 +141,7 @@ ImageFont::ImageFont(FontData* fontData) : mFontData(fontData)
 
 ImageFont::ImageFont(const ImageFont& other)
     : Font(other), mFontData(other.mFontData), mPointSize(other.mPointSize), mTagVector(other.mTagVector),
-      mActiveListValid(other.mActiveListValid)
+      mActiveListValid(other.mActiveListValid), mSolidStrokes(other.mSolidStrokes)
 {
     mFontData->AddRef();
     if (mActiveListValid)
@@ -211,10 +246,66 @@ void ImageFont::GenerateActiveFontLayers()
     }
 }
 
+void ImageFont::SetSolidStrokes(bool solid)
+{
+    if (solid == mSolidStrokes)
+        return;
+    mSolidStrokes = solid;
+    mActiveListValid = false;
+}
+
+void ImageFont::MakeStrokesSolid()
+{
+    for (ActiveFontLayer& active : mActiveLayerList) {
+        int64_t width = 0, tallest = 0;
+        for (const Rect& cell : active.mScaledCharImageRects) {
+            width += std::max(0, cell.width);
+            tallest = std::max<int64_t>(tallest, cell.height);
+        }
+        if (active.mScaledImage == nullptr || width <= 0 || tallest <= 0 || width * tallest > MAX_SCALED_PIXELS)
+            continue;
+        FontHost* host = mFontData->mApp;
+        MemoryImage* solid = host ? host->NewFontImage() : new MemoryImage();
+        solid->Create(int(width), int(tallest));
+        uint32_t* to = solid->GetBits();
+        std::fill_n(to, size_t(width) * size_t(tallest), 0u);
+        Rect cells[256];
+        int x = 0;
+        for (int c = 0; c < 256; ++c) {
+            const Rect& cell = active.mScaledCharImageRects[c];
+            cells[c] = Rect(x, 0, std::max(0, cell.width), std::max(0, cell.height));
+            Rect part = cell;
+            Image* source = cell.width > 0 && cell.height > 0 ? active.mScaledImage->PartToDraw(part) : nullptr;
+            MemoryImage* memory = source != nullptr ? source->AsMemoryImage() : nullptr;
+            const uint32_t* from = memory != nullptr ? memory->GetDrawBits() : nullptr;
+            if (from != nullptr)
+                for (int y = 0; y < cell.height; ++y)
+                    for (int dx = 0; dx < cell.width; ++dx) {
+                        const int sx = part.x + dx, sy = part.y + y;
+                        if (sx < 0 || sy < 0 || sx >= memory->GetWidth() || sy >= memory->GetHeight())
+                            continue;
+                        const uint32_t pixel = from[size_t(sy) * memory->GetWidth() + sx];
+                        const uint32_t alpha = std::min<uint32_t>(255, (pixel >> 24) * 2);
+                        to[size_t(y) * size_t(width) + size_t(x + dx)] = (alpha << 24) | (pixel & 0xFFFFFFu);
+                    }
+            x += cells[c].width;
+        }
+        solid->BitsChanged();
+        if (active.mOwnsImage)
+            delete active.mScaledImage;
+        active.mScaledImage = solid;
+        active.mOwnsImage = true;
+        std::copy(std::begin(cells), std::end(cells), std::begin(active.mScaledCharImageRects));
+        active.ForgetInk();
+    }
+}
+
 void ImageFont::Prepare()
 {
     if (!mActiveListValid) {
         GenerateActiveFontLayers();
+        if (mSolidStrokes)
+            MakeStrokesSolid();
         mActiveListValid = true;
     }
 }
@@ -265,16 +356,16 @@ Rect ImageFont::InkBox(const std::string& text)
         const uint8_t c = mFontData->mCharMap[static_cast<uint8_t>(text[i])];
         const uint8_t next = i + 1 < text.size() ? mFontData->mCharMap[static_cast<uint8_t>(text[i + 1])] : 0;
         int nextPenX = penX;
-        for (const ActiveFontLayer& active : mActiveLayerList) {
+        for (ActiveFontLayer& active : mActiveLayerList) {
             const GlyphPlace place = Place(*active.mBaseFontLayer, c, next, penX, 0, mPointSize);
             nextPenX = std::max(nextPenX, penX + place.advance + place.kern);
-            const Rect& cell = active.mScaledCharImageRects[c];
-            if (cell.width <= 0 || cell.height <= 0)
+            const Rect& ink = active.InkInCell(c);
+            if (ink.width <= 0 || ink.height <= 0)
                 continue;
-            left = std::min<int64_t>(left, place.x);
-            top = std::min<int64_t>(top, place.y);
-            right = std::max<int64_t>(right, int64_t(place.x) + cell.width);
-            bottom = std::max<int64_t>(bottom, int64_t(place.y) + cell.height);
+            left = std::min<int64_t>(left, int64_t(place.x) + ink.x);
+            top = std::min<int64_t>(top, int64_t(place.y) + ink.y);
+            right = std::max<int64_t>(right, int64_t(place.x) + ink.x + ink.width);
+            bottom = std::max<int64_t>(bottom, int64_t(place.y) + ink.y + ink.height);
         }
         penX = nextPenX;
     }

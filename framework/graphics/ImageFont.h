@@ -28,6 +28,15 @@ public:
     Image* mScaledImage = nullptr;
     bool mOwnsImage = false;
     Rect mScaledCharImageRects[256];
+    // Each glyph's ink (its pixels not wholly clear) within its cell, found on first
+    // asking: a cell is often wider and taller than the letter it holds.
+    const Rect& InkInCell(uint8_t c);
+    // The glyphs' pixels changed.
+    void ForgetInk();
+
+private:
+    Rect mInkInCell[256];
+    bool mInkKnown[256] = {};
 };
 
 class ImageFont : public Font {
@@ -66,6 +75,11 @@ public:
     virtual std::string GetDefine(const std::string& name);
     virtual void Prepare();
 
+    // Letters in solid strokes: each glyph pixel at least half covered is drawn
+    // whole, and the rest twice as strong. Small letters of a mid-tone colour on a
+    // plate then show their colour itself, not its blend with the plate.
+    void SetSolidStrokes(bool solid);
+
     bool IsLoaded() const;
     // Why the descriptor did not load (naming the file); empty when it did.
     const std::string& LoadError() const;
@@ -76,7 +90,12 @@ public:
     int mPointSize = 0;
     std::vector<std::string> mTagVector; // upper case
     bool mActiveListValid = false;
+    bool mSolidStrokes = false;
     std::list<ActiveFontLayer> mActiveLayerList;
+
+private:
+    // Each active layer's glyphs copied into an image of its own, their alpha raised.
+    void MakeStrokesSolid();
 };
 
 } // namespace Zant

@@ -185,8 +185,24 @@ Font* GameAssets::PlainFont(Font* font)
     return plain;
 }
 
+Font* GameAssets::PlateFont(Font* font)
+{
+    Font* plain = PlainFont(font);
+    if (dynamic_cast<ImageFont*>(plain) == nullptr)
+        return plain;
+    Font*& plate = mPlateFonts[font];
+    if (plate == nullptr) {
+        plate = plain->Duplicate();
+        static_cast<ImageFont*>(plate)->SetSolidStrokes(true);
+    }
+    return plate;
+}
+
 void GameAssets::FreeOutlinedFonts()
 {
+    for (auto& [font, plate] : mPlateFonts)
+        delete plate;
+    mPlateFonts.clear();
     for (auto& [font, plain] : mPlainFonts)
         delete plain;
     mPlainFonts.clear();

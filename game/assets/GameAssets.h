@@ -195,7 +195,11 @@ public:
     // own instead; made once and kept until FreeOutlinedFonts. The font itself when
     // it has no layers to leave out, null for null.
     Font* PlainFont(Font* font);
-    // Frees the outlined and plain copies; done before the fonts they copy are freed.
+    // The plain font with its letters in solid strokes, for a plate: small letters
+    // in a mid-tone colour show that colour itself, not its blend with the plate.
+    // Made once and kept like the plain copy.
+    Font* PlateFont(Font* font);
+    // Frees the outlined, plain and plate copies; done before the fonts they copy are freed.
     void FreeOutlinedFonts();
 
     // ---- Sounds: one of the sound table (SoundId).
@@ -254,6 +258,7 @@ private:
     Font* RimmedFont(Font* font, const std::string& rimTag);
     std::map<std::pair<Font*, std::string>, Font*> mOutlinedFonts;
     std::map<Font*, Font*> mPlainFonts;
+    std::map<Font*, Font*> mPlateFonts;
     std::vector<Image*> mDerivedImages;
     // The image table's files being decoded (joined before the application goes).
     ImageBatchLoader mImageDecoding{true};

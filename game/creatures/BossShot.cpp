@@ -231,6 +231,14 @@ void Torpedo::DrawTrail(Graphics* g)
 
 void Torpedo::Draw(Graphics* g)
 {
+    DrawBody(g);
+    DrawWord(g);
+}
+
+void Torpedo::DrawWord(Graphics* g) { DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor); }
+
+void Torpedo::DrawBody(Graphics* g)
+{
     Projectile::Draw(g);
     if (!mActive)
         return;
@@ -262,8 +270,6 @@ void Torpedo::Draw(Graphics* g)
     default:
         break;
     }
-
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 WordRuns Torpedo::LayOutWord(double x, double y)
@@ -326,7 +332,7 @@ void CannonBall::SetState(int state)
     }
 }
 
-void CannonBall::Draw(Graphics* g)
+void CannonBall::DrawBody(Graphics* g)
 {
     Projectile::Draw(g);
     if (!mActive)
@@ -356,8 +362,6 @@ void CannonBall::Draw(Graphics* g)
         g->DrawImage(strip, dx, dy, cell);
     if (mState == FLYING || mState == FALLING)
         DrawTrail(g);
-
-    DrawWordRuns(g, LayOutWord(mDrawX, mDrawY), mWordColor, mTypedColor);
 }
 
 WordRuns CannonBall::LayOutWord(double x, double y)

@@ -110,7 +110,11 @@ public:
     void TypeLetter() override;
     void Update() override;
     void SetState(int state) override;
+    // The body and then the word; the board draws them apart (DrawBody with the
+    // bodies, DrawWord with the words, over every body).
     void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
+    void DrawWord(Graphics* g) override;
     WordRuns LayOutWord(double x, double y) override;
 
 protected:
@@ -141,7 +145,7 @@ public:
 
     bool HitsBoss() override;
     void SetState(int state) override;
-    void Draw(Graphics* g) override;
+    void DrawBody(Graphics* g) override;
     WordRuns LayOutWord(double x, double y) override;
 };
 

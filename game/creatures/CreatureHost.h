@@ -2,7 +2,7 @@
 // What a creature asks of the game around it (CreatureHost: the assets, the game's
 // generator, the screen, the difficulty, the widget manager its timers join, a shot
 // word, where the diver is, and the board) and of the board it swims on
-// (CreatureBoard: the pause flag, a bubble, a shot that is gone). The diver (Player)
+// (CreatureBoard: the pause flag, the field's bottom, a bubble, a shot that is gone). The diver (Player)
 // stays opaque here. Implemented by the
 // application (which passes the board's part on to the board) and by test hosts.
 #include <string>
@@ -20,6 +20,8 @@ class CreatureBoard {
 public:
     virtual ~CreatureBoard() = default;
     virtual bool IsPaused() const = 0;
+    // The bottom of the field, where the status bar lies over it.
+    virtual int FieldBottom() const = 0;
     virtual void AddBubble(int x, int y) = 0;
     // A shot that is gone: a lock on it would point at freed memory.
     virtual void ForgetShot(Enemy* shot) = 0;

@@ -306,6 +306,12 @@ int Enemy::InkGapAtTheJoin(const WordRuns& runs)
 
 void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
 {
+    // A word shows only whole above the status bar, which lies over the field's
+    // bottom: cut there, its letters would stand on the bar's frame, their plate or
+    // rim cut away under them. A creature rising from the depths (the jellyfish)
+    // brings its word into the field whole.
+    if (ReachesUnderTheBar(RunsBox(runs, wordColor, typedColor)))
+        return;
     if (NeedsPlate(runs, wordColor, typedColor)) {
         DrawPlatedWord(g, runs, wordColor, typedColor);
         return;
@@ -374,7 +380,7 @@ void Enemy::DrawPlatedWord(Graphics* g, const WordRuns& runs, const Color& wordC
         if (run.font == nullptr || run.text->empty())
             continue;
         Graphics part(*g);
-        part.SetFont(mApp->Assets().PlainFont(run.font));
+        part.SetFont(mApp->Assets().PlateFont(run.font));
         part.SetColor(run.typed ? typedColor : wordColor);
         part.DrawString(*run.text, run.x, run.baseline);
     }
@@ -440,7 +446,12 @@ Rect Enemy::PlateRect(const WordRuns& runs)
 
 Rect Enemy::WordBox()
 {
-    const WordRuns runs = LayOutWord(mX, mY);
+    const Rect box = RunsBox(LayOutWord(mX, mY), mWordColor, mTypedColor);
+    return ReachesUnderTheBar(box) ? Rect() : box;
+}
+
+Rect Enemy::RunsBox(const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
     Rect box = UnionOfRuns(runs, [](const WordRun& run) {
         // The letters' ink with their rims, which may reach past the advance.
         const Rect ink = run.font->InkBox(*run.text);
@@ -449,11 +460,17 @@ Rect Enemy::WordBox()
         const int b = run.baseline + std::max(run.font->GetDescent(), int(ink.Bottom()));
         return Rect(l, t, r - l, b - t);
     });
-    if (box != Rect() && NeedsPlate(runs, mWordColor, mTypedColor)) {
+    if (box != Rect() && NeedsPlate(runs, wordColor, typedColor)) {
         const Rect plate = PlateRect(runs);
         box = Cover(box, Rect(plate.x - FRAME, plate.y - FRAME, plate.width + 2 * FRAME, plate.height + 2 * FRAME));
     }
     return box;
+}
+
+bool Enemy::ReachesUnderTheBar(const Rect& box) const
+{
+    const CreatureBoard* board = mApp->GetCreatureBoard();
+    return board != nullptr && box != Rect() && box.Bottom() > board->FieldBottom();
 }
 
 } // namespace Zant

@@ -114,6 +114,11 @@ public:
     // The box of the word's letters where it stands now, empty while it is not shown:
     // what the points won keep clear of.
     Rect WordBox();
+    // The box of the runs' letters with their rims, and with the plate the word
+    // stands on when it needs one.
+    Rect RunsBox(const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // A word reaching below the field's bottom is not shown (see DrawWordRuns).
+    bool ReachesUnderTheBar(const Rect& box) const;
 
 protected:
     // Recomputes the typed and remaining parts from the typed count.
@@ -188,7 +193,7 @@ private:
     int InkGapAtTheJoin(const WordRuns& runs);
     // The frame round a word's plate, beyond its margin.
     static constexpr int FRAME = 1;
-    // The word whole on its plate, its letters without their rim.
+    // The word whole on its plate, its letters without their rim and in solid strokes.
     void DrawPlatedWord(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
     // Relative luminance and contrast of two colours, as WCAG 2 has them.
     static double Luminance(const Color& color);

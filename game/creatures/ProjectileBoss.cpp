@@ -479,8 +479,10 @@ void TorpedoBoss::DrawBoss(Graphics* g)
                              Rect(e.frame * cell, 0, cell, strip->GetHeight()));
         }
     }
+    // The shots' words are drawn with the other creatures' words, over every body:
+    // a shot flying past another would cover its word.
     for (Projectile* shot : mShots)
-        shot->Draw(g);
+        shot->DrawBody(g);
 }
 
 void TorpedoBoss::DrawParts(Graphics* g)

@@ -150,7 +150,8 @@ protected:
     // null when no row takes it.
     Projectile* PlaceShot();
     void UpdateExplosions();
-    // The body, or the white death image with the explosions, then the shots.
+    // The body, or the white death image with the explosions, then the shots'
+    // bodies (their words are drawn with the other words, see GetShots).
     void DrawBoss(Graphics* g);
     virtual void DrawParts(Graphics* g);
     void DrawPart(Graphics* g, Image* strip, int frame, int cellWidth, int cellHeight, int offsetX, int offsetY);

@@ -457,6 +457,7 @@ public:
     bool mPaused = false;
     // What the creatures ask of the board (CreatureBoard).
     bool IsPaused() const override { return mPaused; }
+    int FieldBottom() const override { return mPlayAreaBottom; }
     int mPauseCount = 0;
     BTTimer* mMessageTimer = nullptr;
     std::string mMessageText;

@@ -16,6 +16,7 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "game/creatures/BackgroundFish.h"
 #include "game/creatures/BonusCreature.h"
+#include "game/creatures/BossShot.h"
 #include "game/creatures/Clam.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/ProjectileBoss.h"
@@ -195,6 +196,9 @@ void Board::Draw(Graphics* g)
         word(shark);
     for (BonusCreature* creature : mBonusCreatures)
         word(creature);
+    if (mBoss)
+        for (Projectile* shot : mBoss->GetShots())
+            word(shot);
     if (typed != nullptr)
         typed->DrawWord(field);
     DrawScenery(g);

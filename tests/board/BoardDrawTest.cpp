@@ -12,10 +12,13 @@
 #include "framework/graphics/PixelBlend.h"
 #include "framework/widgets/HyperlinkWidget.h"
 
+#include "game/creatures/BossShot.h"
 #include "game/creatures/Clam.h"
+#include "game/creatures/ProjectileBoss.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/common/BTTimer.h"
+#include "game/common/Config.h"
 #include "game/assets/GameAssets.h"
 #include "game/play/BoardRecords.h"
 #include "game/play/BonusText.h"
@@ -1161,8 +1164,9 @@ TEST_F(BoardDraw, TheMessageLineStandsInTheHeaderBandClearOfItsTexts)
         board->mPlayer->mExtraLifeEarned = c.extraLife;
         board->mHeader->mAlpha = 255;
         auto* wordFont = new PaintingFont(&draws);
+        // Put up in the field first, where its word shows whole, then lowered.
         Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 316,
-                               board->mPlayAreaBottom - font->GetHeight());
+                               board->mPlayAreaBottom - font->GetHeight() - 60);
         piranha->SetVelX(0.0);
         piranha->mWordFont = wordFont;
         board->mMessageText.clear();
@@ -1572,5 +1576,68 @@ TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
                 return;
         }
         EXPECT_GE(drawn, 255 - SHUTTER_ALPHA) << "not shown while it stands";
+    }
+}
+
+namespace {
+
+// The boss's flying shots, as the boss keeps them.
+struct OpenBoss : ProjectileBoss {
+    using ProjectileBoss::mShots;
+};
+
+} // namespace
+
+// A boss's shots carry words as the creatures do, and fly past one another and the
+// diver's bubbles: a shot flying over another (or fired after it) and a bubble rising
+// through it leave its word whole, as over a creature's.
+TEST_F(BoardDraw, NothingFlyingPastHidesAShotsWord)
+{
+    struct Case {
+        const char* what;
+        bool shotAfter; // a second shot, fired after it, over its word
+        bool bubble;
+    };
+    const Case cases[] = {{"a shot fired after it", true, false}, {"a bubble", false, true}};
+    board->mPlayer->SetState(Player::PLAYING);
+    board->mScrollDistance = board->mLeadInHeight + 1;
+    std::vector<Projectile*> ProjectileBoss::*shots = &OpenBoss::mShots;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectileBoss* boss = board->CreateBoss(ENEMY_TORPEDO);
+        ASSERT_NE(boss, nullptr);
+        board->mBoss = boss;
+        boss->mX = 20.0;
+        boss->mY = 300.0;
+        auto* font = new PaintingFont(&draws);
+        auto* torpedo = static_cast<TorpedoBoss*>(boss);
+        Projectile* first = torpedo->CreateShot();
+        first->SetWord("J");
+        first->mX = 300.0;
+        first->mY = 200.0;
+        first->mShotFont = font;
+        (boss->*shots).push_back(first);
+        if (c.shotAfter) {
+            Projectile* second = torpedo->CreateShot();
+            second->SetWord("K");
+            second->mX = first->mX - 20.0;
+            second->mY = first->mY - 5.0;
+            (boss->*shots).push_back(second);
+        }
+        if (c.bubble) {
+            auto* bubble = new Bubble(app.get());
+            bubble->mX = first->mX + first->GetWidth() / 2 - 5;
+            bubble->mY = first->mY + first->GetHeight() / 2 - 10;
+            board->mBubbles.push_back(bubble);
+        }
+        Blank();
+        Texts();
+        ExpectPaintedWhole("J", *font, draws, [this](int x, int y) { return ScreenPixel(x, y); });
+        board->mBoss = nullptr;
+        delete boss;
+        for (Bubble* b : board->mBubbles)
+            delete b;
+        board->mBubbles.clear();
+        delete font;
     }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <iomanip>
@@ -23,6 +25,7 @@
 #include "game/play/Player.h"
 #include "tests/creatures/CreatureTestSupport.h"
 #include "tests/support/Contrast.h"
+#include "tests/support/ReferencePicture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TextContrast.h"
 
@@ -285,4 +288,271 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
             }
         }
     }
+}
+
+namespace {
+
+// The columns and rows a text's pixels reach, drawn alone in a clear picture:
+// left, top, right, bottom (inclusive); right < left when nothing was drawn.
+struct Reach {
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+};
+
+Reach InkOf(Font* font, const std::string& text, int x, int baseline)
+{
+    constexpr int W = 400, H = 400;
+    MemoryImage picture;
+    picture.Create(W, H);
+    std::fill_n(picture.GetBits(), size_t(W) * H, 0u);
+    picture.BitsChanged();
+    Graphics g(&picture);
+    g.Translate(W / 2 - x, H / 2 - baseline);
+    g.SetFont(font);
+    g.SetColor(Color(255, 255, 255));
+    g.DrawString(text, x, baseline);
+    Reach r;
+    for (int y = 0; y < H; ++y)
+        for (int px = 0; px < W; ++px)
+            if ((picture.GetBits()[size_t(y) * W + px] >> 24) != 0) {
+                r.left = std::min(r.left, px + x - W / 2), r.right = std::max(r.right, px + x - W / 2);
+                r.top = std::min(r.top, y + baseline - H / 2), r.bottom = std::max(r.bottom, y + baseline - H / 2);
+            }
+    return r;
+}
+
+// Where the font puts the first glyph of each letter of a text drawn at x.
+std::vector<int> GlyphsAt(Font* font, const std::string& text, int x)
+{
+    MemoryImage picture;
+    picture.Create(8, 8);
+    Graphics g(&picture);
+    std::vector<Rect> rects;
+    static_cast<ImageFont*>(font)->DrawStringEx(&g, x, 0, text, Color(255, 255, 255), nullptr, &rects, nullptr);
+    std::vector<int> xs;
+    for (const Rect& r : rects)
+        xs.push_back(r.x);
+    return xs;
+}
+
+// Words whose letters the font sets closer than their boxes (kerned pairs, letters
+// that lean over each other: A|V, L|O, W|A), and words of upright letters.
+const char* const KERNED_WORDS[] = {"WAVY", "AVOW", "LOW", "TOWAGE", "FLOAT", "YAWL", "BEGIN", "MAIL"};
+
+} // namespace
+
+// Where the typed part meets the rest, the rest stands where the font sets it in
+// the whole word, moved right only as far as two rims need: one column between the
+// two parts' ink for the divider. A word on a plate has no rims and keeps the
+// font's spacing. Any more reads as a space ("WA VY").
+TEST_F(WordLegibility, TheRestStandsWhereTheFontSetsItInTheWholeWord)
+{
+    for (const char* word : KERNED_WORDS)
+        for (int typed = 1; typed < int(std::strlen(word)); ++typed)
+            for (const char* kind : {"shark", "toxic shark", "jellyfish"}) {
+                const std::string whole(word);
+                SCOPED_TRACE(whole + " typed " + std::to_string(typed) + ", " + kind);
+                std::unique_ptr<Enemy> creature;
+                bool plated = false;
+                if (std::strcmp(kind, "jellyfish") == 0) {
+                    auto* jelly = new BonusCreature(app.get());
+                    jelly->SetWord(whole);
+                    for (int i = 0; i < typed; ++i)
+                        jelly->TypeLetter();
+                    jelly->SetX(280);
+                    jelly->SetY(200);
+                    jelly->SetReleased(true);
+                    creature.reset(jelly);
+                    plated = true;
+                } else {
+                    creature = TypedShark(app.get(), std::strcmp(kind, "toxic shark") == 0, whole, typed);
+                }
+                const WordRuns runs = creature->LayOutWord(creature->mX, creature->mY);
+                ASSERT_EQ(runs.count, 2);
+                const WordRun& done = runs.run[0];
+                const WordRun& rest = runs.run[1];
+                Font* donePlain = app->Assets().PlainFont(done.font);
+                Font* restPlain = app->Assets().PlainFont(rest.font);
+                // The whole word as the rest's font sets it, from the typed part's pen.
+                const std::vector<int> wholeGlyphs = GlyphsAt(restPlain, whole, done.x);
+                const std::vector<int> restGlyphs = GlyphsAt(restPlain, *rest.text, rest.x);
+                ASSERT_EQ(wholeGlyphs.size(), whole.size());
+                ASSERT_FALSE(restGlyphs.empty());
+                const int moved = restGlyphs[0] - wholeGlyphs[size_t(typed)];
+                const Reach doneInk = InkOf(donePlain, *done.text, done.x, done.baseline);
+                const Reach restInk = InkOf(restPlain, *rest.text, rest.x - moved, rest.baseline);
+                const int gapAsSet = restInk.left - doneInk.right - 1;
+                const int wanted = plated ? 0 : std::max(0, 1 - gapAsSet);
+                EXPECT_EQ(moved, wanted) << "\"" << *done.text << "\" and \"" << *rest.text << "\": the font leaves "
+                                         << gapAsSet << " columns between their ink";
+            }
+}
+
+// The divider between a shark's typed part and the rest is no taller than their
+// letters and a pixel: beyond that it stands on the shark's body, a stroke of its
+// own beside the letter.
+TEST_F(WordLegibility, TheDividerAtTheJoinIsNoTallerThanTheLetters)
+{
+    constexpr int W = 200, H = 80;
+    constexpr uint32_t WATER = 0xFF808080u;
+    int dividers = 0;
+    for (const char* word : CLOSE_WORDS)
+        for (int typed = 1; typed < int(std::strlen(word)); ++typed)
+            for (const bool toxic : {false, true}) {
+                SCOPED_TRACE(std::string(word) + " typed " + std::to_string(typed) + (toxic ? ", toxic" : ""));
+                std::unique_ptr<Shark> shark = TypedShark(app.get(), toxic, word, typed);
+                const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
+                ASSERT_EQ(runs.count, 2);
+                const Reach done =
+                    InkOf(app->Assets().PlainFont(runs.run[0].font), *runs.run[0].text, runs.run[0].x, runs.run[0].baseline);
+                const Reach rest =
+                    InkOf(app->Assets().PlainFont(runs.run[1].font), *runs.run[1].text, runs.run[1].x, runs.run[1].baseline);
+                if (rest.left - done.right != 2)
+                    continue; // no divider: one column between the inks is where it stands
+                ++dividers;
+                const int column = done.right + 1;
+                const Rect box = shark->WordBox();
+                const int dx = W / 2 - (box.x + box.width / 2), dy = H / 2 - (box.y + box.height / 2);
+                MemoryImage drawn;
+                drawn.Create(W, H);
+                std::fill_n(drawn.GetBits(), size_t(W) * H, WATER);
+                drawn.BitsChanged();
+                Graphics g(&drawn);
+                g.Translate(dx, dy);
+                shark->DrawWord(&g);
+                const int top = std::min(done.top, rest.top) - 1, bottom = std::max(done.bottom, rest.bottom) + 1;
+                int highest = INT32_MAX, lowest = INT32_MIN;
+                for (int y = 0; y < H; ++y)
+                    if (drawn.GetBits()[size_t(y) * W + size_t(column + dx)] != WATER)
+                        highest = std::min(highest, y - dy), lowest = std::max(lowest, y - dy);
+                EXPECT_GE(highest, top) << "the divider reaches " << top - highest << " px above the letters";
+                EXPECT_LE(lowest, bottom) << "the divider reaches " << lowest - bottom << " px below the letters";
+            }
+    EXPECT_GT(dividers, 0);
+}
+
+// A jellyfish rises into the field from under the status bar. Its word comes in
+// whole: cut at the bar, its letters would stand on the bar's frame with their plate
+// or rim cut away under them. Typed in part (on a plate) or not (on a rim).
+TEST_F(WordLegibility, AWordRisingFromUnderTheBarShowsOnlyWhole)
+{
+    const int bar = board->FieldBottom();
+    ASSERT_GT(bar, 0);
+    ASSERT_LT(bar, app->ScreenHeight());
+    for (const int typed : {0, 2}) {
+        SCOPED_TRACE("PEARL typed " + std::to_string(typed));
+        BonusCreature jelly(app.get());
+        jelly.SetWord("PEARL");
+        for (int i = 0; i < typed; ++i)
+            jelly.TypeLetter();
+        jelly.SetX(280);
+        jelly.SetReleased(true);
+        int shown = 0;
+        // The screen from well above the bar down: all a word near the bar reaches.
+        const int W = app->ScreenWidth(), H = app->ScreenHeight(), from = bar - 160;
+        MemoryImage picture;
+        picture.Create(W, H);
+        for (int y = bar + 40; y > bar - 80; --y) {
+            jelly.SetY(y);
+            jelly.mDrawX = jelly.mX;
+            jelly.mDrawY = jelly.mY;
+            std::fill(picture.GetBits() + size_t(from) * W, picture.GetBits() + size_t(H) * W, 0u);
+            picture.BitsChanged();
+            Graphics g(&picture);
+            jelly.DrawWord(&g);
+            int lowest = INT32_MIN;
+            for (int py = from; py < H; ++py)
+                for (int px = 0; px < W; ++px)
+                    if (picture.GetBits()[size_t(py) * W + px] != 0u)
+                        lowest = std::max(lowest, py);
+            if (lowest == INT32_MIN)
+                continue;
+            ++shown;
+            EXPECT_LT(lowest, bar) << "at y " << y << " the word reaches row " << lowest << ", the bar starts at " << bar;
+            EXPECT_LE(int(jelly.WordBox().Bottom()), bar) << "at y " << y;
+        }
+        EXPECT_GT(shown, 0) << "the word never showed";
+    }
+}
+
+// The jellyfish's red typed letters on their plate, every letter of the alphabet:
+// small letters have few pixels wholly inside their strokes, and the red reaches
+// 4.5:1 on white only where its strokes are solid.
+TEST_F(WordLegibility, TheJellyfishsRedLettersReadOnTheirPlateEveryLetter)
+{
+    const char* const WORDS[] = {"ABCDEFG", "HIJKLMN", "OPQRSTU", "VWXYZAB", "MOVE", "WAXY", "SKY", "JIG"};
+    for (const char* word : WORDS)
+        for (int typed = 1; typed < int(std::strlen(word)); ++typed) {
+            SCOPED_TRACE(std::string(word) + " typed " + std::to_string(typed));
+            auto jelly = std::make_unique<BonusCreature>(app.get());
+            jelly->SetWord(word);
+            for (int i = 0; i < typed; ++i)
+                jelly->TypeLetter();
+            jelly->SetX(280);
+            jelly->SetY(200);
+            jelly->SetReleased(true);
+            const std::vector<TestSupport::TextContrast> measured = Measure(*jelly, 0xE86BC4);
+            EXPECT_FALSE(measured.empty()) << "no word measured";
+            for (const TestSupport::TextContrast& t : measured) {
+                std::ostringstream s;
+                s << std::fixed << std::setprecision(2) << "\"" << t.text << "\": " << t.around
+                  << ":1 to what is round it";
+                EXPECT_TRUE(t.Legible()) << s.str();
+            }
+        }
+}
+
+// Not a check: a contact sheet of typed words at every split, each kind over its own
+// body, three times life size, for a look (<build>/screenshots/creatures/). Run with
+// --gtest_also_run_disabled_tests.
+TEST_F(WordLegibility, DISABLED_ContactSheetOfTypedWords)
+{
+    constexpr int CELL_W = 110, CELL_H = 34, COLUMNS = 7, ZOOM = 3;
+    struct Row {
+        const char* kind;
+        const char* word;
+        uint32_t body;
+    };
+    const Row rows[] = {
+        {"shark", "WAVY", 0x6B7F95},    {"shark", "AVOW", 0x6B7F95},  {"shark", "BEGIN", 0xD8E2EA},
+        {"shark", "TYPING", 0x6B7F95},  {"toxic", "LOW", 0x7CFC3A},   {"toxic", "YAWL", 0x7CFC3A},
+        {"jelly", "WAVY", 0xE86BC4},    {"jelly", "MOVE", 0xE86BC4},  {"jelly", "SKY", 0xE86BC4},
+    };
+    const int sheetW = CELL_W * COLUMNS, sheetH = CELL_H * int(std::size(rows));
+    std::vector<uint32_t> sheet(size_t(sheetW) * sheetH * ZOOM * ZOOM, 0xFF202020u);
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        const std::string word(rows[r].word);
+        for (int typed = 0; typed < int(word.size()) && typed < COLUMNS; ++typed) {
+            std::unique_ptr<Enemy> creature;
+            if (std::strcmp(rows[r].kind, "jelly") == 0) {
+                auto* jelly = new BonusCreature(app.get());
+                jelly->SetWord(word);
+                for (int i = 0; i < typed; ++i)
+                    jelly->TypeLetter();
+                jelly->SetX(280);
+                jelly->SetY(200);
+                jelly->SetReleased(true);
+                jelly->mDrawX = jelly->mX; // where its last frame drew it
+                jelly->mDrawY = jelly->mY;
+                creature.reset(jelly);
+            } else {
+                creature = TypedShark(app.get(), std::strcmp(rows[r].kind, "toxic") == 0, word, typed);
+            }
+            MemoryImage cell;
+            cell.Create(CELL_W, CELL_H);
+            std::fill_n(cell.GetBits(), size_t(CELL_W) * CELL_H, 0xFF000000u | rows[r].body);
+            cell.BitsChanged();
+            Graphics g(&cell);
+            const Rect box = creature->WordBox();
+            g.Translate(CELL_W / 2 - (box.x + box.width / 2), CELL_H / 2 - (box.y + box.height / 2));
+            creature->DrawWord(&g);
+            for (int y = 0; y < CELL_H * ZOOM; ++y)
+                for (int x = 0; x < CELL_W * ZOOM; ++x)
+                    sheet[size_t(int(r) * CELL_H * ZOOM + y) * sheetW * ZOOM + size_t(typed * CELL_W * ZOOM + x)] =
+                        cell.GetBits()[size_t(y / ZOOM) * CELL_W + size_t(x / ZOOM)] | 0xFF000000u;
+        }
+    }
+    std::printf("contact sheet: %s\n",
+                TestSupport::SaveShot(TestSupport::Picture(sheet, sheetW * ZOOM, sheetH * ZOOM), "creatures",
+                                      "typed-words.png")
+                    .c_str());
 }

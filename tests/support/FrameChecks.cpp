@@ -16,6 +16,8 @@
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/creatures/BonusCreature.h"
+#include "game/creatures/BossShot.h"
+#include "game/creatures/ProjectileBoss.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/play/Board.h"
@@ -285,16 +287,30 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false
         add(creature);
     for (Zant::Enemy* creature : board->mBonusCreatures)
         add(creature);
+    // A boss's shots carry words as the creatures do, drawn with theirs.
+    if (board->mBoss != nullptr)
+        for (Zant::Enemy* shot : board->mBoss->GetShots())
+            add(shot);
     return boxes;
 }
 
-// Which creature's word a text of the board is, -1 for none.
+// Which creature's word a text of the board is, -1 for none: the word whose box
+// holds the middle of the text's letters. The letters are the glyphs' cells, which
+// stand out past the word's ink and rims (a word box) above and below.
 int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
 {
-    for (size_t i = 0; i < boxes.size(); ++i)
-        if (Holds(boxes[i], letters))
-            return int(i);
-    return -1;
+    // Of two words lying over each other, the one centred nearest.
+    const int midX = letters.x + letters.width / 2, midY = letters.y + letters.height / 2;
+    int best = -1;
+    long nearest = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        if (!Holds(boxes[i], Rect(midX, midY, 1, 1)))
+            continue;
+        const long dx = boxes[i].x + boxes[i].width / 2 - midX, dy = boxes[i].y + boxes[i].height / 2 - midY;
+        if (best < 0 || dx * dx + dy * dy < nearest)
+            best = int(i), nearest = dx * dx + dy * dy;
+    }
+    return best;
 }
 
 // The rectangles joined, wherever they lie.
