@@ -84,10 +84,10 @@ bool Board::UpdateBoss(ProjectileBoss* boss)
             if (Enemy* shot = mLockedEnemy) {
                 const int value = shot->mPointValue * AbyssMultiplier();
                 mPlayer->AddScore(value);
+                mTypingTime += TypedWordTime(static_cast<int>(mTypedText.size()));
                 mTypedText.clear();
                 if (!shot->mWord.empty())
                     ReleaseLabelLetter(shot->mWord[0]);
-                mTypingTime += mWordTimer->GetElapsed();
                 AddBonusText(PointsText(value), static_cast<int>(shot->mX), static_cast<int>(shot->mY), nullptr);
                 mLockedEnemy = nullptr;
             }

@@ -197,7 +197,7 @@ void Board::TypeTreasureLetter(char key)
 
     if (Simulation().IsOn())
         ++Simulation().CurrentLevel().treasureWords;
-    mTypingTime += mWordTimer->GetElapsed();
+    mTypingTime += TypedWordTime(mTreasureTyped);
     const int value = GetTreasureWordValue();
     mPlayer->AddScore(value);
     mTreasurePoints += value;
