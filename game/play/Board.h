@@ -159,8 +159,6 @@ public:
     // ---- Scoring, ranks and statistics (BoardScoring.cpp).
     int GetAdjustedWpm() const;
     int GetRawWpm() const;
-    // The typing time of a word just typed to its end, of that many letters.
-    int TypedWordTime(int letters) const;
     void AwardWaveAccuracyBonus();
     int GetLevelBonusPoints() const;
     int GetDifficultyBonusPoints() const;

@@ -5,6 +5,7 @@
 #include "game/creatures/BossKinds.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
+#include "game/play/WordTime.h"
 #include "game/play/Player.h"
 #include "game/profile/UserProfile.h"
 #include "framework/app/ZantApp.h"
@@ -84,7 +85,7 @@ bool Board::UpdateBoss(ProjectileBoss* boss)
             if (Enemy* shot = mLockedEnemy) {
                 const int value = shot->mPointValue * AbyssMultiplier();
                 mPlayer->AddScore(value);
-                mTypingTime += TypedWordTime(static_cast<int>(mTypedText.size()));
+                mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), static_cast<int>(mTypedText.size()));
                 mTypedText.clear();
                 if (!shot->mWord.empty())
                     ReleaseLabelLetter(shot->mWord[0]);

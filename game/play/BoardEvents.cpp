@@ -9,6 +9,7 @@
 #include "game/creatures/Shark.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
+#include "game/play/WordTime.h"
 #include "game/play/Player.h"
 #include "framework/app/ZantApp.h"
 #include "framework/util/MersenneTwister.h"
@@ -79,7 +80,7 @@ void Board::ScoreWord(Enemy* creature, bool shark)
     // A word typed to its end has its typing time, the zapper used or not; one the
     // beam swept was not typed, and its time is none.
     if (shark && creature == mLockedEnemy)
-        mTypingTime += TypedWordTime(static_cast<int>(mTypedText.size()));
+        mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), static_cast<int>(mTypedText.size()));
     mAccuracyBadge->mWavePoints += value;
     mPlayer->AddScore(value);
     creature->SetState(5);
@@ -184,7 +185,7 @@ bool Board::UpdateBonusCreatures(BonusCreature* creature)
         switch (event) {
         case EVENT_WORD_COMPLETED: {
             if (creature == mLockedEnemy)
-                mTypingTime += TypedWordTime(static_cast<int>(mTypedText.size()));
+                mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), static_cast<int>(mTypedText.size()));
             const int n = ++mBonusKills;
             const int value = 200 * n * AbyssMultiplier();
             mAssets.PlaySound(std::min(SOUND_TONE1 + n, SOUND_TONE1 + 12));

@@ -75,18 +75,6 @@ int Board::GetRawWpm() const
     return Truncate(mAccuracyHits * 0.2 / minutes);
 }
 
-int Board::TypedWordTime(int letters) const
-{
-    const int elapsed = std::max(mWordTimer->GetElapsed(), 0);
-    // The word's clock starts at its first letter: it spans one gap between keys
-    // fewer than the word has letters, all of which count in the speed. The first
-    // letter is given the mean gap of the others, so that time and letters cover the
-    // same keys; the wait before the word is no typing.
-    if (letters < 2)
-        return elapsed;
-    return static_cast<int>(std::lround(double(elapsed) * letters / (letters - 1)));
-}
-
 int Board::GetAdjustedWpm() const
 {
     // No time played has no words per minute.

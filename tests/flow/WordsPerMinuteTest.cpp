@@ -10,6 +10,8 @@
 #include "framework/widgets/WidgetManager.h"
 #include "game/common/BTTimer.h"
 #include "game/creatures/BonusCreature.h"
+#include "game/creatures/BossShot.h"
+#include "game/creatures/ProjectileBoss.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/play/Board.h"
@@ -35,6 +37,7 @@ enum class Session {
     Zapper,            // the same level, the beam fired as a wave of sharks comes in
     TwoLevelsThenOver, // an adventure: level 1 to its end, level 2, then the last diver lost
     Abyss,             // an abyss dive to past 400 feet, then the last diver lost
+    Boss,              // a wave of sharks, then the boss's shots
 };
 
 // What the player was shown.
@@ -52,6 +55,7 @@ struct Case {
     Session session;
     int wpm;
     bool gameOver;
+    const char* boss = "";
 };
 
 const Case CASES[] = {
@@ -61,6 +65,9 @@ const Case CASES[] = {
     {"TwoLevelsAndGameOverAt60", Session::TwoLevelsThenOver, 60, true},
     {"TwoLevelsAndGameOverAt150", Session::TwoLevelsThenOver, 150, true},
     {"AbyssAt150", Session::Abyss, 150, true},
+    // The torpedoes' letters count in the speed; the ghost ship's do not.
+    {"TorpedoBossAt150", Session::Boss, 150, false, "Torpedo"},
+    {"GhostShipAt150", Session::Boss, 150, false, "GhostShip"},
 };
 
 class WordsPerMinute : public FlowFixture, public ::testing::WithParamInterface<Case> {
@@ -89,6 +96,9 @@ protected:
             consider(piranha, piranha->mX + 20 < b->mWidth);
         for (BonusCreature* jelly : b->mBonusCreatures)
             consider(jelly, !jelly->mTaken && jelly->mY + 20 < b->mHeight);
+        if (b->mBoss != nullptr)
+            for (Projectile* shot : b->mBoss->GetShots())
+                consider(shot, shot->mState == Projectile::FLYING);
         return nearest ? nearest->mWord[0] : 0;
     }
 
@@ -149,7 +159,7 @@ protected:
         line << "level " << b->mPlayer->mLevelIndex + 1 << ": raw " << b->GetRawWpm() << ", adjusted "
              << b->GetAdjustedWpm() << ", hits " << b->mAccuracyHits << " misses "
              << b->mAccuracyMisses << " typing " << b->mTypingTime << " ms, play " << b->mGameClock->GetElapsed()
-             << " ms, keys " << keys << ", updates " << played << ", phase " << b->mPlayer->mState << "\n";
+             << " ms, boss " << (b->mBoss != nullptr ? b->mBoss->mEnemyType : -1) << ", keys " << keys << ", updates " << played << ", phase " << b->mPlayer->mState << "\n";
         shown.trace += line.str();
     }
 
@@ -166,7 +176,7 @@ protected:
                           Sharks()));
     }
 
-    Shown RunSession(Session session, int wpm)
+    Shown RunSession(Session session, int wpm, const std::string& boss)
     {
         Shown shown;
         switch (session) {
@@ -191,6 +201,11 @@ protected:
                 shown.gameOver = over->mWordsPerMinute;
             break;
         }
+        case Session::Boss:
+            StartLevel(File(Level(Sharks() + LevelFiles::Boss(boss))));
+            Play(wpm, 6000);
+            NoteLevelEnd(shown);
+            break;
         case Session::Abyss:
             StartLevel(BoardTests::AbyssFile(Level(Sharks() + Wave("Piranhas", LevelFiles::Enemy("Blue")) +
                                                    Wave("Sharks", Shoal()))),
@@ -222,7 +237,7 @@ protected:
 TEST_P(WordsPerMinute, ASteadyTypistIsShownHisOwnPace)
 {
     const Case& c = GetParam();
-    const Shown shown = RunSession(c.session, c.wpm);
+    const Shown shown = RunSession(c.session, c.wpm, c.boss);
     SCOPED_TRACE(shown.trace + "game over: " + std::to_string(shown.gameOver));
     // The paces are whole updates between keys; a word's end is seen an update
     // after its last key. Five per cent either way holds that, and no word's first
