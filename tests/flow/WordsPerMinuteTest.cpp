@@ -11,14 +11,14 @@
 #include "game/common/BTTimer.h"
 #include "game/creatures/BonusCreature.h"
 #include "game/creatures/BossShot.h"
-#include "game/creatures/ProjectileBoss.h"
 #include "game/creatures/Piranha.h"
+#include "game/creatures/ProjectileBoss.h"
 #include "game/creatures/Shark.h"
 #include "game/play/Board.h"
 #include "game/play/Player.h"
 #include "game/shell/GameOverDialog.h"
-#include "game/shell/MapScreen.h"
 #include "game/shell/HintDialog.h"
+#include "game/shell/MapScreen.h"
 #include "tests/flow/FlowFixture.h"
 
 using namespace Zant;
@@ -33,7 +33,7 @@ namespace {
 int UpdatesPerKey(int wpm) { return 60 * 100 / (5 * wpm); }
 
 enum class Session {
-    SharksAndPiranhas, // one level of sharks, piranhas, jellyfish and a second word
+    SharksAndPiranhas, // one level of sharks, piranhas, jellyfish and two-word sharks
     Zapper,            // the same level, the beam fired as a wave of sharks comes in
     TwoLevelsThenOver, // an adventure: level 1 to its end, level 2, then the last diver lost
     Abyss,             // an abyss dive to past 400 feet, then the last diver lost
@@ -47,8 +47,6 @@ struct Shown {
     int gameOver = GameOverDialog::NO_FIGURE; // "WPM: %d"; none when the session has no game over
     std::string trace;
 };
-
-} // namespace
 
 struct Case {
     const char* name;
@@ -69,6 +67,8 @@ const Case CASES[] = {
     {"TorpedoBossAt150", Session::Boss, 150, false, "Torpedo"},
     {"GhostShipAt150", Session::Boss, 150, false, "GhostShip"},
 };
+
+} // namespace
 
 class WordsPerMinute : public FlowFixture, public ::testing::WithParamInterface<Case> {
 protected:
