@@ -5,6 +5,7 @@
 #include "game/creatures/BossKinds.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
+#include "game/play/WordTime.h"
 #include "game/play/Player.h"
 #include "game/profile/UserProfile.h"
 #include "framework/app/ZantApp.h"
@@ -84,10 +85,10 @@ bool Board::UpdateBoss(ProjectileBoss* boss)
             if (Enemy* shot = mLockedEnemy) {
                 const int value = shot->mPointValue * AbyssMultiplier();
                 mPlayer->AddScore(value);
+                mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), static_cast<int>(mTypedText.size()));
                 mTypedText.clear();
                 if (!shot->mWord.empty())
                     ReleaseLabelLetter(shot->mWord[0]);
-                mTypingTime += mWordTimer->GetElapsed();
                 AddBonusText(PointsText(value), static_cast<int>(shot->mX), static_cast<int>(shot->mY), nullptr);
                 mLockedEnemy = nullptr;
             }

@@ -9,6 +9,7 @@
 #include "game/creatures/Shark.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
+#include "game/play/WordTime.h"
 #include "game/play/Player.h"
 #include "framework/app/ZantApp.h"
 #include "framework/util/MersenneTwister.h"
@@ -76,8 +77,10 @@ void Board::CheckWaveCleared(std::vector<T*>& list, bool sharks)
 void Board::ScoreWord(Enemy* creature, bool shark)
 {
     const int value = creature->mPointValue * AbyssMultiplier();
-    if (shark && !mZapperUsed)
-        mTypingTime += mWordTimer->GetElapsed();
+    // A word typed to its end has its typing time, the zapper used or not; one the
+    // beam swept was not typed, and its time is none.
+    if (shark && creature == mLockedEnemy)
+        mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), static_cast<int>(mTypedText.size()));
     mAccuracyBadge->mWavePoints += value;
     mPlayer->AddScore(value);
     creature->SetState(5);
@@ -181,8 +184,8 @@ bool Board::UpdateBonusCreatures(BonusCreature* creature)
     for (int event = creature->PopEvent(); event != EVENT_NONE; event = creature->PopEvent()) {
         switch (event) {
         case EVENT_WORD_COMPLETED: {
-            if (!mZapperUsed)
-                mTypingTime += mWordTimer->GetElapsed();
+            if (creature == mLockedEnemy)
+                mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), static_cast<int>(mTypedText.size()));
             const int n = ++mBonusKills;
             const int value = 200 * n * AbyssMultiplier();
             mAssets.PlaySound(std::min(SOUND_TONE1 + n, SOUND_TONE1 + 12));

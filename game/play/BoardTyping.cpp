@@ -9,6 +9,7 @@
 #include "game/creatures/Shark.h"
 #include "game/common/BTTimer.h"
 #include "game/play/Board.h"
+#include "game/play/WordTime.h"
 #include "game/play/BonusText.h"
 #include "game/play/Player.h"
 #include "game/common/Simulation.h"
@@ -209,7 +210,7 @@ void Board::TypeTreasureLetter(char key)
 
     if (Simulation().IsOn())
         ++Simulation().CurrentLevel().treasureWords;
-    mTypingTime += mWordTimer->GetElapsed();
+    mTypingTime += TypedWordTime(mWordTimer->GetElapsed(), mTreasureTyped);
     const int value = GetTreasureWordValue();
     mPlayer->AddScore(value);
     mTreasurePoints += value;

@@ -520,7 +520,9 @@ void WinBTApp::ShowMapScreen()
 
     mBoard->GetLevelResults(mLevelResult);
     mRunLevelTotal8 += mLevelResult[8];
-    mRunTypingTime += mBoard->mLevelTime;
+    // The run's speed is its letters over the time spent typing them, not the time
+    // spent in its levels.
+    mRunTypingTime += mBoard->mTypingTime;
     mRunTotal10 += mLevelResult[10];
     mRunTotal9 += mLevelResult[9];
     mRunLastEntry7 = mLevelResult[7];
