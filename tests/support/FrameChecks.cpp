@@ -880,10 +880,10 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         if (cut) {
             const Rect all = Joined(t.letters);
             const Rect& s = t.shown;
-            const bool rows = s.y > all.y && s.Bottom() < all.Bottom();
-            const bool columns = s.x > all.x && s.Right() < all.Right();
             // (The window's own edges bound every clip: one that reaches them is an
             // edge on that side only.)
+            const bool rows = s.y > all.y && s.y > 0 && s.Bottom() < all.Bottom() && s.Bottom() < HEIGHT;
+            const bool columns = s.x > all.x && s.x > 0 && s.Right() < all.Right() && s.Right() < WIDTH;
             const bool small = (s.height < all.height && s.y > 0 && s.Bottom() < HEIGHT) ||
                                (s.width < all.width && s.x > 0 && s.Right() < WIDTH);
             if (rows || columns || small) {
