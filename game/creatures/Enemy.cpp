@@ -6,6 +6,7 @@
 #include "framework/graphics/Font.h"
 #include "framework/graphics/Graphics.h"
 #include "framework/graphics/Image.h"
+#include "framework/graphics/ImageFont.h"
 #include "framework/util/MersenneTwister.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/assets/GameAssets.h"
@@ -280,20 +281,38 @@ void Enemy::KeepRimsAtTheJoin(WordRuns& runs)
     // under the whole run, so within a run every letter stands on its own rim. Where
     // the typed part meets the rest two rims of opposite tone meet, and the first
     // letter of the rest would lie on the typed part's rim ("BEG N" for "BEGIN"). The
-    // rest steps right just far enough for one pixel between the two parts' ink,
-    // where a divider lies (see DrawWordRuns), and no further: two rims side by side
-    // would leave a gap that splits the word in two. A word on a plate has no rims.
+    // rest steps right just far enough for two columns between the two parts' ink,
+    // one of each rim's tone (see DrawWordRuns), and no further: a wider gap reads
+    // as a space. A word on a plate has no rims.
     if (!JoinsTwoRims(runs, mWordColor, mTypedColor))
         return;
     const int gap = InkGapAtTheJoin(runs);
-    if (gap < 1)
-        runs.run[1].x += 1 - gap;
+    if (gap < JOIN_GAP)
+        runs.run[1].x += JOIN_GAP - gap;
 }
 
 bool Enemy::JoinsTwoRims(const WordRuns& runs, const Color& wordColor, const Color& typedColor)
 {
+    Color rim;
     return runs.count == 2 && runs.run[0].font != nullptr && runs.run[1].font != nullptr &&
-           !runs.run[0].text->empty() && !runs.run[1].text->empty() && !NeedsPlate(runs, wordColor, typedColor);
+           !runs.run[0].text->empty() && !runs.run[1].text->empty() && RimOf(runs.run[0].font, rim) &&
+           RimOf(runs.run[1].font, rim) && !NeedsPlate(runs, wordColor, typedColor);
+}
+
+bool Enemy::RimOf(Font* font, Color& rim)
+{
+    auto* face = dynamic_cast<ImageFont*>(font);
+    if (face == nullptr)
+        return false;
+    // The rim layers draw white or black at this strength, whatever the letters' colour.
+    constexpr int RIM_ALPHA = 235;
+    if (face->HasTag("LIGHTRIM"))
+        rim = Color(255, 255, 255, RIM_ALPHA);
+    else if (face->HasTag("DARKRIM"))
+        rim = Color(0, 0, 0, RIM_ALPHA);
+    else
+        return false;
+    return true;
 }
 
 int Enemy::InkGapAtTheJoin(const WordRuns& runs)
@@ -316,7 +335,7 @@ void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordCol
         DrawPlatedWord(g, runs, wordColor, typedColor);
         return;
     }
-    if (!JoinsTwoRims(runs, wordColor, typedColor) || InkGapAtTheJoin(runs) < 1) {
+    if (!JoinsTwoRims(runs, wordColor, typedColor) || InkGapAtTheJoin(runs) < JOIN_GAP) {
         for (int i = 0; i < runs.count; ++i) {
             const WordRun& run = runs.run[i];
             Graphics part(*g);
@@ -326,39 +345,49 @@ void Enemy::DrawWordRuns(Graphics* g, const WordRuns& runs, const Color& wordCol
         }
         return;
     }
+    DrawJoinedRuns(g, runs, wordColor, typedColor);
+}
+
+void Enemy::DrawJoinedRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor)
+{
     // Where the typed part meets the rest their rims meet too, a dark one and a light
-    // one. Each run's rim stops short of the other's ink, so that every letter keeps
-    // its own rim to read by. One pixel between the two parts' ink is a divider in the
-    // tone halfway (by contrast) between the two colours, reading on both at once;
-    // with more room each rim reaches halfway.
+    // one: the word reads as one in two colours when each part's rim runs up to the
+    // other's, edge to edge, with nothing between. Each run's rim stops at the
+    // boundary, so that no letter stands on the other part's rim. A rim follows its
+    // letter, and beside a stem ("L", "P", "T", "A") it would leave a hollow where the
+    // body shows between the two parts: the two letters at the join stand on a block
+    // of their rim's tone, over the rows both reach, up to the boundary.
     constexpr int FAR = 1 << 16;
-    Font* typedFace = mApp->Assets().PlainFont(runs.run[0].font);
-    Font* restFace = mApp->Assets().PlainFont(runs.run[1].font);
-    const Rect typedInk = typedFace->InkBox(*runs.run[0].text), restInk = restFace->InkBox(*runs.run[1].text);
-    const int typedRight = runs.run[0].x + int(typedInk.Right()), restLeft = runs.run[1].x + restInk.x;
-    const bool divided = restLeft - typedRight == 1;
-    const int boundary = divided ? typedRight : (typedRight + restLeft + 1) / 2;
+    const WordRun& done = runs.run[0];
+    const WordRun& rest = runs.run[1];
+    Font* doneFace = mApp->Assets().PlainFont(done.font);
+    Font* restFace = mApp->Assets().PlainFont(rest.font);
+    const Rect doneInk = doneFace->InkBox(*done.text), restInk = restFace->InkBox(*rest.text);
+    const int doneRight = done.x + int(doneInk.Right()), restLeft = rest.x + restInk.x;
+    // At least one column of each tone: the typed letters' dark rim, the rest's light one.
+    const int boundary = doneRight + (restLeft - doneRight) / 2;
+    const Rect last = doneFace->InkBox(done.text->substr(done.text->size() - 1));
+    const Rect first = restFace->InkBox(rest.text->substr(0, 1));
+    const int top = std::max(done.baseline + last.y, rest.baseline + first.y);
+    const int bottom = std::min(done.baseline + int(last.Bottom()), rest.baseline + int(first.Bottom()));
+    if (bottom > top) {
+        const int alpha = std::min(typedColor.alpha, wordColor.alpha);
+        Color doneRim, restRim;
+        RimOf(done.font, doneRim);
+        RimOf(rest.font, restRim);
+        Graphics block(*g);
+        block.SetColor(Color(doneRim.red, doneRim.green, doneRim.blue, doneRim.alpha * alpha / 255));
+        block.FillRect(doneRight - last.width, top, boundary - (doneRight - last.width), bottom - top);
+        block.SetColor(Color(restRim.red, restRim.green, restRim.blue, restRim.alpha * alpha / 255));
+        block.FillRect(boundary, top, restLeft + first.width - boundary, bottom - top);
+    }
     for (int i = 0; i < runs.count; ++i) {
         const WordRun& run = runs.run[i];
         Graphics part(*g);
-        part.ClipRect(i == 0 ? boundary - FAR : boundary + (divided ? 1 : 0), -FAR, FAR, 2 * FAR);
+        part.ClipRect(i == 0 ? boundary - FAR : boundary, -FAR, FAR, 2 * FAR);
         part.SetFont(run.font);
         part.SetColor(run.typed ? typedColor : wordColor);
         part.DrawString(*run.text, run.x, run.baseline);
-    }
-    if (divided) {
-        const double lo = std::min(Luminance(typedColor), Luminance(wordColor));
-        const double hi = std::max(Luminance(typedColor), Luminance(wordColor));
-        // The geometric mean of the two (luminance + 0.05) is as far from each by contrast.
-        const double mid = std::sqrt((hi + 0.05) * (lo + 0.05)) - 0.05;
-        const double encoded = mid <= 0.0031308 ? 12.92 * mid : 1.055 * std::pow(mid, 1 / 2.4) - 0.055;
-        const int tone = std::clamp(int(std::lround(255 * encoded)), 0, 255);
-        const int top = std::min(runs.run[0].baseline + typedInk.y, runs.run[1].baseline + restInk.y) - 1;
-        const int bottom =
-            std::max(runs.run[0].baseline + int(typedInk.Bottom()), runs.run[1].baseline + int(restInk.Bottom())) + 1;
-        Graphics line(*g);
-        line.SetColor(Color(tone, tone, tone, std::min(typedColor.alpha, wordColor.alpha)));
-        line.FillRect(boundary, top, 1, bottom - top);
     }
 }
 

@@ -189,6 +189,13 @@ private:
     void KeepRimsAtTheJoin(WordRuns& runs);
     // A typed part and a rest, each on its rim (not on a plate).
     static bool JoinsTwoRims(const WordRuns& runs, const Color& wordColor, const Color& typedColor);
+    // The tone a font's rim layer draws in; false for a font without one.
+    static bool RimOf(Font* font, Color& rim);
+    // Columns between the typed part's ink and the rest's at the join: one for each
+    // part's rim.
+    static constexpr int JOIN_GAP = 2;
+    // The two runs of a word on their rims, joined edge to edge (see KeepRimsAtTheJoin).
+    void DrawJoinedRuns(Graphics* g, const WordRuns& runs, const Color& wordColor, const Color& typedColor);
     // Pixels between the typed part's ink and the rest's (negative where they overlap).
     int InkGapAtTheJoin(const WordRuns& runs);
     // The frame round a word's plate, beyond its margin.

@@ -455,13 +455,13 @@ void Board::DrawIntroHint(const OverlayPen& pen)
         return;
     Graphics* g = pen.g;
     // As it fades, the band and its lines close at full strength.
-    Graphics shut = ShutterGraphics(*g, band, mHintAlpha);
-    DrawFieldBand(&shut, band);
+    DrawFieldBand(g, ShutterBand(band, mHintAlpha));
+    Graphics shut = ShutterGlassGraphics(*g, band, mHintAlpha, BAND_FRAME, band);
     shut.SetFont(font);
     shut.SetColor(WHITE);
     for (const auto& [y, line] : {std::pair<int, const std::string*>{INTRO_HINT_Y, &HINT_FIRST},
                                   std::pair<int, const std::string*>{INTRO_HINT_Y + font->GetHeight(), &HINT_SECOND}})
-        if (ShutterShowsLine(band, mHintAlpha, font, y))
+        if (ShutterBandShowsLine(band, mHintAlpha, BAND_FRAME, font, y))
             DrawCenteredLine(&shut, y, *line);
 }
 
@@ -560,18 +560,18 @@ void Board::DrawBadge(const OverlayPen& pen)
     if (pen.g == nullptr)
         return;
     // As it fades, the band, its lines and the medal close at full strength.
-    Graphics shut = ShutterGraphics(*pen.g, layout.band, badge.mAlpha);
+    DrawFieldBand(pen.g, ShutterBand(layout.band, badge.mAlpha));
+    Graphics shut = ShutterGlassGraphics(*pen.g, layout.band, badge.mAlpha, BAND_FRAME, layout.band);
     Graphics* g = &shut;
-    DrawFieldBand(g, layout.band);
     const bool lines = FadingTextsShown();
     g->SetFont(layout.font);
     g->SetColor(WHITE);
-    if (lines && ShutterShowsLine(layout.band, badge.mAlpha, layout.font, layout.topBaseline))
+    if (lines && ShutterBandShowsLine(layout.band, badge.mAlpha, BAND_FRAME, layout.font, layout.topBaseline))
         g->DrawString(mBadgeTop, layout.top.x, layout.topBaseline);
     if (badge.mImage == nullptr)
         return;
     g->DrawImage(badge.mImage, layout.medal.x, layout.medal.y);
-    if (lines && ShutterShowsLine(layout.band, badge.mAlpha, layout.font, layout.bottomBaseline))
+    if (lines && ShutterBandShowsLine(layout.band, badge.mAlpha, BAND_FRAME, layout.font, layout.bottomBaseline))
         DrawCenteredLine(g, layout.bottomBaseline, mBadgeBottom);
 }
 
@@ -856,10 +856,11 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     // As the tally fades, its texts and their band close at full strength; the
     // pictures fade as they close.
     const Rect closing(0, top, mWidth, bottom - top);
-    Graphics shut = ShutterGraphics(*g, closing, mTallyCountdown);
+    Graphics* under = g;
+    Graphics shut = ShutterGlassGraphics(*g, closing, mTallyCountdown, BAND_FRAME, closing);
     g = &shut;
     const auto line = [&](int y, const std::string& text) {
-        if (ShutterShowsLine(closing, mTallyCountdown, outlined, y))
+        if (ShutterBandShowsLine(closing, mTallyCountdown, BAND_FRAME, outlined, y))
             DrawCenteredLine(g, y, text);
     };
     const int alpha = mTallyCountdown;
@@ -878,7 +879,7 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         if (line != &words || !boss)
             width = std::max(width, outlined->StringWidth(*line));
     width = std::max(width, outlined->StringWidth("You found")) + 2 * BAND_PAD_X;
-    DrawFieldBand(g, Rect(mWidth / 2 - width / 2, top, width, bottom - top));
+    DrawFieldBand(under, ShutterBand(Rect(mWidth / 2 - width / 2, top, width, bottom - top), mTallyCountdown));
     // Under the pause's veil the lines are left out, as the creatures' words are:
     // only the pause's own lines are there to be read.
     const bool shown = FadingTextsShown();
@@ -1093,12 +1094,12 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha, bool ownBand)
     if (font == nullptr)
         return;
     const Rect band = LineBand(font, mWidth, y, "SECRET BONUS LEVEL!");
-    Graphics shut = ShutterGraphics(*g, band, alpha);
     if (ownBand)
-        DrawFieldBand(&shut, band);
+        DrawFieldBand(g, ShutterBand(band, alpha));
+    Graphics shut = ShutterGlassGraphics(*g, band, alpha, BAND_FRAME, band);
     shut.SetFont(font);
     shut.SetColor(SECRET_ORANGE);
-    if (ShutterShowsLine(band, alpha, font, y))
+    if (ShutterBandShowsLine(band, alpha, BAND_FRAME, font, y))
         DrawCenteredLine(&shut, y, "SECRET BONUS LEVEL!");
 }
 

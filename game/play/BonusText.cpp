@@ -81,23 +81,24 @@ void BonusText::Draw(Graphics* g)
     // is deeper than the other bands' (whose light top would leave the red at 4.4:1)
     // and lets none of the bright art beneath through. Letters and band keep their
     // strength while the points fade: they close as they go.
-    Graphics shut = ShutterGraphics(*g, DrawnBox(), mAlpha);
-    const Rect plate = PlateBox();
-    DrawFramedBand(&shut, plate, 255, 0);
-    const int rows = plate.height - 4;
+    const Rect plate = ShutterBand(PlateBox(), mAlpha);
+    Graphics glass(*g);
+    DrawFramedBand(&glass, plate, 255, 0);
+    const int rows = plate.height - 2 * PLATE_FRAME;
     for (int r = 0; r < rows; ++r) {
         const int t = rows > 1 ? 255 * r / (rows - 1) : 0;
         const auto mix = [t](int a, int b) { return a + (b - a) * t / 255; };
-        shut.SetColor(Color(mix(DEEP_GLASS_TOP.red, DEEP_GLASS_BOTTOM.red),
-                            mix(DEEP_GLASS_TOP.green, DEEP_GLASS_BOTTOM.green),
-                            mix(DEEP_GLASS_TOP.blue, DEEP_GLASS_BOTTOM.blue)));
-        shut.FillRect(plate.x + 2, plate.y + 2 + r, plate.width - 4, 1);
+        glass.SetColor(Color(mix(DEEP_GLASS_TOP.red, DEEP_GLASS_BOTTOM.red),
+                             mix(DEEP_GLASS_TOP.green, DEEP_GLASS_BOTTOM.green),
+                             mix(DEEP_GLASS_TOP.blue, DEEP_GLASS_BOTTOM.blue)));
+        glass.FillRect(plate.x + PLATE_FRAME, plate.y + PLATE_FRAME + r, plate.width - 2 * PLATE_FRAME, 1);
     }
-    if (!ShutterShowsLine(DrawnBox(), mAlpha, mFont, int(mY)))
+    if (!ShutterBandShowsLine(PlateBox(), mAlpha, PLATE_FRAME, mFont, int(mY)))
         return;
-    shut.SetFont(mFont);
-    shut.SetColor(Color(mRed, mGreen, mBlue));
-    shut.DrawString(mText, int(mX), int(mY));
+    Graphics text = ShutterGlassGraphics(*g, PlateBox(), mAlpha, PLATE_FRAME, DrawnBox());
+    text.SetFont(mFont);
+    text.SetColor(Color(mRed, mGreen, mBlue));
+    text.DrawString(mText, int(mX), int(mY));
 }
 
 } // namespace Zant

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
@@ -23,6 +24,7 @@
 #include "game/play/BoardRecords.h"
 #include "game/play/BonusText.h"
 #include "game/play/Bubble.h"
+#include "game/play/GlassPlate.h"
 #include "game/play/Player.h"
 #include "game/play/Shutter.h"
 #include "tests/board/BoardFixture.h"
@@ -1576,6 +1578,147 @@ TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
                 return;
         }
         EXPECT_GE(drawn, 255 - SHUTTER_ALPHA) << "not shown while it stands";
+    }
+}
+
+// A band that closes stays a band: at every step of its closing it is drawn whole in
+// its frame (brass under its dark edge, top and bottom), never a bare strip of glass
+// with the frame cut away; its lines stand inside the frame, whole, and go only when
+// the glass can no longer hold them, so that what stands without letters is a band
+// on its way out. Over every step of each overlay that closes on a band of its own.
+TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
+{
+    ASSERT_TRUE(MeasureTheBadge());
+    auto* points = new MeasuringFont("UnsteadyOversteer22.txt", &draws);
+    ASSERT_TRUE(points->IsLoaded());
+    delete app->mFontUnsteady22;
+    app->mFontUnsteady22 = points;
+    app->FreeOutlinedFonts();
+    ASSERT_TRUE(PaintTheSeaWhite());
+    DiverInPlace();
+    struct Case {
+        const char* what;
+        int frame;
+        std::function<void(int alpha)> lay;
+        std::function<bool(const std::string&)> isLine;
+    };
+    const auto tally = [&](int phase) {
+        return [&, phase](int alpha) {
+            board->mPlayer->mState = phase;
+            board->mTallyCountdown = alpha;
+            board->mTreasureWordsDone = 12;
+            board->mTreasurePoints = 8400;
+        };
+    };
+    const auto tallyLine = [](const std::string& text) {
+        for (const char* head : {"You found", "the ", "+", "Bonus "})
+            if (text.rfind(head, 0) == 0)
+                return true;
+        return false;
+    };
+    const Case cases[] = {
+        {"the points won", PLATE_FRAME,
+         [&](int alpha) {
+             if (board->mBonusTexts.empty())
+                 board->AddBonusText("+150 PTS", 300, 300, nullptr);
+             board->mBonusTexts.back()->mAlpha = alpha;
+         },
+         [](const std::string& text) { return text.rfind("+150", 0) == 0; }},
+        {"the opening hint", BAND_FRAME, [&](int alpha) { board->mHintAlpha = alpha; },
+         [](const std::string& text) { return text.rfind("Type the", 0) == 0 || text.rfind("You have", 0) == 0; }},
+        {"the wave's badge", BAND_FRAME,
+         [&](int alpha) {
+             if (!board->mAccuracyBadge->mActive)
+                 ShowAccuracyBadge();
+             board->mAccuracyBadge->mAlpha = alpha;
+         },
+         [](const std::string& text) { return text.rfind("Accuracy", 0) == 0 || text.rfind("Less than", 0) == 0; }},
+        {"the treasure found", BAND_FRAME, tally(Player::TALLY), tallyLine},
+        {"a boss beaten", BAND_FRAME, tally(Player::BOSS_TALLY), tallyLine},
+    };
+    const auto brass = [](uint32_t p) {
+        const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
+        return r >= 150 && r - b >= 80;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mHintAlpha = 0;
+        board->mMessageText.clear();
+        board->mAccuracyBadge->mActive = false;
+        board->mPlayer->SetState(Player::PLAYING);
+        for (BonusText* text : board->mBonusTexts)
+            delete text;
+        board->mBonusTexts.clear();
+        board->mRisingOrder.clear();
+        // The frame at a step of the closing, all of it or one column.
+        const auto frame = [&](int alpha, int column = -1) {
+            c.lay(alpha);
+            Blank();
+            Texts();
+            std::vector<uint32_t> pixels;
+            for (int y = 0; y < 480; ++y)
+                for (int x = column < 0 ? 0 : column; x < (column < 0 ? 640 : column + 1); ++x)
+                    pixels.push_back(ScreenPixel(x, y));
+            return pixels;
+        };
+        const std::vector<uint32_t> gone = frame(0);
+        // The band's middle column, from the band fully shown.
+        const std::vector<uint32_t> open = frame(255);
+        int left = 640, right = -1;
+        for (size_t i = 0; i < open.size(); ++i)
+            if (open[i] != gone[i])
+                left = std::min(left, int(i % 640)), right = std::max(right, int(i % 640));
+        ASSERT_GE(right, left) << "no band drawn";
+        const int column = (left + right) / 2;
+        std::vector<uint32_t> closed;
+        for (int y = 0; y < 480; ++y)
+            closed.push_back(gone[size_t(y) * 640 + size_t(column)]);
+        // The rows each line takes, fully shown.
+        std::map<std::string, std::pair<int, int>> lineRows;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (c.isLine(call.text)) {
+                auto* font = const_cast<Font*>(call.font);
+                lineRows[call.text] = {call.y - font->GetAscent(), call.y - font->GetAscent() + font->GetHeight()};
+            }
+        ASSERT_FALSE(lineRows.empty()) << "no line drawn";
+        int framed = 0;
+        for (int alpha = 255; alpha > 0; --alpha) {
+            const std::vector<uint32_t> shown = frame(alpha, column);
+            int top = -1, bottom = -1;
+            for (int y = 0; y < 480; ++y)
+                if (shown[size_t(y)] != closed[size_t(y)]) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            std::set<std::string> drawnLines;
+            for (const CreatureTests::DrawCall& call : draws)
+                if (lineRows.count(call.text))
+                    drawnLines.insert(call.text);
+            bool fault = false;
+            if (top < 0) {
+                fault = !drawnLines.empty();
+                EXPECT_FALSE(fault) << "at alpha " << alpha << " a line stands without its band";
+            } else {
+                ++framed;
+                const auto at = [&](int y) { return shown[size_t(y)]; };
+                const bool framedBand = bottom - top >= 3 && !brass(at(top)) && brass(at(top + 1)) &&
+                                        !brass(at(bottom)) && brass(at(bottom - 1));
+                fault = !framedBand;
+                EXPECT_TRUE(framedBand) << "at alpha " << alpha << " the band (rows " << top << "-" << bottom
+                                        << ") has lost its frame";
+                for (const auto& [text, rows] : lineRows) {
+                    const bool fits = top + c.frame <= rows.first && rows.second <= bottom + 1 - c.frame;
+                    fault = fault || (drawnLines.count(text) == 1) != fits;
+                    EXPECT_EQ(drawnLines.count(text) == 1, fits)
+                        << "\"" << text << "\" at alpha " << alpha << ", rows " << rows.first << "-" << rows.second
+                        << (fits ? ": left out while its band's glass holds it" : ": drawn beyond its band's glass")
+                        << " (band rows " << top << "-" << bottom << ")";
+                }
+            }
+            if (fault)
+                break; // the first fault of each overlay tells
+        }
+        EXPECT_GT(framed, 255 - SHUTTER_ALPHA) << "the band never showed";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -191,8 +192,9 @@ TEST_F(WordLegibility, EveryLetterKeepsItsOwnRimWhereTheTypedPartMeetsTheRest)
 }
 
 // The typed part and the rest read as one word: where they meet, the letters stand
-// no further apart than the word's own letters do (a gap wider than any other in the
-// word reads as a space: "OC EAN").
+// no further apart than the word's own letters do and a column, or than the two
+// rims need, one column of each (a gap wider than any other in the word reads as a
+// space: "OC EAN").
 TEST_F(WordLegibility, TheTypedPartAndTheRestReadAsOneWord)
 {
     for (const char* word : CLOSE_WORDS) {
@@ -215,7 +217,7 @@ TEST_F(WordLegibility, TheTypedPartAndTheRestReadAsOneWord)
                 const WordRun& rest = runs.run[1];
                 const int gap = rest.x + app->Assets().PlainFont(rest.font)->InkBox(*rest.text).x -
                                 (done.x + int(app->Assets().PlainFont(done.font)->InkBox(*done.text).Right()));
-                EXPECT_LE(gap, widest + 1) << "\"" << *done.text << "\" and \"" << *rest.text << "\" stand " << gap
+                EXPECT_LE(gap, std::max(widest + 1, 2)) << "\"" << *done.text << "\" and \"" << *rest.text << "\" stand " << gap
                                            << " px apart; the word's letters at most " << widest;
             }
     }
@@ -341,9 +343,9 @@ const char* const KERNED_WORDS[] = {"WAVY", "AVOW", "LOW", "TOWAGE", "FLOAT", "Y
 } // namespace
 
 // Where the typed part meets the rest, the rest stands where the font sets it in
-// the whole word, moved right only as far as two rims need: one column between the
-// two parts' ink for the divider. A word on a plate has no rims and keeps the
-// font's spacing. Any more reads as a space ("WA VY").
+// the whole word, moved right only as far as two rims need: two columns between the
+// two parts' ink, one of each rim's tone. A word on a plate has no rims and keeps
+// the font's spacing. Any more reads as a space ("WA VY").
 TEST_F(WordLegibility, TheRestStandsWhereTheFontSetsItInTheWholeWord)
 {
     for (const char* word : KERNED_WORDS)
@@ -381,53 +383,96 @@ TEST_F(WordLegibility, TheRestStandsWhereTheFontSetsItInTheWholeWord)
                 const Reach doneInk = InkOf(donePlain, *done.text, done.x, done.baseline);
                 const Reach restInk = InkOf(restPlain, *rest.text, rest.x - moved, rest.baseline);
                 const int gapAsSet = restInk.left - doneInk.right - 1;
-                const int wanted = plated ? 0 : std::max(0, 1 - gapAsSet);
+                const int wanted = plated ? 0 : std::max(0, 2 - gapAsSet);
                 EXPECT_EQ(moved, wanted) << "\"" << *done.text << "\" and \"" << *rest.text << "\": the font leaves "
                                          << gapAsSet << " columns between their ink";
             }
 }
 
-// The divider between a shark's typed part and the rest is no taller than their
-// letters and a pixel: beyond that it stands on the shark's body, a stroke of its
-// own beside the letter.
-TEST_F(WordLegibility, TheDividerAtTheJoinIsNoTallerThanTheLetters)
+// Words with letters that are narrow (I, J), hollow beside their stem (L, P, F, T)
+// or lean (W, A, V, Y), typed at every split.
+const char* const JOIN_WORDS[] = {"BEGIN", "TYPING", "WIN",  "LIT",   "FLOW",  "BLUE",  "LLAMA",
+                                  "JAPE",  "PILOT",  "TAFFY", "VIVID", "YAWL",  "FJORD", "APTLY"};
+
+// Where a shark's typed part meets the rest, the word reads as one in two colours:
+// on every row both parts' letters reach, what lies between them is the typed
+// letters' dark rim and then the rest's light one, edge to edge. No body shows
+// between the parts (the hollow beside a typed "L" left it showing), and no
+// mid-tone column stands there (a grey divider beside the stem of an "I" made the
+// letter read as the edge of the typed part).
+TEST_F(WordLegibility, TheTypedPartAndTheRestMeetRimToRim)
 {
     constexpr int W = 200, H = 80;
-    constexpr uint32_t WATER = 0xFF808080u;
-    int dividers = 0;
-    for (const char* word : CLOSE_WORDS)
+    constexpr uint32_t WATER = 0xFF808080u; // a mid tone, neither rim's
+    const auto channels = [](uint32_t p) {
+        return std::array<int, 3>{int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    };
+    for (const char* word : JOIN_WORDS)
         for (int typed = 1; typed < int(std::strlen(word)); ++typed)
             for (const bool toxic : {false, true}) {
                 SCOPED_TRACE(std::string(word) + " typed " + std::to_string(typed) + (toxic ? ", toxic" : ""));
                 std::unique_ptr<Shark> shark = TypedShark(app.get(), toxic, word, typed);
                 const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
                 ASSERT_EQ(runs.count, 2);
-                const Reach done =
-                    InkOf(app->Assets().PlainFont(runs.run[0].font), *runs.run[0].text, runs.run[0].x, runs.run[0].baseline);
-                const Reach rest =
-                    InkOf(app->Assets().PlainFont(runs.run[1].font), *runs.run[1].text, runs.run[1].x, runs.run[1].baseline);
-                if (rest.left - done.right != 2)
-                    continue; // no divider: one column between the inks is where it stands
-                ++dividers;
-                const int column = done.right + 1;
                 const Rect box = shark->WordBox();
                 const int dx = W / 2 - (box.x + box.width / 2), dy = H / 2 - (box.y + box.height / 2);
-                MemoryImage drawn;
-                drawn.Create(W, H);
-                std::fill_n(drawn.GetBits(), size_t(W) * H, WATER);
-                drawn.BitsChanged();
-                Graphics g(&drawn);
-                g.Translate(dx, dy);
-                shark->DrawWord(&g);
-                const int top = std::min(done.top, rest.top) - 1, bottom = std::max(done.bottom, rest.bottom) + 1;
-                int highest = INT32_MAX, lowest = INT32_MIN;
-                for (int y = 0; y < H; ++y)
-                    if (drawn.GetBits()[size_t(y) * W + size_t(column + dx)] != WATER)
-                        highest = std::min(highest, y - dy), lowest = std::max(lowest, y - dy);
-                EXPECT_GE(highest, top) << "the divider reaches " << top - highest << " px above the letters";
-                EXPECT_LE(lowest, bottom) << "the divider reaches " << lowest - bottom << " px below the letters";
+                const auto picture = [&](const std::function<void(Graphics&)>& draw) {
+                    auto image = std::make_unique<MemoryImage>();
+                    image->Create(W, H);
+                    std::fill_n(image->GetBits(), size_t(W) * H, WATER);
+                    image->BitsChanged();
+                    Graphics g(image.get());
+                    g.Translate(dx, dy);
+                    draw(g);
+                    return image;
+                };
+                const auto drawn = picture([&](Graphics& g) { shark->DrawWord(&g); });
+                // Each run's letters alone, without rims: any pixel they touch is ink.
+                std::unique_ptr<MemoryImage> faces[2];
+                for (int r = 0; r < 2; ++r)
+                    faces[r] = picture([&](Graphics& g) {
+                        g.SetFont(app->Assets().PlainFont(runs.run[r].font));
+                        g.SetColor(Color(255, 255, 255));
+                        g.DrawString(*runs.run[r].text, runs.run[r].x, runs.run[r].baseline);
+                    });
+                int rows = 0;
+                for (int y = 0; y < H; ++y) {
+                    int doneRight = -1, restLeft = W;
+                    for (int x = 0; x < W; ++x) {
+                        if (faces[0]->GetBits()[size_t(y) * W + x] != WATER)
+                            doneRight = x;
+                        if (faces[1]->GetBits()[size_t(y) * W + x] != WATER)
+                            restLeft = std::min(restLeft, x);
+                    }
+                    if (doneRight < 0 || restLeft == W)
+                        continue;
+                    ++rows;
+                    // Dark pixels, then light ones, at least one of each.
+                    int dark = 0, light = 0;
+                    std::string fault;
+                    for (int x = doneRight + 1; x < restLeft && fault.empty(); ++x) {
+                        const std::array<int, 3> c = channels(drawn->GetBits()[size_t(y) * W + x]);
+                        const int hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+                        if (hi <= 60 && light == 0)
+                            ++dark;
+                        else if (lo >= 200)
+                            ++light;
+                        else
+                            fault = (hi <= 60 ? "dark after light" : "body or a mid tone (" + std::to_string(c[0]) +
+                                                                          "," + std::to_string(c[1]) + "," +
+                                                                          std::to_string(c[2]) + ")") +
+                                    " at column " + std::to_string(x - doneRight) + " of " +
+                                    std::to_string(restLeft - doneRight - 1);
+                    }
+                    if (fault.empty() && (dark == 0 || light == 0))
+                        fault = std::to_string(dark) + " dark and " + std::to_string(light) + " light columns";
+                    EXPECT_TRUE(fault.empty()) << "\"" << *runs.run[0].text << "|" << *runs.run[1].text << "\" row "
+                                               << y - dy << ": " << fault;
+                    if (!fault.empty())
+                        break;
+                }
+                EXPECT_GT(rows, 0) << "no row where both parts have letters";
             }
-    EXPECT_GT(dividers, 0);
 }
 
 // A jellyfish rises into the field from under the status bar. Its word comes in
@@ -516,6 +561,11 @@ TEST_F(WordLegibility, DISABLED_ContactSheetOfTypedWords)
         {"shark", "WAVY", 0x6B7F95},    {"shark", "AVOW", 0x6B7F95},  {"shark", "BEGIN", 0xD8E2EA},
         {"shark", "TYPING", 0x6B7F95},  {"toxic", "LOW", 0x7CFC3A},   {"toxic", "YAWL", 0x7CFC3A},
         {"jelly", "WAVY", 0xE86BC4},    {"jelly", "MOVE", 0xE86BC4},  {"jelly", "SKY", 0xE86BC4},
+        // Narrow, hollow and leaning letters at the join, on light and dark bodies.
+        {"shark", "FLOW", 0xD8E2EA},    {"shark", "BLUE", 0x2F3640},  {"shark", "LLAMA", 0x6B7F95},
+        {"shark", "JAPE", 0xD8E2EA},    {"shark", "PILOT", 0x2F3640}, {"toxic", "TAFFY", 0x7CFC3A},
+        {"shark", "VIVID", 0xA8414A},   {"toxic", "FJORD", 0x2F3640}, {"shark", "APTLY", 0xD8E2EA},
+        {"shark", "WIN", 0x2F3640},     {"shark", "LIT", 0xD8E2EA},
     };
     const int sheetW = CELL_W * COLUMNS, sheetH = CELL_H * int(std::size(rows));
     std::vector<uint32_t> sheet(size_t(sheetW) * sheetH * ZOOM * ZOOM, 0xFF202020u);
