@@ -218,8 +218,9 @@ void ScorePopUps(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     }
     ASSERT_EQ(board->mBonusTexts.size(), std::size(kills));
     shoot("level-score-pop-ups.png");
-    // Near the end of their fade: plates closing, each figure whole or gone.
-    int alpha = 60;
+    // Near the end of their fade: plates closing in their frames, each figure whole
+    // (the first, its plate barely closing) or gone.
+    int alpha = 70;
     for (BonusText* text : board->mBonusTexts)
         text->mAlpha = alpha -= 10;
     shoot("level-score-pop-ups-closing.png");
