@@ -273,6 +273,23 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             b.mAlpha = 255;
         };
         // Under the badge's first line, under its medal, and away from it.
+        // A piranha's letter with a shark's typed part over it, the part's middle on
+        // the letter (as both rush off while the diver is eaten).
+        const auto letterUnderTypedPart = [&](int x, int y) {
+            auto* piranha = new Piranha(&app, board->mPlayer);
+            piranha->SetWord("K");
+            piranha->SetReleased(true);
+            piranha->SetVelX(0.0);
+            board->mPiranhas.push_back(piranha);
+            const Rect letter = piranha->WordBox();
+            piranha->mX += x - (letter.x + letter.width / 2);
+            piranha->mY += y - (letter.y + letter.height / 2);
+            Shark* shark = swimmer("MOUNT", x, y);
+            for (int i = 0; i < 4; ++i)
+                shark->TypeLetter();
+            const Rect word = shark->WordBox();
+            shark->mX += word.width / 2 - app.GetWordFont()->StringWidth("MOUN") / 2;
+        };
         const int lineY = Board::BADGE_Y - 5, medalY = Board::BADGE_Y + 30, awayY = 300;
         struct Case {
             const char* what;
@@ -283,6 +300,7 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
         const Case cases[] = {
             {"a word alone", awayY, [] {}, nullptr},
             {"another creature's word over it", awayY, [&] { swimmer("WINDOW", 335, awayY + 10); }, nullptr},
+            {"another creature's typed part over a letter", awayY, [&] { letterUnderTypedPart(320, 120); }, nullptr},
             {"another creature's word and a plate over it", awayY,
              [&] {
                  swimmer("WINDOW", 335, awayY + 10);
@@ -313,7 +331,8 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             checker.DrawDirty();
             std::string told;
             for (const std::string& fault : checker.Check())
-                if (fault.find("text \"CLOUDY\"") == 0 || fault.find("text \"+50 PTS\"") == 0)
+                if (fault.find("text \"CLOUDY\"") == 0 || fault.find("text \"+50 PTS\"") == 0 ||
+                    fault.find("text \"K\"") == 0)
                     told += fault + "\n";
             if (c.found == nullptr)
                 EXPECT_EQ(told, "");
@@ -322,6 +341,9 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             for (Shark* shark : board->mSharks)
                 delete shark;
             board->mSharks.clear();
+            for (Piranha* piranha : board->mPiranhas)
+                delete piranha;
+            board->mPiranhas.clear();
             for (BonusText* text : board->mBonusTexts)
                 delete text;
             board->mBonusTexts.clear();
@@ -385,6 +407,9 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
             for (Shark* shark : board->mSharks)
                 delete shark;
             board->mSharks.clear();
+            for (Piranha* piranha : board->mPiranhas)
+                delete piranha;
+            board->mPiranhas.clear();
             for (Piranha* piranha : board->mPiranhas)
                 delete piranha;
             board->mPiranhas.clear();

@@ -299,16 +299,21 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false
 // stand out past the word's ink and rims (a word box) above and below.
 int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
 {
-    // Of two words lying over each other, the one centred nearest.
+    // Of two words lying over each other, one that holds the text's letters from end
+    // to end, and of those the one centred nearest: a short word may lie wholly
+    // inside a longer one's typed part, whose middle is far from its own word's.
     const int midX = letters.x + letters.width / 2, midY = letters.y + letters.height / 2;
     int best = -1;
+    bool bestSpans = false;
     long nearest = 0;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (!Holds(boxes[i], Rect(midX, midY, 1, 1)))
+        const Rect& box = boxes[i];
+        if (!Holds(box, Rect(midX, midY, 1, 1)))
             continue;
-        const long dx = boxes[i].x + boxes[i].width / 2 - midX, dy = boxes[i].y + boxes[i].height / 2 - midY;
-        if (best < 0 || dx * dx + dy * dy < nearest)
-            best = int(i), nearest = dx * dx + dy * dy;
+        const bool spans = letters.x >= box.x - RUN_SLACK && letters.x + letters.width <= box.x + box.width + RUN_SLACK;
+        const long dx = box.x + box.width / 2 - midX, dy = box.y + box.height / 2 - midY;
+        if (best < 0 || (spans && !bestSpans) || (spans == bestSpans && dx * dx + dy * dy < nearest))
+            best = int(i), bestSpans = spans, nearest = dx * dx + dy * dy;
     }
     return best;
 }
