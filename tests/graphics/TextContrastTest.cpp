@@ -41,6 +41,7 @@ struct Strokes {
     uint32_t ink;
     bool outlined = false;
     uint32_t rim = 0;
+    bool onCreature = false;
 };
 
 bool InCore(const Strokes& s, int k, int x, int y)
@@ -72,6 +73,7 @@ TextFrames Paint(const Ground& ground, const std::vector<Strokes>& texts, std::v
         DrawnText text;
         text.text = "III";
         text.outlined = s.outlined;
+        text.onCreature = s.onCreature;
         for (int k = 0; k < s.strokes; ++k) {
             text.letters.push_back(Zant::Rect(s.x + k * 5, 8, 2, 8));
             for (int y = 0; y < H; ++y)
@@ -143,6 +145,12 @@ TEST(TextContrast, MeasuresLettersAgainstWhatIsRightRoundThem)
         // rim is what the letters read against.
         {"yellow in a black rim between a dark back and a pale belly", {0xFF2F3640, 0xFFD8E2EA, false, true},
          {10, 3, 0xFFFFFF64, true, BLACK}, true, 7, 22},
+        // A creature's flank flat as a plate is still the creature: the rim parts
+        // the letters from it, and only a rim too like the letters fails them.
+        {"a creature's black word in a white rim on its flat grey flank", {0xFF6E7884},
+         {10, 3, BLACK, true, WHITE, true}, true, 10, 22},
+        {"a creature's yellow word in a pale rim on its flat grey flank", {0xFF6E7884},
+         {10, 3, 0xFFFFE040, true, 0xFFB4B4B4, true}, false, 1.2, 3.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -932,7 +932,8 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         // Word by word: a line reading well at its ends may be lost in its middle,
         // over a bright patch of the picture.
-        for (const DrawnText& word : Words(t)) {
+        for (DrawnText& word : Words(t)) {
+            word.onCreature = mine >= 0;
             judged.push_back(word);
             judgedFrom.push_back(k);
         }

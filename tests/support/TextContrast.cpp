@@ -319,7 +319,7 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
                         Near(m, mine, x0, y0, x1, y1, BEYOND_REACH,
                              [&](size_t i) { return m.letters[i] == 0 && m.outlines[i] == 0; }),
                         tone, y0, y1);
-                    t.flatBeyond = face.found;
+                    t.flatBeyond = face.found && !text.onCreature;
                     if (t.flatBeyond) {
                         const double band = ink > face.median ? face.lightest : face.darkest;
                         t.beyond = std::exp(std::abs(ink - band));
