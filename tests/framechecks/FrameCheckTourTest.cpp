@@ -273,17 +273,21 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             b.mAlpha = 255;
         };
         // Under the badge's first line, under its medal, and away from it.
-        // A piranha's letter with a shark's typed part over it, the part's middle on
-        // the letter (as both rush off while the diver is eaten).
-        const auto letterUnderTypedPart = [&](int x, int y) {
+        // A piranha standing still with its letter's middle at a point.
+        const auto piranhaAt = [&](const char* letter, int x, int y) {
             auto* piranha = new Piranha(&app, board->mPlayer);
-            piranha->SetWord("K");
+            piranha->SetWord(letter);
             piranha->SetReleased(true);
             piranha->SetVelX(0.0);
             board->mPiranhas.push_back(piranha);
-            const Rect letter = piranha->WordBox();
-            piranha->mX += x - (letter.x + letter.width / 2);
-            piranha->mY += y - (letter.y + letter.height / 2);
+            const Rect box = piranha->WordBox();
+            piranha->mX += x - (box.x + box.width / 2);
+            piranha->mY += y - (box.y + box.height / 2);
+        };
+        // A piranha's letter with a shark's typed part over it, the part's middle on
+        // the letter (as both rush off while the diver is eaten).
+        const auto letterUnderTypedPart = [&](int x, int y) {
+            piranhaAt("K", x, y);
             Shark* shark = swimmer("MOUNT", x, y);
             for (int i = 0; i < 4; ++i)
                 shark->TypeLetter();
@@ -301,6 +305,12 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             {"a word alone", awayY, [] {}, nullptr},
             {"another creature's word over it", awayY, [&] { swimmer("WINDOW", 335, awayY + 10); }, nullptr},
             {"another creature's typed part over a letter", awayY, [&] { letterUnderTypedPart(320, 120); }, nullptr},
+            {"letters piled one a pixel off the other", awayY,
+             [&] {
+                 piranhaAt("B", 320, 120);
+                 piranhaAt("D", 321, 121);
+             },
+             nullptr},
             {"another creature's word and a plate over it", awayY,
              [&] {
                  swimmer("WINDOW", 335, awayY + 10);
@@ -332,7 +342,7 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             std::string told;
             for (const std::string& fault : checker.Check())
                 if (fault.find("text \"CLOUDY\"") == 0 || fault.find("text \"+50 PTS\"") == 0 ||
-                    fault.find("text \"K\"") == 0)
+                    fault.find("text \"K\"") == 0 || fault.find("text \"B\"") == 0)
                     told += fault + "\n";
             if (c.found == nullptr)
                 EXPECT_EQ(told, "");
