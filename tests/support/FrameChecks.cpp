@@ -955,8 +955,13 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         }
         // Word by word: a line reading well at its ends may be lost in its middle,
         // over a bright patch of the picture.
+        std::vector<Rect> dialogsLater;
+        for (size_t w = size_t(t.widget + 1); w < order.size(); ++w)
+            if (dynamic_cast<const Zant::Dialog*>(order[w].widget) != nullptr)
+                dialogsLater.push_back(order[w].rect);
         for (DrawnText& word : Words(t)) {
             word.onCreature = mine >= 0;
+            word.laidBeside = dialogsLater;
             judged.push_back(word);
             judgedFrom.push_back(k);
         }

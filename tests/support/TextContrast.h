@@ -21,6 +21,7 @@
 //   only.
 //   A creature's body is art, not a face: a word riding on it is judged against
 //   its rim at 7:1 however flat the patch beyond.
+//   What a dialog laid over the screen draws beside a text is not its face.
 // - a text reaching past the frame's edge is cut there, and fails whatever its
 //   contrast.
 #include <string>
@@ -42,6 +43,9 @@ struct DrawnText {
     // creatures)"), never a face, however flat a patch of it is; its rim is what
     // its letters read against.
     bool onCreature = false;
+    // Dialogs laid over the screen after it: what they draw beside the text is no
+    // part of the face it stands on.
+    std::vector<Zant::Rect> laidBeside{};
 };
 
 // The fonts' layers: the letters (an installed face has only them), the outlines
