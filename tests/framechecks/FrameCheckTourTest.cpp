@@ -273,6 +273,27 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             b.mAlpha = 255;
         };
         // Under the badge's first line, under its medal, and away from it.
+        // A piranha standing still with its letter's middle at a point.
+        const auto piranhaAt = [&](const char* letter, int x, int y) {
+            auto* piranha = new Piranha(&app, board->mPlayer);
+            piranha->SetWord(letter);
+            piranha->SetReleased(true);
+            piranha->SetVelX(0.0);
+            board->mPiranhas.push_back(piranha);
+            const Rect box = piranha->WordBox();
+            piranha->mX += x - (box.x + box.width / 2);
+            piranha->mY += y - (box.y + box.height / 2);
+        };
+        // A piranha's letter with a shark's typed part over it, the part's middle on
+        // the letter (as both rush off while the diver is eaten).
+        const auto letterUnderTypedPart = [&](int x, int y) {
+            piranhaAt("K", x, y);
+            Shark* shark = swimmer("MOUNT", x, y);
+            for (int i = 0; i < 4; ++i)
+                shark->TypeLetter();
+            const Rect word = shark->WordBox();
+            shark->mX += word.width / 2 - app.GetWordFont()->StringWidth("MOUN") / 2;
+        };
         const int lineY = Board::BADGE_Y - 5, medalY = Board::BADGE_Y + 30, awayY = 300;
         struct Case {
             const char* what;
@@ -283,6 +304,13 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
         const Case cases[] = {
             {"a word alone", awayY, [] {}, nullptr},
             {"another creature's word over it", awayY, [&] { swimmer("WINDOW", 335, awayY + 10); }, nullptr},
+            {"another creature's typed part over a letter", awayY, [&] { letterUnderTypedPart(320, 120); }, nullptr},
+            {"letters piled one a pixel off the other", awayY,
+             [&] {
+                 piranhaAt("B", 320, 120);
+                 piranhaAt("D", 321, 121);
+             },
+             nullptr},
             {"another creature's word and a plate over it", awayY,
              [&] {
                  swimmer("WINDOW", 335, awayY + 10);
@@ -313,7 +341,8 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             checker.DrawDirty();
             std::string told;
             for (const std::string& fault : checker.Check())
-                if (fault.find("text \"CLOUDY\"") == 0 || fault.find("text \"+50 PTS\"") == 0)
+                if (fault.find("text \"CLOUDY\"") == 0 || fault.find("text \"+50 PTS\"") == 0 ||
+                    fault.find("text \"K\"") == 0 || fault.find("text \"B\"") == 0)
                     told += fault + "\n";
             if (c.found == nullptr)
                 EXPECT_EQ(told, "");
@@ -322,6 +351,9 @@ TEST(FrameCheckTour, OnlyWordsAndTheWavesResultLieOverAWord)
             for (Shark* shark : board->mSharks)
                 delete shark;
             board->mSharks.clear();
+            for (Piranha* piranha : board->mPiranhas)
+                delete piranha;
+            board->mPiranhas.clear();
             for (BonusText* text : board->mBonusTexts)
                 delete text;
             board->mBonusTexts.clear();
@@ -385,6 +417,9 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
             for (Shark* shark : board->mSharks)
                 delete shark;
             board->mSharks.clear();
+            for (Piranha* piranha : board->mPiranhas)
+                delete piranha;
+            board->mPiranhas.clear();
             for (Piranha* piranha : board->mPiranhas)
                 delete piranha;
             board->mPiranhas.clear();

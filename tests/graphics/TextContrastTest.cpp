@@ -41,6 +41,7 @@ struct Strokes {
     uint32_t ink;
     bool outlined = false;
     uint32_t rim = 0;
+    bool onCreature = false;
 };
 
 bool InCore(const Strokes& s, int k, int x, int y)
@@ -72,6 +73,7 @@ TextFrames Paint(const Ground& ground, const std::vector<Strokes>& texts, std::v
         DrawnText text;
         text.text = "III";
         text.outlined = s.outlined;
+        text.onCreature = s.onCreature;
         for (int k = 0; k < s.strokes; ++k) {
             text.letters.push_back(Zant::Rect(s.x + k * 5, 8, 2, 8));
             for (int y = 0; y < H; ++y)
@@ -143,6 +145,12 @@ TEST(TextContrast, MeasuresLettersAgainstWhatIsRightRoundThem)
         // rim is what the letters read against.
         {"yellow in a black rim between a dark back and a pale belly", {0xFF2F3640, 0xFFD8E2EA, false, true},
          {10, 3, 0xFFFFFF64, true, BLACK}, true, 7, 22},
+        // A creature's flank flat as a plate is still the creature: the rim parts
+        // the letters from it, and only a rim too like the letters fails them.
+        {"a creature's black word in a white rim on its flat grey flank", {0xFF6E7884},
+         {10, 3, BLACK, true, WHITE, true}, true, 10, 22},
+        {"a creature's yellow word in a pale rim on its flat grey flank", {0xFF6E7884},
+         {10, 3, 0xFFFFE040, true, 0xFFB4B4B4, true}, false, 1.2, 3.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,5 +320,41 @@ TEST(TextContrast, JudgesEachTextByItsOwnRim)
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0].Legible(), c.typedLegible) << texts[0].outline << ":1 to its rim";
         EXPECT_EQ(texts[1].Legible(), c.restLegible) << texts[1].outline << ":1 to its rim";
+    }
+}
+
+// A dialog laid over the screen beside a text leaves its frame within reach of the
+// text's letters: its frame is no part of the face the text stands on. The red
+// points on their black plate read on the plate; a rim of the letters' own tone
+// beside the same dialog still fails them.
+TEST(TextContrast, ADialogBesideATextIsNotTheFaceItStandsOn)
+{
+    const uint32_t BLACK = 0xFF000000, RED = 0xFFFF0000, BRASS = 0xFFB08A3C, BROWN = 0xFF4A1010;
+    const struct Case {
+        const char* what;
+        Strokes letters;
+        bool dialogTold; // the dialog's rectangle is given with the text
+        bool legible;
+    } cases[] = {
+        {"red in a black rim on a black plate, a dialog's frame beside it", {10, 3, RED, true, BLACK}, true, true},
+        {"the same, the dialog not told", {10, 3, RED, true, BLACK}, false, false},
+        {"red in a dark red rim on a dark red plate, a dialog's frame beside it", {10, 3, RED, true, BROWN}, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawnText> drawn;
+        const uint32_t plate = c.letters.rim == BLACK ? BLACK : BROWN;
+        TextFrames frames = Paint({plate}, {c.letters}, drawn);
+        const Zant::Rect dialog(0, 0, 8, H);
+        for (ImageLib::Image* p : {&frames.full, &frames.bare, &frames.letters, &frames.outlines})
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < dialog.width; ++x)
+                    At(*p, x, y) = BRASS;
+        if (c.dialogTold)
+            drawn[0].laidBeside.push_back(dialog);
+        const auto texts = MeasureTexts(frames, drawn);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].Legible(), c.legible) << texts[0].ratio << ":1, needing " << texts[0].needed;
     }
 }

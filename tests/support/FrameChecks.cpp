@@ -270,16 +270,28 @@ enum class Showing { WHOLE, CUT, HIDDEN };
 // The boxes of the words the board's creatures carry now, rims included, one for
 // each creature showing a word, on the frame; hidingOnly: only those of creatures
 // hiding now (a stealth creature far from the diver).
-std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false)
+// A creature's word where it stands: the box of its letters (with rims and plate)
+// and the word its runs spell.
+struct CreatureWord {
+    Rect box;
+    std::string word;
+};
+
+std::vector<CreatureWord> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false)
 {
-    std::vector<Rect> boxes;
+    std::vector<CreatureWord> words;
     Zant::Board* board = app.mBoard;
     if (board == nullptr || !board->mVisible)
-        return boxes;
+        return words;
     const auto add = [&](Zant::Enemy* creature) {
         const Rect r = creature->WordBox();
-        if ((!hidingOnly || creature->mStealthed) && r.width > 0 && r.height > 0)
-            boxes.push_back(Rect(r.x + board->mX, r.y + board->mY, r.width, r.height));
+        if ((!hidingOnly || creature->mStealthed) && r.width > 0 && r.height > 0) {
+            const Zant::WordRuns runs = creature->LayOutWord(creature->mX, creature->mY);
+            std::string word;
+            for (int i = 0; i < runs.count; ++i)
+                word += *runs.run[i].text;
+            words.push_back({Rect(r.x + board->mX, r.y + board->mY, r.width, r.height), word});
+        }
     };
     for (Zant::Enemy* creature : board->mPiranhas)
         add(creature);
@@ -291,26 +303,39 @@ std::vector<Rect> CreatureWordBoxes(Zant::WinBTApp& app, bool hidingOnly = false
     if (board->mBoss != nullptr)
         for (Zant::Enemy* shot : board->mBoss->GetShots())
             add(shot);
-    return boxes;
+    return words;
 }
 
-// Which creature's word a text of the board is, -1 for none: the word whose box
-// holds the middle of the text's letters. The letters are the glyphs' cells, which
-// stand out past the word's ink and rims (a word box) above and below.
-int CreatureWordOf(const std::vector<Rect>& boxes, const Rect& letters)
+// Which creature's word a text of the board is, -1 for none: of the words whose box
+// holds the middle of the text's letters, one whose runs spell the text, then one
+// that holds the letters from end to end, then the one centred nearest. The letters
+// are the glyphs' cells, which stand out past the word's ink and rims (a word box)
+// above and below. Creatures piled at the edge lie nearly on one another, and a
+// short word may lie wholly inside a longer one's typed part, whose middle is far
+// from its own word's: the middle alone does not tell them apart.
+int CreatureWordOf(const std::vector<CreatureWord>& words, const Rect& letters, const std::string& text)
 {
-    // Of two words lying over each other, the one centred nearest.
     const int midX = letters.x + letters.width / 2, midY = letters.y + letters.height / 2;
     int best = -1;
-    long nearest = 0;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (!Holds(boxes[i], Rect(midX, midY, 1, 1)))
+    std::tuple<bool, bool, long> bestRank;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const Rect& box = words[i].box;
+        if (!Holds(box, Rect(midX, midY, 1, 1)))
             continue;
-        const long dx = boxes[i].x + boxes[i].width / 2 - midX, dy = boxes[i].y + boxes[i].height / 2 - midY;
-        if (best < 0 || dx * dx + dy * dy < nearest)
-            best = int(i), nearest = dx * dx + dy * dy;
+        const bool spells = !text.empty() && words[i].word.find(text) != std::string::npos;
+        const bool spans = letters.x >= box.x - RUN_SLACK && letters.x + letters.width <= box.x + box.width + RUN_SLACK;
+        const long dx = box.x + box.width / 2 - midX, dy = box.y + box.height / 2 - midY;
+        const std::tuple<bool, bool, long> rank{!spells, !spans, dx * dx + dy * dy};
+        if (best < 0 || rank < bestRank)
+            best = int(i), bestRank = rank;
     }
     return best;
+}
+
+// Whether a text is a creature's word or a part of it.
+bool SpellsPartOf(const CreatureWord& word, const std::string& text)
+{
+    return !text.empty() && word.word.find(text) != std::string::npos;
 }
 
 // The rectangles joined, wherever they lie.
@@ -686,8 +711,8 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     }
 
     // Check 2: every text of the frame.
-    const std::vector<Rect> creatureWords = CreatureWordBoxes(mApp);
-    const std::vector<Rect> hiddenWords = CreatureWordBoxes(mApp, true);
+    const std::vector<CreatureWord> creatureWords = CreatureWordBoxes(mApp);
+    const std::vector<CreatureWord> hiddenWords = CreatureWordBoxes(mApp, true);
     // The wave's badge on the frame while it shows, and its two lines.
     Rect badgeBox;
     std::string badgeLines[2];
@@ -729,15 +754,18 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // A creature's word may lie under another creature's word or the wave's badge:
         // what each later text is to it.
         const int mine = t.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr
-                             ? CreatureWordOf(creatureWords, Joined(t.letters))
+                             ? CreatureWordOf(creatureWords, Joined(t.letters), t.text)
                              : -1;
         enum class Over { OTHER, WORD, BADGE };
         std::vector<Over> over(laterTexts.size(), Over::OTHER);
         for (size_t i = 0; i < laterTexts.size() && mine >= 0; ++i) {
             const LedgerText& n = ledger[laterTexts[i]];
             const Rect at = Joined(n.letters);
-            const int theirs = CreatureWordOf(creatureWords, at);
-            if (theirs >= 0 && theirs != mine)
+            // A creature draws its word once (its runs side by side, told apart
+            // above): a word spelled over this one is another creature's, even
+            // one with the same letters lying just where this one does.
+            const int theirs = CreatureWordOf(creatureWords, at, n.text);
+            if (theirs >= 0 && n.widget == t.widget && SpellsPartOf(creatureWords[size_t(theirs)], n.text))
                 over[i] = Over::WORD;
             else if (n.widget == t.widget && (n.text == badgeLines[0] || n.text == badgeLines[1]) && Holds(badgeBox, at))
                 over[i] = Over::BADGE;
@@ -921,13 +949,19 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // A hiding creature's word, drawn faint on purpose.
         if (t.color.alpha < 255 && t.widget >= 0 &&
             dynamic_cast<const Zant::Board*>(order[size_t(t.widget)].widget) != nullptr &&
-            CreatureWordOf(hiddenWords, Joined(t.letters)) >= 0) {
+            CreatureWordOf(hiddenWords, Joined(t.letters), t.text) >= 0) {
             Allow(ALLOW_STEALTH_WORD);
             continue;
         }
         // Word by word: a line reading well at its ends may be lost in its middle,
         // over a bright patch of the picture.
-        for (const DrawnText& word : Words(t)) {
+        std::vector<Rect> dialogsLater;
+        for (size_t w = size_t(t.widget + 1); w < order.size(); ++w)
+            if (dynamic_cast<const Zant::Dialog*>(order[w].widget) != nullptr)
+                dialogsLater.push_back(order[w].rect);
+        for (DrawnText& word : Words(t)) {
+            word.onCreature = mine >= 0;
+            word.laidBeside = dialogsLater;
             judged.push_back(word);
             judgedFrom.push_back(k);
         }
@@ -939,10 +973,10 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         // A creature's word whose rim another creature's word lies against.
         const LedgerText& from = ledger[judgedFrom[c.index]];
         const int mine = from.widget >= 0 && dynamic_cast<const Zant::Board*>(order[size_t(from.widget)].widget) != nullptr
-                             ? CreatureWordOf(creatureWords, Joined(from.letters))
+                             ? CreatureWordOf(creatureWords, Joined(from.letters), from.text)
                              : -1;
-        if (mine >= 0 && std::any_of(creatureWords.begin(), creatureWords.end(), [&](const Rect& other) {
-                return &other != &creatureWords[size_t(mine)] && other.Intersects(creatureWords[size_t(mine)]);
+        if (mine >= 0 && std::any_of(creatureWords.begin(), creatureWords.end(), [&](const CreatureWord& other) {
+                return &other != &creatureWords[size_t(mine)] && other.box.Intersects(creatureWords[size_t(mine)].box);
             })) {
             Allow(ALLOW_CREATURES_PASSING);
             continue;

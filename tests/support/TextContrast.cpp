@@ -317,9 +317,14 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
                     const Face face = FindFace(
                         m,
                         Near(m, mine, x0, y0, x1, y1, BEYOND_REACH,
-                             [&](size_t i) { return m.letters[i] == 0 && m.outlines[i] == 0; }),
+                             [&](size_t i) {
+                                 const int x = int(i % size_t(m.w)), y = int(i / size_t(m.w));
+                                 return m.letters[i] == 0 && m.outlines[i] == 0 &&
+                                        std::none_of(text.laidBeside.begin(), text.laidBeside.end(),
+                                                     [&](const Zant::Rect& r) { return r.Intersects(Zant::Rect(x, y, 1, 1)); });
+                             }),
                         tone, y0, y1);
-                    t.flatBeyond = face.found;
+                    t.flatBeyond = face.found && !text.onCreature;
                     if (t.flatBeyond) {
                         const double band = ink > face.median ? face.lightest : face.darkest;
                         t.beyond = std::exp(std::abs(ink - band));

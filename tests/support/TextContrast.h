@@ -19,6 +19,9 @@
 //   rim were not there, light letters against the face's lightest band and dark
 //   ones against its darkest. A rim is not a background: it helps over busy art
 //   only.
+//   A creature's body is art, not a face: a word riding on it is judged against
+//   its rim at 7:1 however flat the patch beyond.
+//   What a dialog laid over the screen draws beside a text is not its face.
 // - a text reaching past the frame's edge is cut there, and fails whatever its
 //   contrast.
 #include <string>
@@ -36,6 +39,13 @@ struct DrawnText {
     std::string text;
     std::vector<Zant::Rect> letters; // each glyph's letters
     bool outlined = false;           // the font drew an outline round them
+    // A creature's word: the body it rides on is art (ART.md's "busy art (water,
+    // creatures)"), never a face, however flat a patch of it is; its rim is what
+    // its letters read against.
+    bool onCreature = false;
+    // Dialogs laid over the screen after it: what they draw beside the text is no
+    // part of the face it stands on.
+    std::vector<Zant::Rect> laidBeside{};
 };
 
 // The fonts' layers: the letters (an installed face has only them), the outlines
