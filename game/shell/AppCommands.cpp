@@ -254,6 +254,8 @@ void WinBTApp::ChooseRunNames()
 {
     mShipName.clear();
     mGemName.clear();
+    // The pickers hold their names until cleared: each level's wreck and gem are its own.
+    mWordLists.ClearCurrentNames();
     mTreasureImage = 0;
     GetTreasureIndex();
     mShipName = GetRandomShipName();

@@ -282,6 +282,33 @@ TEST_F(MapScreenTest, TheChartDrawsOneMomentAlikeEachTime)
 
 class MapFlowTest : public FlowFixture {};
 
+// Every level has a wreck and a treasure gem of its own: the map after each level
+// names the wreck of the level to come, never the one just salvaged.
+TEST_F(MapFlowTest, EachLevelNamesItsOwnWreckAndGem)
+{
+    ASSERT_TRUE(app->mWordLists.ParseShipNames("Gull Wing\nSalt Maiden\nNorth Star\nGrey Heron\nSea Lark\n"));
+    ASSERT_TRUE(app->mWordLists.ParseGemNames("Pearl Moon\nSea Glass\nRed Coral\nBlue Flame\nSun Drop\n"));
+    NewPlayerAtMenu("Ann");
+    Press(100);
+    Press(602);
+    std::vector<std::string> ships, gems;
+    // Level 1 leads to site 1 alone, level 2 offers three sites: the leftmost is taken.
+    for (const char* choice : {" ", "a ", ""}) {
+        gems.push_back(app->GemName());
+        FinishLevel();
+        Run(2);
+        ASSERT_TRUE(Map()->mVisible);
+        ships.push_back(app->mShipName);
+        Type(choice);
+    }
+    for (size_t level = 1; level < ships.size(); ++level) {
+        SCOPED_TRACE("map " + std::to_string(level + 1));
+        EXPECT_FALSE(ships[level].empty());
+        EXPECT_NE(ships[level], ships[level - 1]);
+        EXPECT_NE(gems[level], gems[level - 1]);
+    }
+}
+
 // The warning for uncharted waters opens with the map, so that a space typed at once
 // does not start the next level unseen; once read, a space answers it; it opens once.
 TEST_F(MapFlowTest, TheLostAtSeaWarningOpensWithTheMap)

@@ -34,6 +34,7 @@ int UpdatesPerKey(int wpm) { return 60 * 100 / (5 * wpm); }
 
 enum class Session {
     SharksAndPiranhas, // one level of sharks, piranhas, jellyfish and two-word sharks
+    PiranhaShoals,     // sharks between shoals of one-letter piranhas (two letters on the white)
     Zapper,            // the same level, the beam fired as a wave of sharks comes in
     TwoLevelsThenOver, // an adventure: level 1 to its end, level 2, then the last diver lost
     Abyss,             // an abyss dive to past 400 feet, then the last diver lost
@@ -59,6 +60,10 @@ struct Case {
 const Case CASES[] = {
     {"SharksAndPiranhasAt60", Session::SharksAndPiranhas, 60, false},
     {"SharksAndPiranhasAt150", Session::SharksAndPiranhas, 150, false},
+    // A piranha's one letter has no time of its own between keys: it is neither in
+    // the letters nor in the time of the speed, however many there are.
+    {"PiranhaShoalsAt30", Session::PiranhaShoals, 30, false},
+    {"PiranhaShoalsAt150", Session::PiranhaShoals, 150, false},
     {"ZapperFiredAt150", Session::Zapper, 150, false},
     {"TwoLevelsAndGameOverAt60", Session::TwoLevelsThenOver, 60, true},
     {"TwoLevelsAndGameOverAt150", Session::TwoLevelsThenOver, 150, true},
@@ -169,6 +174,17 @@ protected:
         return "<Enemy Type=\"Blue\">\n" + Value("MinNumber", "6") + Value("MaxNumber", "8") + "</Enemy>\n";
     }
 
+    static std::string Shoal(const std::string& type)
+    {
+        return "<Enemy Type=\"" + type + "\">\n" + Value("MinNumber", "6") + Value("MaxNumber", "8") + "</Enemy>\n";
+    }
+
+    static std::string PiranhaLevel()
+    {
+        return File(Level(Sharks() + Wave("Piranhas", Shoal("Blue")) + Sharks() + Wave("Piranhas", Shoal("White")) +
+                          Wave("Sharks", Shoal()) + Wave("Piranhas", Shoal("Blue")) + Sharks()));
+    }
+
     static std::string MixedLevel()
     {
         return File(Level(Sharks() + Wave("Piranhas", LevelFiles::Enemy("Blue")) + Wave("Sharks", Shoal()) +
@@ -184,6 +200,11 @@ protected:
         case Session::Zapper:
             StartLevel(MixedLevel());
             Play(wpm, 4000, session == Session::Zapper ? 4 : -1);
+            NoteLevelEnd(shown);
+            break;
+        case Session::PiranhaShoals:
+            StartLevel(PiranhaLevel());
+            Play(wpm, 5000);
             NoteLevelEnd(shown);
             break;
         case Session::TwoLevelsThenOver: {
