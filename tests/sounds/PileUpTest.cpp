@@ -33,6 +33,7 @@ namespace {
 constexpr double kDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
 constexpr double kFullDeepestDb = 6.0;    // with both sliders at the top
 constexpr size_t kBlock = GameSoundChain::kDeviceBlock;
+constexpr int kStrikeBlocks = 3; // a click's length: what the limiter takes there, the player hears
 
 struct Start {
     int sound;
@@ -219,6 +220,8 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
         std::vector<Platform::SoundBuffer*> buffers(pile.starts.size(), nullptr);
         // Per start, the sum of its alone energy and of that energy at the gain it was given.
         std::vector<double> weight(pile.starts.size(), 0.0), heard(pile.starts.size(), 0.0);
+        // And at the gain the limiter left it too, over its first blocks, where a click is heard.
+        std::vector<double> strikeWeight(pile.starts.size(), 0.0), strikeHeard(pile.starts.size(), 0.0);
         const int last = std::max_element(pile.starts.begin(), pile.starts.end(), [](const Start& a, const Start& b) {
                              return a.block < b.block;
                          })->block;
@@ -239,6 +242,11 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
                 const double gain = mixer.PileGainOf(*buffers[i]);
                 weight[i] += alone[i][static_cast<size_t>(played)];
                 heard[i] += alone[i][static_cast<size_t>(played)] * gain * gain;
+                if (played < kStrikeBlocks) {
+                    const double limited = gain * mixer.GetLimiterActivity().lastBlockGain;
+                    strikeWeight[i] += alone[i][static_cast<size_t>(played)];
+                    strikeHeard[i] += alone[i][static_cast<size_t>(played)] * limited * limited;
+                }
             }
         }
         chain.Sounds().ReleaseChannels();
@@ -267,8 +275,11 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
             EXPECT_LE(db[level.index], level.highest) << GameAssets::SOUND_NAMES[pile.starts[level.index].sound] << where;
         }
         if (pile.evenA != pile.evenB) {
-            // Each click as heard: its take's own loudness alone, and what the pile left it.
-            const auto level = [&](size_t i) { return aloneLufs[i] + db[i]; };
+            // Each click as heard: its take's own loudness alone, and what the pile and the
+            // limiter left it over its strike.
+            const auto level = [&](size_t i) {
+                return aloneLufs[i] + 10.0 * std::log10(strikeHeard[i] / std::max(strikeWeight[i], 1e-12));
+            };
             EXPECT_NEAR(level(pile.evenA), level(pile.evenB), 1.0) << "the rollover's clicks are uneven" << where;
         }
     }
