@@ -743,6 +743,7 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     if (mLimiter.LowestGain() < 1.0f)
         ++mLimiterActivity.limited;
     mLimiterActivity.lowestGain = std::min(mLimiterActivity.lowestGain, mLimiter.LowestGain());
+    mLimiterActivity.lastBlockGain = mLimiter.LowestGain();
     if (mLog && mLimiter.LowestGain() < kLoggedDepth)
         mLog->AddLimiter(mFramesRendered, mLimiter.LowestGain());
     mFramesRendered += frames;

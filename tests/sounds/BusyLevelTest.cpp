@@ -368,6 +368,10 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     Rollovers rollovers(busy);
     size_t soundsSeen = 0;
     int pileUps = 0; // blocks that start three different effects or more
+    // Each typing click as the limiter left it over its strike (the block it starts in
+    // and the next), and the blocks still to look at for the one started last.
+    std::vector<float> clickLimiter;
+    int clickBlocksLeft = 0;
     constexpr int kSettleUpdates = 500; // the level tune takes over from the title's in four seconds
     // The simulation keeps the level being played only: the words of the levels
     // before are summed as each new level drops them.
@@ -399,6 +403,15 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
             soundsSeen = app->sounds.size();
             if (started.size() >= 3)
                 ++pileUps;
+            const float limiterGain = mixer.GetLimiterActivity().lastBlockGain;
+            if (clickBlocksLeft > 0) {
+                clickLimiter.back() = std::min(clickLimiter.back(), limiterGain);
+                --clickBlocksLeft;
+            }
+            if (started.count(SOUND_TYPE) + started.count(SOUND_TYPE2) + started.count(SOUND_TYPE3) > 0) {
+                clickLimiter.push_back(limiterGain);
+                clickBlocksLeft = 1;
+            }
             for (size_t i = 0; i < left.size(); ++i)
                 peak = std::max({peak, std::abs(static_cast<int>(left[i] * 32768.0f)),
                                  std::abs(static_cast<int>(right[i] * 32768.0f))});
@@ -438,6 +451,15 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     }
     EXPECT_LE(deepestDb, busy.full ? kFullDeepestDb : kDefaultDeepestDb);
     EXPECT_LT(peak, 32767) << "a sample at full scale";
+    // Where the limiter takes more than 1 dB from a click, it stands out from the keys
+    // around it: how often, printed (a click's peak alone comes near the ceiling, and a
+    // kill at its floor under it still reaches it now and then).
+    const size_t clicksCut = static_cast<size_t>(
+        std::count_if(clickLimiter.begin(), clickLimiter.end(), [](float gain) { return gain < 0.891f; }));
+    const float clickDeepest = clickLimiter.empty() ? 1.0f : *std::min_element(clickLimiter.begin(), clickLimiter.end());
+    std::printf("  typing clicks: %zu, %zu of them cut by the limiter more than 1 dB over their strike (deepest %.2f dB)\n",
+                clickLimiter.size(), clicksCut, -20.0 * std::log10(clickDeepest));
+
     // Rewards and alarms never make room for a hit or a click, only among themselves
     // where the sum needs it; clicks never, so that neighbouring keys sound alike; and
     // no sound made room for one that ranks lower but a hit for a click.

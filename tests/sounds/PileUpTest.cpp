@@ -33,6 +33,7 @@ namespace {
 constexpr double kDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
 constexpr double kFullDeepestDb = 6.0;    // with both sliders at the top
 constexpr size_t kBlock = GameSoundChain::kDeviceBlock;
+constexpr int kStrikeBlocks = 3; // a click's length: what the limiter takes there, the player hears
 
 struct Start {
     int sound;
@@ -64,6 +65,7 @@ struct Pile {
     // Where what gives way can keep the sum under the ceiling, the limiter's depth it
     // leaves at most (dB), at both sliders; 0 for the goal alone.
     double limiterDb = 0.0;
+    bool ambience = false; // the play field's loop sounds under it, as in a level
 };
 
 const Pile kPiles[] = {
@@ -116,14 +118,24 @@ const Pile kPiles[] = {
      {{SOUND_TREASURE, 0}, {SOUND_TYPE3, 6}, {SOUND_TONE1 + 4, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE, 13},
       {SOUND_TYPE2, 20}, {SOUND_TYPE3, 26}, {SOUND_TYPE2, 32}, {SOUND_TONE1 + 5, 32}, {SOUND_DIVERENTERS, 32}},
      1, {{8, -1.5, 0.1, -3.0}, {7, -0.05, 0.1}}},
-    // Three short words typed at 150 wpm: three count tones within half a second over
-    // the chime, each with its splash. Each tone is heard at its level when it comes,
-    // the older ones ducking in their tails for the newer.
+    // A treasure phase typed at 150 wpm, as the game starts its sounds (the blocks of an
+    // Easy level's run): five short words' count tones, tone11, tone11, tone12, tone12 and
+    // tone13, each with its splash and the last letter's click, 230 to 330 ms apart, the
+    // words' letters between them, a wrong key, over the tune and the play field's loop.
+    // Each tone is heard at its level when it comes: the splashes give way, the tune
+    // ducks, and where that is not room enough, the splashes go deeper and the older
+    // tones duck in their tails. With both sliders at the top the newest tone keeps
+    // within 3.5 dB of its level.
     {"ThreeTonesInHalfASecond",
-     {{SOUND_TREASURE, 0}, {SOUND_TYPE, 6}, {SOUND_TONE1 + 11, 6}, {SOUND_DIVERENTERS, 6}, {SOUND_TYPE2, 9},
-      {SOUND_TYPE3, 12}, {SOUND_TYPE, 16}, {SOUND_TONE1 + 11, 16}, {SOUND_DIVERENTERS, 16}, {SOUND_TYPE3, 19},
-      {SOUND_TYPE2, 22}, {SOUND_TYPE, 26}, {SOUND_TONE1 + 12, 26}, {SOUND_DIVERENTERS, 26}},
-     1, {{12, -1.5, 0.1, -3.0}, {11, -0.05, 0.1}, {6, -0.05, 0.1}}},
+     {{SOUND_TYPE3, 0}, {SOUND_TONE1 + 10, 0}, {SOUND_DIVERENTERS, 0}, {SOUND_TYPE, 4}, {SOUND_TYPE2, 7},
+      {SOUND_TYPE, 11}, {SOUND_TONE1 + 10, 11}, {SOUND_DIVERENTERS, 11}, {SOUND_TYPE, 14}, {SOUND_TYPE3, 18},
+      {SOUND_WRONG, 21}, {SOUND_TYPE2, 25}, {SOUND_TONE1 + 11, 25}, {SOUND_DIVERENTERS, 25}, {SOUND_TYPE2, 28},
+      {SOUND_TYPE, 31}, {SOUND_TYPE2, 35}, {SOUND_TONE1 + 11, 35}, {SOUND_DIVERENTERS, 35}, {SOUND_TYPE3, 38},
+      {SOUND_TYPE, 42}, {SOUND_TYPE3, 45}, {SOUND_TONE1 + 12, 45}, {SOUND_DIVERENTERS, 45}},
+     kNoTop,
+     {{1, -1.5, 0.1, -3.0}, {6, -1.5, 0.1, -3.0}, {12, -1.5, 0.1, -3.0}, {17, -1.5, 0.1, -3.0}, {22, -1.5, 0.1, -3.5},
+      {0, -0.05, 0.1}, {21, -0.05, 0.1}},
+     0, 0, 0, 0.0, true},
 };
 
 // Where in the tune's bars the pile lands.
@@ -196,12 +208,20 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
     chain.Music()->PlayMusic(0, pile.tune, false);
     double worstLimiterDb = 0.0;
     for (double placement : kPlacements) {
+        if (pile.ambience) {
+            SoundInstance* loop = chain.Sounds().CreateChannel(SOUND_UNDERWATERLOOP);
+            ASSERT_NE(loop, nullptr);
+            loop->SetFade(0.01);
+            loop->Play(true, false);
+        }
         Dsp::Signal left, right;
         chain.Record(static_cast<size_t>(placement * 44100), left, right);
         const float limiterBefore = mixer.GetLimiterActivity().lowestGain;
         std::vector<Platform::SoundBuffer*> buffers(pile.starts.size(), nullptr);
         // Per start, the sum of its alone energy and of that energy at the gain it was given.
         std::vector<double> weight(pile.starts.size(), 0.0), heard(pile.starts.size(), 0.0);
+        // And at the gain the limiter left it too, over its first blocks, where a click is heard.
+        std::vector<double> strikeWeight(pile.starts.size(), 0.0), strikeHeard(pile.starts.size(), 0.0);
         const int last = std::max_element(pile.starts.begin(), pile.starts.end(), [](const Start& a, const Start& b) {
                              return a.block < b.block;
                          })->block;
@@ -222,6 +242,11 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
                 const double gain = mixer.PileGainOf(*buffers[i]);
                 weight[i] += alone[i][static_cast<size_t>(played)];
                 heard[i] += alone[i][static_cast<size_t>(played)] * gain * gain;
+                if (played < kStrikeBlocks) {
+                    const double limited = gain * mixer.GetLimiterActivity().lastBlockGain;
+                    strikeWeight[i] += alone[i][static_cast<size_t>(played)];
+                    strikeHeard[i] += alone[i][static_cast<size_t>(played)] * limited * limited;
+                }
             }
         }
         chain.Sounds().ReleaseChannels();
@@ -250,8 +275,11 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
             EXPECT_LE(db[level.index], level.highest) << GameAssets::SOUND_NAMES[pile.starts[level.index].sound] << where;
         }
         if (pile.evenA != pile.evenB) {
-            // Each click as heard: its take's own loudness alone, and what the pile left it.
-            const auto level = [&](size_t i) { return aloneLufs[i] + db[i]; };
+            // Each click as heard: its take's own loudness alone, and what the pile and the
+            // limiter left it over its strike.
+            const auto level = [&](size_t i) {
+                return aloneLufs[i] + 10.0 * std::log10(strikeHeard[i] / std::max(strikeWeight[i], 1e-12));
+            };
             EXPECT_NEAR(level(pile.evenA), level(pile.evenB), 1.0) << "the rollover's clicks are uneven" << where;
         }
     }

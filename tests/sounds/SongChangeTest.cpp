@@ -213,6 +213,30 @@ void FocusLostAndBackOverAKill(SongChange& t)
     }
 }
 
+// A kill asked for at the very moment the focus comes back: in the update that gives it
+// back, just before the window unmutes (still muted when asked for) and just after (the
+// music still gliding in from silence). It starts from its first sample at its level,
+// its own attack and no step on top of it.
+void FocusBackWithAKill(SongChange& t)
+{
+    for (int gap : {23, 37, 51, 64}) {
+        t.Play(7);
+        t.Change();
+        t.App().Mute(true);
+        t.App().LostFocus();
+        t.Play(gap);
+        t.Change();
+        const bool before = gap % 2 != 0;
+        if (before)
+            t.App().PlaySound(SOUND_SHARKDIES);
+        t.App().Unmute(true);
+        t.App().GotFocus();
+        if (!before)
+            t.App().PlaySound(SOUND_PIRANHADIES1);
+        t.Play(gap + 11);
+    }
+}
+
 // The window loses the focus for a moment while the treasure's chime rings, and gets it
 // back while the chime still has time to run: the mute is a volume, so the chime plays on
 // unheard and glides back in from where it now stands, neither cut off nor restarted.
@@ -303,6 +327,7 @@ const Change kChanges[] = {
     {"DangerSwitchesSecondLibrary", true, DangerSwitches},
     {"FocusLostAndBackOverAKill", false, FocusLostAndBackOverAKill},
     {"FocusLostAndBackOverTheChime", false, FocusLostAndBackOverTheChime},
+    {"FocusBackWithAKill", false, FocusBackWithAKill},
     {"SliderStepsOverAKill", false, SliderStepsOverAKill},
 };
 
