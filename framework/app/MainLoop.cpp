@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "framework/app/AppServices.h"
-#include "framework/app/LoopStatistics.h"
 #include "framework/app/ZantApp.h"
 #include "framework/util/MersenneTwister.h"
 #include "framework/util/PerfTimer.h"
@@ -36,24 +35,6 @@ std::string Line(const char* format, long long value)
     return buf;
 }
 } // namespace
-
-std::vector<std::string> LoopStatistics(const ZantApp& app, uint32_t elapsedMs)
-{
-    char secs[64];
-    snprintf(secs, sizeof secs, "Seconds       = %g\r\n", elapsedMs * 0.001);
-    std::vector<std::string> lines{secs,
-                                   Line("Count         = %lld\r\n", app.mPassCount),
-                                   Line("Sleep Count   = %lld\r\n", app.mSleepCount),
-                                   Line("Update Count  = %lld\r\n", app.mUpdateCount),
-                                   Line("Draw Count    = %lld\r\n", app.mDrawCount),
-                                   Line("Draw Time     = %lld\r\n", app.mDrawTime),
-                                   Line("Screen Blt    = %lld\r\n", app.mScreenBltTime)};
-    // The frames presented per second of the loop's run: over the time spent drawing
-    // alone it would tell how fast frames could be drawn, not how many were.
-    if (elapsedMs > 0)
-        lines.push_back(Line("Avg FPS       = %lld\r\n", static_cast<int64_t>(app.mDrawCount) * 1000 / elapsedMs));
-    return lines;
-}
 
 void ZantApp::RunMainLoop()
 {
@@ -91,8 +72,19 @@ void ZantApp::RunMainLoop()
     mInMainLoop = false;
     WaitForLoader();
 
-    for (const std::string& line : LoopStatistics(*this, static_cast<uint32_t>(Now() - start)))
-        Platform::DebugOutput(line);
+    char secs[64];
+    snprintf(secs, sizeof secs, "Seconds       = %g\r\n", static_cast<uint32_t>(Now() - start) * 0.001);
+    Platform::DebugOutput(secs);
+    Platform::DebugOutput(Line("Count         = %lld\r\n", mPassCount));
+    Platform::DebugOutput(Line("Sleep Count   = %lld\r\n", mSleepCount));
+    Platform::DebugOutput(Line("Update Count  = %lld\r\n", mUpdateCount));
+    Platform::DebugOutput(Line("Draw Count    = %lld\r\n", mDrawCount));
+    Platform::DebugOutput(Line("Draw Time     = %lld\r\n", mDrawTime));
+    Platform::DebugOutput(Line("Screen Blt    = %lld\r\n", mScreenBltTime));
+    // The average uses every present's time, not just the last one, in 64 bits.
+    int64_t spent = mDrawTime + mTotalScreenBltTime;
+    if (spent > 0)
+        Platform::DebugOutput(Line("Avg FPS       = %lld\r\n", static_cast<int64_t>(mDrawCount) * 1000 / spent));
 
     if (!mQuittingAfterWebPage && AppServices::ShouldShowExitPage(this))
         AppServices::ShowExitPage(this);

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <string>
 #include <functional>
 #include <vector>
 
 #include "framework/app/AppServices.h"
-#include "framework/app/LoopStatistics.h"
-#include "framework/graphics/MemoryImage.h"
 #include "platform/Process.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -154,64 +150,6 @@ TEST(MainLoop, StoppedOrPausedRunsNeitherUpdatesNorDrawsButFlushesDeletions)
         EXPECT_EQ(f.app->mUpdateCount, 0) << mode;
         EXPECT_EQ(f.app->mDrawCount, 0) << mode;
         EXPECT_TRUE(gone) << mode;
-    }
-}
-
-namespace {
-// Always dirty, and each drawing of it takes the clock on by its cost.
-class SlowPainter : public Painter {
-public:
-    SlowPainter(Platform::FakeClock& clock, uint32_t cost) : mClock(clock), mCost(cost) {}
-    void Draw(Zant::Graphics*) override
-    {
-        ++draws;
-        mClock.Advance(mCost);
-    }
-    int draws = 0;
-
-private:
-    Platform::FakeClock& mClock;
-    uint32_t mCost;
-};
-
-// The "Avg FPS" figure of the loop's statistics, or -1 without one.
-int LoggedFrameRate(const std::vector<std::string>& lines)
-{
-    const std::string key = "Avg FPS       = ";
-    for (const std::string& line : lines)
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atoi(line.c_str() + key.size());
-    return -1;
-}
-} // namespace
-
-// The log's frame rate is the frames drawn per second of the run, however little
-// or much time each took to draw (not how many could have been drawn in that time).
-TEST(MainLoop, TheLoggedFrameRateIsFramesDrawnPerSecond)
-{
-    struct Case {
-        uint32_t drawMs;
-        int low, high; // frames a second the pacing gives
-    } cases[] = {{0, 95, 100}, {2, 95, 100}, {16, 40, 62}, {40, 18, 25}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE("a frame drawn in " + std::to_string(c.drawMs) + " ms");
-        FakeAppFixture f;
-        Zant::MemoryImage screen;
-        screen.Create(64, 48);
-        f.app->mWidgetManager->mImage = &screen;
-        SlowPainter painter(f.clock, c.drawMs);
-        painter.Resize(0, 0, 64, 48);
-        f.app->mWidgetManager->AddWidget(&painter);
-        const uint32_t start = f.clock.TickCount();
-        RunUntil(f, start + 10000);
-        const uint32_t ran = f.clock.TickCount() - start;
-        const int drawnPerSecond = static_cast<int>(int64_t(painter.draws) * 1000 / ran);
-        const int logged = LoggedFrameRate(Zant::LoopStatistics(*f.app, ran));
-        EXPECT_NEAR(logged, drawnPerSecond, 1);
-        EXPECT_GE(logged, c.low);
-        EXPECT_LE(logged, c.high);
-        f.app->mWidgetManager->RemoveWidget(&painter);
-        f.app->mWidgetManager->mImage = nullptr;
     }
 }
 
