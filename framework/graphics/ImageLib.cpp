@@ -39,7 +39,9 @@ PixelArray::PixelArray(const PixelArray& other) : mCount(other.mCount)
 {
     if (other.mWords != nullptr) {
         mWords = Platform::MakeLoadingArrayForOverwrite<uint32_t>(mCount + 1);
-        std::copy_n(other.mWords.get(), mCount + 1, mWords.get());
+        // A fresh block never overlaps its source: memcpy, which the sanitised test
+        // build runs at full speed where its memmove walks byte by byte.
+        std::memcpy(mWords.get(), other.mWords.get(), (mCount + 1) * sizeof(uint32_t));
     }
 }
 
