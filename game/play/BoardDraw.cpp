@@ -455,7 +455,8 @@ void Board::DrawIntroHint(const OverlayPen& pen)
         return;
     Graphics* g = pen.g;
     // As it fades, the band and its lines close at full strength.
-    DrawFieldBand(g, ShutterBand(band, mHintAlpha));
+    Graphics frame(*g);
+    DrawFieldBand(&frame, ShutterBand(band, mHintAlpha));
     Graphics shut = ShutterGlassGraphics(*g, band, mHintAlpha, BAND_FRAME, band);
     shut.SetFont(font);
     shut.SetColor(WHITE);
@@ -560,7 +561,8 @@ void Board::DrawBadge(const OverlayPen& pen)
     if (pen.g == nullptr)
         return;
     // As it fades, the band, its lines and the medal close at full strength.
-    DrawFieldBand(pen.g, ShutterBand(layout.band, badge.mAlpha));
+    Graphics frame(*pen.g);
+    DrawFieldBand(&frame, ShutterBand(layout.band, badge.mAlpha));
     Graphics shut = ShutterGlassGraphics(*pen.g, layout.band, badge.mAlpha, BAND_FRAME, layout.band);
     Graphics* g = &shut;
     const bool lines = FadingTextsShown();
@@ -856,7 +858,7 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     // As the tally fades, its texts and their band close at full strength; the
     // pictures fade as they close.
     const Rect closing(0, top, mWidth, bottom - top);
-    Graphics* under = g;
+    Graphics frame(*g);
     Graphics shut = ShutterGlassGraphics(*g, closing, mTallyCountdown, BAND_FRAME, closing);
     g = &shut;
     const auto line = [&](int y, const std::string& text) {
@@ -879,7 +881,7 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         if (line != &words || !boss)
             width = std::max(width, outlined->StringWidth(*line));
     width = std::max(width, outlined->StringWidth("You found")) + 2 * BAND_PAD_X;
-    DrawFieldBand(under, ShutterBand(Rect(mWidth / 2 - width / 2, top, width, bottom - top), mTallyCountdown));
+    DrawFieldBand(&frame, ShutterBand(Rect(mWidth / 2 - width / 2, top, width, bottom - top), mTallyCountdown));
     // Under the pause's veil the lines are left out, as the creatures' words are:
     // only the pause's own lines are there to be read.
     const bool shown = FadingTextsShown();
@@ -1094,8 +1096,10 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha, bool ownBand)
     if (font == nullptr)
         return;
     const Rect band = LineBand(font, mWidth, y, "SECRET BONUS LEVEL!");
-    if (ownBand)
-        DrawFieldBand(g, ShutterBand(band, alpha));
+    if (ownBand) {
+        Graphics frame(*g);
+        DrawFieldBand(&frame, ShutterBand(band, alpha));
+    }
     Graphics shut = ShutterGlassGraphics(*g, band, alpha, BAND_FRAME, band);
     shut.SetFont(font);
     shut.SetColor(SECRET_ORANGE);
