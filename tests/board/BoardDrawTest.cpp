@@ -68,6 +68,10 @@ protected:
     // medals coded images; false when the font cannot be read.
     bool MeasureTheBadge();
 
+    // The points won drawn in their own font, recording their draws; false when the
+    // font cannot be read.
+    bool MeasureThePoints();
+
     // The sea as white as the surface's sky, the worst ground for light letters; false
     // when the level has no water picture.
     bool PaintTheSeaWhite()
@@ -185,6 +189,19 @@ bool BoardDraw::MeasureTheBadge()
         for (const char* name : {"medal_gold", "medal_silver", "medal_bronze"})
             if (std::string(GameAssets::IMAGE_NAMES[i]) == name)
                 app->SetImage(i, CreatureTests::MakeCodedImage(i));
+    return true;
+}
+
+bool BoardDraw::MeasureThePoints()
+{
+    auto* points = new MeasuringFont("UnsteadyOversteer22.txt", &draws);
+    if (!points->IsLoaded()) {
+        delete points;
+        return false;
+    }
+    delete app->mFontUnsteady22;
+    app->mFontUnsteady22 = points;
+    app->FreeOutlinedFonts();
     return true;
 }
 
@@ -1514,11 +1531,7 @@ TEST_F(BoardDraw, TheOpeningHintAndTheWavesBadgeNeverStandOverEachOther)
 TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
 {
     ASSERT_TRUE(MeasureTheBadge());
-    auto* points = new MeasuringFont("UnsteadyOversteer22.txt", &draws);
-    ASSERT_TRUE(points->IsLoaded());
-    delete app->mFontUnsteady22;
-    app->mFontUnsteady22 = points;
-    app->FreeOutlinedFonts();
+    ASSERT_TRUE(MeasureThePoints());
     DiverInPlace();
     struct Case {
         const char* what;
@@ -1589,11 +1602,7 @@ TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
 TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
 {
     ASSERT_TRUE(MeasureTheBadge());
-    auto* points = new MeasuringFont("UnsteadyOversteer22.txt", &draws);
-    ASSERT_TRUE(points->IsLoaded());
-    delete app->mFontUnsteady22;
-    app->mFontUnsteady22 = points;
-    app->FreeOutlinedFonts();
+    ASSERT_TRUE(MeasureThePoints());
     ASSERT_TRUE(PaintTheSeaWhite());
     DiverInPlace();
     struct Case {
