@@ -114,6 +114,13 @@ public:
     static constexpr int TALLY_SECRET_ITEM_Y = 75;
     // The top of the level-complete panel.
     static constexpr int LEVEL_DONE_PANEL_Y = 23;
+    // The alpha the board's fading texts lose per update: the opening hint, the
+    // wave's badge, the tally's panel, and the opening banner (two every second
+    // update). Their bands close over the last few of those steps (Shutter.h).
+    static constexpr int HINT_FADE_STEP = 3;
+    static constexpr int BADGE_FADE_STEP = 1;
+    static constexpr int TALLY_FADE_STEP = 1;
+    static constexpr int INTRO_FADE_STEP = 1;
     // Each rising floating text stops under the header, under a text stopped above
     // it or under what the board draws over it; one that something now drawn over
     // it would hide moves to the nearest free place.

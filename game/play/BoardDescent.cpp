@@ -61,7 +61,7 @@ void Board::FadeLevelHint()
         return;
     }
     if (mHintTimer->GetElapsed() > 1999) {
-        mHintAlpha -= 3;
+        mHintAlpha -= HINT_FADE_STEP;
         if (mHintAlpha <= 0) {
             mHintAlpha = 0;
             mHintTimer->SetDisabled(true);

@@ -454,16 +454,16 @@ void Board::DrawIntroHint(const OverlayPen& pen)
     if (pen.g == nullptr || !FadingTextsShown())
         return;
     Graphics* g = pen.g;
-    // As it fades, the band and its lines close at full strength.
+    // As it fades, the band closes at full strength, its lines gone with it.
     Graphics frame(*g);
-    DrawFieldBand(&frame, ShutterBand(band, mHintAlpha));
-    Graphics shut = ShutterGlassGraphics(*g, band, mHintAlpha, BAND_FRAME, band);
-    shut.SetFont(font);
-    shut.SetColor(WHITE);
-    for (const auto& [y, line] : {std::pair<int, const std::string*>{INTRO_HINT_Y, &HINT_FIRST},
-                                  std::pair<int, const std::string*>{INTRO_HINT_Y + font->GetHeight(), &HINT_SECOND}})
-        if (ShutterBandShowsLine(band, mHintAlpha, BAND_FRAME, font, y))
-            DrawCenteredLine(&shut, y, *line);
+    DrawFieldBand(&frame, ShutterBand(band, mHintAlpha, HINT_FADE_STEP));
+    if (!ShutterBandOpen(mHintAlpha, HINT_FADE_STEP))
+        return;
+    Graphics lines(*g);
+    lines.SetFont(font);
+    lines.SetColor(WHITE);
+    DrawCenteredLine(&lines, INTRO_HINT_Y, HINT_FIRST);
+    DrawCenteredLine(&lines, INTRO_HINT_Y + font->GetHeight(), HINT_SECOND);
 }
 
 void Board::DrawScenery(Graphics* g)
@@ -560,20 +560,22 @@ void Board::DrawBadge(const OverlayPen& pen)
     pen.Box(layout.band);
     if (pen.g == nullptr)
         return;
-    // As it fades, the band, its lines and the medal close at full strength.
+    // As it fades, the band closes at full strength, its lines and the medal gone
+    // with it: a medal cut by the closing frame would be a ribbon without its medal.
     Graphics frame(*pen.g);
-    DrawFieldBand(&frame, ShutterBand(layout.band, badge.mAlpha));
-    Graphics shut = ShutterGlassGraphics(*pen.g, layout.band, badge.mAlpha, BAND_FRAME, layout.band);
-    Graphics* g = &shut;
+    DrawFieldBand(&frame, ShutterBand(layout.band, badge.mAlpha, BADGE_FADE_STEP));
+    if (!ShutterBandOpen(badge.mAlpha, BADGE_FADE_STEP))
+        return;
+    Graphics* g = pen.g;
     const bool lines = FadingTextsShown();
     g->SetFont(layout.font);
     g->SetColor(WHITE);
-    if (lines && ShutterBandShowsLine(layout.band, badge.mAlpha, BAND_FRAME, layout.font, layout.topBaseline))
+    if (lines)
         g->DrawString(mBadgeTop, layout.top.x, layout.topBaseline);
     if (badge.mImage == nullptr)
         return;
     g->DrawImage(badge.mImage, layout.medal.x, layout.medal.y);
-    if (lines && ShutterBandShowsLine(layout.band, badge.mAlpha, BAND_FRAME, layout.font, layout.bottomBaseline))
+    if (lines)
         DrawCenteredLine(g, layout.bottomBaseline, mBadgeBottom);
 }
 
@@ -855,16 +857,10 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
     pen.Box(Rect(0, top, mWidth, bottom - top));
     if (g == nullptr)
         return;
-    // As the tally fades, its texts and their band close at full strength; the
-    // pictures fade as they close.
-    const Rect closing(0, top, mWidth, bottom - top);
+    // As the tally fades, the pictures fade; at its end the band closes at full
+    // strength, all it holds gone with it at once.
     Graphics frame(*g);
-    Graphics shut = ShutterGlassGraphics(*g, closing, mTallyCountdown, BAND_FRAME, closing);
-    g = &shut;
-    const auto line = [&](int y, const std::string& text) {
-        if (ShutterBandShowsLine(closing, mTallyCountdown, BAND_FRAME, outlined, y))
-            DrawCenteredLine(g, y, text);
-    };
+    const auto line = [&](int y, const std::string& text) { DrawCenteredLine(g, y, text); };
     const int alpha = mTallyCountdown;
     const Color white = WHITE;
     const std::string name = TreasureFoundLine(mApp->GemName(), mApp->GetTreasureName());
@@ -881,7 +877,10 @@ void Board::DrawTally(const OverlayPen& pen, bool special)
         if (line != &words || !boss)
             width = std::max(width, outlined->StringWidth(*line));
     width = std::max(width, outlined->StringWidth("You found")) + 2 * BAND_PAD_X;
-    DrawFieldBand(&frame, ShutterBand(Rect(mWidth / 2 - width / 2, top, width, bottom - top), mTallyCountdown));
+    DrawFieldBand(&frame, ShutterBand(Rect(mWidth / 2 - width / 2, top, width, bottom - top), mTallyCountdown,
+                                      TALLY_FADE_STEP));
+    if (!ShutterBandOpen(mTallyCountdown, TALLY_FADE_STEP))
+        return;
     // Under the pause's veil the lines are left out, as the creatures' words are:
     // only the pause's own lines are there to be read.
     const bool shown = FadingTextsShown();
@@ -1098,13 +1097,14 @@ void Board::DrawSecretTitle(Graphics* g, int y, int alpha, bool ownBand)
     const Rect band = LineBand(font, mWidth, y, "SECRET BONUS LEVEL!");
     if (ownBand) {
         Graphics frame(*g);
-        DrawFieldBand(&frame, ShutterBand(band, alpha));
+        DrawFieldBand(&frame, ShutterBand(band, alpha, INTRO_FADE_STEP));
     }
-    Graphics shut = ShutterGlassGraphics(*g, band, alpha, BAND_FRAME, band);
-    shut.SetFont(font);
-    shut.SetColor(SECRET_ORANGE);
-    if (ShutterBandShowsLine(band, alpha, BAND_FRAME, font, y))
-        DrawCenteredLine(&shut, y, "SECRET BONUS LEVEL!");
+    if (!ShutterBandOpen(alpha, INTRO_FADE_STEP))
+        return;
+    Graphics title(*g);
+    title.SetFont(font);
+    title.SetColor(SECRET_ORANGE);
+    DrawCenteredLine(&title, y, "SECRET BONUS LEVEL!");
 }
 
 namespace {

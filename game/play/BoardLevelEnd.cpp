@@ -310,7 +310,8 @@ void Board::UpdateTally()
             show.mFrame = (show.mFrame + 1) % 14;
     if (!mTallyDone)
         return;
-    if (--mTallyCountdown < 1) {
+    mTallyCountdown -= TALLY_FADE_STEP;
+    if (mTallyCountdown < 1) {
         mTallyCountdown = 0;
         ShowLevelComplete();
     }

@@ -303,7 +303,7 @@ void Board::UpdateDecorations()
     AccuracyBadge& badge = *mAccuracyBadge;
     if (badge.mActive) {
         badge.mY -= 1.0;
-        badge.mAlpha -= 1;
+        badge.mAlpha -= BADGE_FADE_STEP;
         if (badge.mAlpha < 129) {
             mWaveTimer->SetDisabled(false);
             mWaveTimer->Reset();

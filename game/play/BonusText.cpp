@@ -64,7 +64,7 @@ void BonusText::Update()
     } else if (mGreen > 100) {
         mGreen -= 2;
     } else if (mAlpha > 0) {
-        mAlpha = mAlpha > 2 ? mAlpha - 2 : 0;
+        mAlpha = mAlpha > FADE_STEP ? mAlpha - FADE_STEP : 0;
         mGreen = 0;
     }
     if (mAlpha == 0)
@@ -81,7 +81,7 @@ void BonusText::Draw(Graphics* g)
     // is deeper than the other bands' (whose light top would leave the red at 4.4:1)
     // and lets none of the bright art beneath through. Letters and band keep their
     // strength while the points fade: they close as they go.
-    const Rect plate = ShutterBand(PlateBox(), mAlpha);
+    const Rect plate = ShutterBand(PlateBox(), mAlpha, FADE_STEP);
     Graphics glass(*g);
     DrawFramedBand(&glass, plate, 255, 0);
     const int rows = plate.height - 2 * PLATE_FRAME;
@@ -93,9 +93,9 @@ void BonusText::Draw(Graphics* g)
                              mix(DEEP_GLASS_TOP.blue, DEEP_GLASS_BOTTOM.blue)));
         glass.FillRect(plate.x + PLATE_FRAME, plate.y + PLATE_FRAME + r, plate.width - 2 * PLATE_FRAME, 1);
     }
-    if (!ShutterBandShowsLine(PlateBox(), mAlpha, PLATE_FRAME, mFont, int(mY)))
+    if (!ShutterBandOpen(mAlpha, FADE_STEP))
         return;
-    Graphics text = ShutterGlassGraphics(*g, PlateBox(), mAlpha, PLATE_FRAME, DrawnBox());
+    Graphics text(*g);
     text.SetFont(mFont);
     text.SetColor(Color(mRed, mGreen, mBlue));
     text.DrawString(mText, int(mX), int(mY));

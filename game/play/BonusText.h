@@ -15,6 +15,8 @@ class BonusText : public GameObject {
 public:
     // State 1: finished; the board deletes the text.
     static constexpr int DONE = 1;
+    // The alpha its fade loses per update, once it turns transparent.
+    static constexpr int FADE_STEP = 2;
 
     BonusText(const std::string& text, Font* font);
     ~BonusText() override = default;

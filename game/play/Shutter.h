@@ -2,13 +2,14 @@
 // How a text of the field fades and yet reads to its end. Dimmed, letters sink into
 // what lies beneath (white on the dark glass passes under 4.5:1 below half strength,
 // the points' red as soon as it dims at all), so a fading text never dims: its letters
-// and its band keep their full strength, and over the last stretch of its fade (the
-// first, fading in) they close to their middle row like a shutter, the band to a
-// lower band in its whole frame and the letters of each line whole until the frame
-// would cut into them, then gone: letters cut to a strip of their middle rows cannot be read, and a
-// text is readable in every frame it shows or is not shown. The fade's own
-// alpha still counts the steps, so it takes as long as before. (A pulse that comes
-// back is no exit: it dims, but only as far as its letters keep 4.5:1.)
+// and its band keep their full strength, and at the end of its fade they close like a
+// shutter. A bare line (the message, a depth mark) closes to its middle row over the
+// last stretch of its fade (the first, fading in), whole until the window would cut
+// into it, then gone; a band closes fast, at once emptied (see ShutterBand). Letters
+// cut to a strip of their middle rows cannot be read, and a text is readable in every
+// frame it shows or is not shown. The fade's own alpha still counts the steps, so it
+// takes as long as before. (A pulse that comes back is no exit: it dims, but only as
+// far as its letters keep 4.5:1.)
 #include <algorithm>
 
 #include "framework/graphics/Font.h"
@@ -54,43 +55,32 @@ inline bool ShutterShowsLine(const Rect& box, int alpha, Font* font, int baselin
     return open.height > 0 && open.y <= top && top + font->GetHeight() <= open.y + open.height;
 }
 
-// A text standing on a band of its own closes with it: the band itself narrows
-// round its middle row, drawn whole in its frame at every step, so that it never
-// stands as a bare strip of glass with its frame cut away. What the band holds
-// (lines, pictures) shows only inside that frame, and a line only while the glass
-// holds its rows; once the band is too low for any glass it is gone.
-inline Rect ShutterBand(const Rect& band, int alpha) { return ShutterWindow(band, alpha); }
+// A text standing on a band of its own closes with it, and quickly: while the band
+// stands at its full height it holds all it carries (lines, pictures) whole; over
+// the last SHUTTER_FRAMES updates of its fade the band alone narrows round its
+// middle row, drawn whole in its frame at every step, and is gone. A band that
+// shrank slowly would stand empty for long, a framed plate with nothing to read,
+// and one that let its lines go one by one would be read half. The fade's speed
+// (step: the alpha it loses per update) sets how much of its alpha those frames
+// take, so that every band closes in the same few frames however fast it fades.
+constexpr int SHUTTER_FRAMES = 4;
 
-// The glass inside the frame of the closing band at this step of its fade, across
-// the columns of box (the room the band's contents may take); fully open, all of box.
-inline Rect ShutterGlass(const Rect& band, int alpha, int frame, const Rect& box)
-{
-    if (alpha >= SHUTTER_ALPHA)
-        return box;
-    const Rect open = ShutterBand(band, alpha);
-    return Rect(box.x, open.y + frame, box.width, std::max(0, open.height - 2 * frame));
-}
+// The stretch of a fade's alpha over which a band at step closes.
+inline int ShutterBandStretch(int step) { return SHUTTER_FRAMES * std::max(1, step); }
 
-// A copy of g that draws only inside the closing band's frame (see ShutterGlass).
-inline Graphics ShutterGlassGraphics(const Graphics& g, const Rect& band, int alpha, int frame, const Rect& box)
-{
-    Graphics glass(g);
-    if (alpha < SHUTTER_ALPHA)
-        glass.ClipRect(ShutterGlass(band, alpha, frame, box));
-    return glass;
-}
+// Whether a band at this step of its fade stands at its full height, and so
+// shows what it holds.
+inline bool ShutterBandOpen(int alpha, int step) { return alpha >= ShutterBandStretch(step); }
 
-// Whether a line with its baseline at y shows on its closing band: whole while the
-// band's glass holds its rows, not at all once the frame would cut into them.
-inline bool ShutterBandShowsLine(const Rect& band, int alpha, int frame, Font* font, int baseline)
+// The band drawn at this step of its fade: whole while open, then a lower band round
+// its middle row, nothing at 0.
+inline Rect ShutterBand(const Rect& band, int alpha, int step)
 {
-    if (alpha >= SHUTTER_ALPHA)
-        return true;
-    if (font == nullptr)
-        return false;
-    const Rect glass = ShutterGlass(band, alpha, frame, band);
-    const int top = baseline - font->GetAscent();
-    return glass.height > 0 && glass.y <= top && top + font->GetHeight() <= glass.y + glass.height;
+    if (ShutterBandOpen(alpha, step))
+        return band;
+    const int stretch = ShutterBandStretch(step);
+    const int open = alpha <= 0 ? 0 : (band.height * alpha + stretch - 1) / stretch;
+    return Rect(band.x, band.y + (band.height - open) / 2, band.width, open);
 }
 
 } // namespace Zant

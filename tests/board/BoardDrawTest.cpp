@@ -1596,9 +1596,11 @@ TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
 
 // A band that closes stays a band: at every step of its closing it is drawn whole in
 // its frame (brass under its dark edge, top and bottom), never a bare strip of glass
-// with the frame cut away; its lines stand inside the frame, whole, and go only when
-// the glass can no longer hold them, so that what stands without letters is a band
-// on its way out. Over every step of each overlay that closes on a band of its own.
+// with the frame cut away. What it holds (its lines, the badge's medal) stands inside
+// its frame, whole, while the band stands at its full height, and goes with the
+// band's first step down, all of it at once: a line or a medal is never cut by the
+// closing frame nor left behind by it. Over every step of each overlay that closes
+// on a band of its own.
 TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
 {
     ASSERT_TRUE(MeasureTheBadge());
@@ -1670,9 +1672,37 @@ TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
                     pixels.push_back(ScreenPixel(x, y));
             return pixels;
         };
+        // The pixels of the badge's medal on the whole frame (or of nothing, for the
+        // others): some band pixel may by chance read as a medal's.
+        const auto medalPixels = [&] {
+            int count = 0;
+            const Image* medal = board->mAccuracyBadge->mActive ? board->mAccuracyBadge->mImage : nullptr;
+            for (int i = 0; i < GameAssets::NUM_IMAGES && medal != nullptr; ++i)
+                if (app->GetImage(i) == medal)
+                    count = PixelsOf(i);
+            return count;
+        };
         const std::vector<uint32_t> gone = frame(0);
+        const int noMedal = medalPixels();
         // The band's middle column, from the band fully shown.
         const std::vector<uint32_t> open = frame(255);
+        const int wholeMedal = medalPixels();
+        // The medal's rows and columns on the band fully shown.
+        Rect medalBox;
+        if (const Image* medal = board->mAccuracyBadge->mActive ? board->mAccuracyBadge->mImage : nullptr) {
+            int index = -1;
+            for (int i = 0; i < GameAssets::NUM_IMAGES; ++i)
+                index = app->GetImage(i) == medal ? i : index;
+            int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    if (CreatureTests::PixelImage(open[size_t(y) * 640 + size_t(x)]) == index &&
+                        CreatureTests::PixelImage(gone[size_t(y) * 640 + size_t(x)]) != index) {
+                        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                    }
+            ASSERT_GE(x1, x0) << "no medal drawn";
+            medalBox = Rect(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+        }
         int left = 640, right = -1;
         for (size_t i = 0; i < open.size(); ++i)
             if (open[i] != gone[i])
@@ -1690,9 +1720,25 @@ TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
                 lineRows[call.text] = {call.y - font->GetAscent(), call.y - font->GetAscent() + font->GetHeight()};
             }
         ASSERT_FALSE(lineRows.empty()) << "no line drawn";
+        // The rows of the band fully shown, on its middle column.
+        int openTop = -1, openBottom = -1;
+        for (int y = 0; y < 480; ++y)
+            if (open[size_t(y) * 640 + size_t(column)] != closed[size_t(y)]) {
+                openTop = openTop < 0 ? y : openTop;
+                openBottom = y;
+            }
+        if (medalBox.width > 0) {
+            EXPECT_TRUE(openTop + c.frame <= medalBox.y && medalBox.Bottom() <= openBottom + 1 - c.frame &&
+                        left + c.frame <= medalBox.x && medalBox.Right() <= right + 1 - c.frame)
+                << "the medal (" << medalBox.x << "," << medalBox.y << " " << medalBox.width << "x" << medalBox.height
+                << ") stands outside its band's glass (rows " << openTop << "-" << openBottom << ", columns " << left
+                << "-" << right << ")";
+        }
         int framed = 0;
         for (int alpha = 255; alpha > 0; --alpha) {
             const std::vector<uint32_t> shown = frame(alpha, column);
+            const std::vector<CreatureTests::DrawCall> calls = draws;
+            const int medal = wholeMedal == noMedal ? noMedal : medalPixels();
             int top = -1, bottom = -1;
             for (int y = 0; y < 480; ++y)
                 if (shown[size_t(y)] != closed[size_t(y)]) {
@@ -1700,13 +1746,13 @@ TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
                     bottom = y;
                 }
             std::set<std::string> drawnLines;
-            for (const CreatureTests::DrawCall& call : draws)
+            for (const CreatureTests::DrawCall& call : calls)
                 if (lineRows.count(call.text))
                     drawnLines.insert(call.text);
             bool fault = false;
             if (top < 0) {
-                fault = !drawnLines.empty();
-                EXPECT_FALSE(fault) << "at alpha " << alpha << " a line stands without its band";
+                fault = !drawnLines.empty() || medal != noMedal;
+                EXPECT_FALSE(fault) << "at alpha " << alpha << " a line or the medal stands without its band";
             } else {
                 ++framed;
                 const auto at = [&](int y) { return shown[size_t(y)]; };
@@ -1715,19 +1761,201 @@ TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
                 fault = !framedBand;
                 EXPECT_TRUE(framedBand) << "at alpha " << alpha << " the band (rows " << top << "-" << bottom
                                         << ") has lost its frame";
+                const bool full = top == openTop && bottom == openBottom;
                 for (const auto& [text, rows] : lineRows) {
                     const bool fits = top + c.frame <= rows.first && rows.second <= bottom + 1 - c.frame;
-                    fault = fault || (drawnLines.count(text) == 1) != fits;
-                    EXPECT_EQ(drawnLines.count(text) == 1, fits)
-                        << "\"" << text << "\" at alpha " << alpha << ", rows " << rows.first << "-" << rows.second
-                        << (fits ? ": left out while its band's glass holds it" : ": drawn beyond its band's glass")
-                        << " (band rows " << top << "-" << bottom << ")";
+                    const bool drawn = drawnLines.count(text) == 1;
+                    fault = fault || drawn != full || (drawn && !fits);
+                    EXPECT_EQ(drawn, full) << "\"" << text << "\" at alpha " << alpha
+                                           << (full ? ": left out while its band stands whole"
+                                                    : ": drawn on a band closing")
+                                           << " (band rows " << top << "-" << bottom << ")";
+                    EXPECT_TRUE(!drawn || fits) << "\"" << text << "\" at alpha " << alpha << ", rows " << rows.first
+                                                << "-" << rows.second << ": drawn beyond its band's glass (band rows "
+                                                << top << "-" << bottom << ")";
                 }
+                // The medal: whole on the band standing whole, else not at all.
+                const int expected = full ? wholeMedal : noMedal;
+                fault = fault || medal != expected;
+                EXPECT_EQ(medal, expected) << "at alpha " << alpha << " the medal shows " << medal - noMedal << " of its "
+                                           << wholeMedal - noMedal << " pixels (band rows " << top << "-" << bottom
+                                           << (full ? ", whole)" : ", closing)");
             }
             if (fault)
                 break; // the first fault of each overlay tells
         }
         EXPECT_GT(framed, 255 - SHUTTER_ALPHA) << "the band never showed";
+    }
+}
+
+// Counted in the frames a player sees, the board driven by its own updates from a
+// moment before the band starts to close: every band stands whole with all its lines
+// until it closes, then is gone within a few frames, whatever the speed of its fade
+// (the points lose 2 of their alpha each update, the hint 3, the badge and the tally
+// 1, the secret title 2 every second update). A band that shrank slowly, or one that
+// dropped its lines and stood on, would show a framed plate with nothing to read.
+TEST_F(BoardDraw, AClosingBandIsGoneWithinAFewFrames)
+{
+    // The most frames a band may stand lower than whole, or without all its lines.
+    constexpr int FEW_FRAMES = 5;
+    ASSERT_TRUE(MeasureTheBadge());
+    ASSERT_TRUE(MeasureThePoints());
+    ASSERT_TRUE(PaintTheSeaWhite());
+    int none = 0;
+    struct Case {
+        const char* what;
+        // Shows the text at full strength, its fade under way but its band still
+        // whole for some frames.
+        std::function<void()> lay;
+        // The alpha of its fade, as the board keeps it.
+        std::function<int&()> alpha;
+        std::function<bool(const std::string&)> isLine;
+    };
+    const auto tally = [&](int phase) {
+        return [&, phase] {
+            DiverInPlace();
+            board->mPlayer->mState = phase;
+            board->mTreasureWordsDone = 12;
+            board->mTreasurePoints = 8400;
+            board->mTallyDone = true;
+            board->mTallyTimer->SetDisabled(true);
+            board->mTallyCountdown = 80;
+            // The find shown: a gem of its own.
+            app->mTreasureImage = IMAGE_GEM_GREEN;
+            app->SetImage(IMAGE_GEM_GREEN, CreatureTests::MakeCodedImage(IMAGE_GEM_GREEN));
+        };
+    };
+    const auto tallyLine = [](const std::string& text) {
+        for (const char* head : {"You found", "the ", "+", "Bonus "})
+            if (text.rfind(head, 0) == 0)
+                return true;
+        return false;
+    };
+    const Case cases[] = {
+        {"the points won",
+         [&] {
+             DiverInPlace();
+             board->AddBonusText("+150 PTS", 300, 300, nullptr);
+             BonusText* text = board->mBonusTexts.back();
+             text->mBlue = 0;
+             text->mGreen = 100;
+             text->mAlpha = 80;
+         },
+         [&]() -> int& { return board->mBonusTexts.empty() ? none : board->mBonusTexts.back()->mAlpha; },
+         [](const std::string& text) { return text.rfind("+150", 0) == 0; }},
+        {"the opening hint",
+         [&] {
+             DiverInPlace();
+             board->mHintAlpha = 255;
+             board->mHintTimer->SetDisabled(false);
+             board->mHintTimer->Reset();
+             // Read for its while, then fading: the last stretch of it.
+             for (int i = 0; i < 1000 && board->mHintAlpha > 90; ++i)
+                 Run(1);
+         },
+         [&]() -> int& { return board->mHintAlpha; },
+         [](const std::string& text) { return text.rfind("Type the", 0) == 0 || text.rfind("You have", 0) == 0; }},
+        {"the wave's badge",
+         [&] {
+             DiverInPlace();
+             ShowAccuracyBadge();
+             board->mAccuracyBadge->mAlpha = 80;
+         },
+         [&]() -> int& { return board->mAccuracyBadge->mAlpha; },
+         [](const std::string& text) { return text.rfind("Accuracy", 0) == 0 || text.rfind("Less than", 0) == 0; }},
+        {"the treasure found", tally(Player::TALLY), [&]() -> int& { return board->mTallyCountdown; }, tallyLine},
+        {"a boss beaten", tally(Player::BOSS_TALLY), [&]() -> int& { return board->mTallyCountdown; }, tallyLine},
+        {"the secret title",
+         [&] {
+             StartLevel(File(Level(Value("BonusLevel", "1"))));
+             ASSERT_TRUE(config->IsSpecialLevel());
+             board->mFadeAlpha = 0;
+             board->mIntroAlpha = 81;
+         },
+         [&]() -> int& { return board->mIntroAlpha; },
+         [](const std::string& text) { return text == "SECRET BONUS LEVEL!"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lay();
+        if (HasFatalFailure())
+            return;
+        // A frame as the player sees it, and the lines of the text drawn on it.
+        std::set<std::string> drawnLines;
+        const auto drawFrame = [&] {
+            Blank();
+            drawnLines.clear();
+            for (const std::string& text : Texts())
+                if (c.isLine(text))
+                    drawnLines.insert(text);
+            std::vector<uint32_t> pixels(size_t(640) * 480);
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x)
+                    pixels[size_t(y) * 640 + size_t(x)] = ScreenPixel(x, y);
+            return pixels;
+        };
+        // The same frame with the text gone: what the band changes is its own.
+        const auto bareFrame = [&] {
+            int& alpha = c.alpha();
+            const int kept = alpha;
+            alpha = 0;
+            std::set<std::string> lines = drawnLines;
+            std::vector<uint32_t> pixels = drawFrame();
+            drawnLines = lines;
+            alpha = kept;
+            return pixels;
+        };
+        // The band's rows on a column: {top, bottom}, {-1, -1} when it is gone.
+        const auto bandRows = [](const std::vector<uint32_t>& shown, const std::vector<uint32_t>& bare, int column) {
+            int top = -1, bottom = -1;
+            for (int y = 0; y < 480; ++y)
+                if (shown[size_t(y) * 640 + size_t(column)] != bare[size_t(y) * 640 + size_t(column)]) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            return std::make_pair(top, bottom);
+        };
+        // The first frame as the board's updates draw it, the band whole.
+        Run(1);
+        const std::vector<uint32_t> first = drawFrame();
+        const std::set<std::string> lines = drawnLines;
+        ASSERT_FALSE(lines.empty()) << "no line drawn";
+        const std::vector<uint32_t> firstBare = bareFrame();
+        int left = 640, right = -1;
+        for (size_t i = 0; i < first.size(); ++i)
+            if (first[i] != firstBare[i])
+                left = std::min(left, int(i % 640)), right = std::max(right, int(i % 640));
+        ASSERT_GE(right, left) << "no band drawn";
+        const int column = (left + right) / 2;
+        const auto [fullTop, fullBottom] = bandRows(first, firstBare, column);
+        const int fullHeight = fullBottom - fullTop + 1;
+        int whole = 1, short_ = 0, frames = 1;
+        for (; frames < 400; ++frames) {
+            Run(1);
+            const std::vector<uint32_t> shown = drawFrame();
+            const std::vector<uint32_t> bare = bareFrame();
+            const auto [top, bottom] = bandRows(shown, bare, column);
+            if (top < 0) {
+                EXPECT_TRUE(drawnLines.empty()) << "a line stands without its band, frame " << frames;
+                break;
+            }
+            const bool full = bottom - top + 1 == fullHeight;
+            const bool allLines = drawnLines == lines;
+            EXPECT_TRUE(allLines || drawnLines.empty())
+                << "frame " << frames << ": " << drawnLines.size() << " of its " << lines.size() << " lines";
+            EXPECT_TRUE(full || drawnLines.empty())
+                << "frame " << frames << ": lines on a band closing (" << bottom - top + 1 << " of " << fullHeight
+                << " rows)";
+            if (full && allLines)
+                ++whole;
+            else
+                ++short_;
+        }
+        EXPECT_LT(frames, 400) << "never closed";
+        EXPECT_GT(whole, 1) << "closing from its first frame";
+        EXPECT_LE(short_, FEW_FRAMES) << "the band stood " << short_
+                                      << " frames lower than whole or without its lines, after " << whole
+                                      << " frames whole";
     }
 }
 
