@@ -218,11 +218,11 @@ void ScorePopUps(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     }
     ASSERT_EQ(board->mBonusTexts.size(), std::size(kills));
     shoot("level-score-pop-ups.png");
-    // Near the end of their fade: plates closing in their frames, each figure whole
-    // (the first, its plate barely closing) or gone.
-    int alpha = 70;
+    // In the last frames of their fade: the first whole, on its last frame before
+    // it closes; the others' plates closing in their frames, their figures gone.
+    int alpha = 6 * BonusText::FADE_STEP;
     for (BonusText* text : board->mBonusTexts)
-        text->mAlpha = alpha -= 10;
+        text->mAlpha = (alpha -= BonusText::FADE_STEP) - 1;
     shoot("level-score-pop-ups-closing.png");
     TestSupport::RemoveBoard(*app);
 }
