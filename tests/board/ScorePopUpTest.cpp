@@ -273,8 +273,25 @@ TEST_P(ScorePopUps, ShowWholeInTheFieldAndApart)
     }
     EXPECT_EQ(board->mBonusTexts.size(), c.kills.size() + c.treasureWords.size()) << "points won and never shown";
 
+    // Between the frames looked at closely, every frame: each pop-up's plate and all it
+    // draws stand inside the field.
+    const auto runInside = [&](int updates, int step) {
+        for (int u = 1; u <= updates; ++u) {
+            Run(1);
+            for (const BonusText* text : board->mBonusTexts) {
+                const Rect drawn = text->DrawnBox();
+                const Rect plate = text->PlateBox();
+                EXPECT_TRUE(drawn.x >= 0 && drawn.Right() <= 640 && drawn.y >= Board::HEADER_HEIGHT &&
+                            drawn.Bottom() <= board->mPlayAreaBottom && plate.x >= drawn.x &&
+                            plate.Right() <= drawn.Right())
+                    << c.name << ", " << text->mText << " after " << step + u << " updates: drawn " << drawn.x << ","
+                    << drawn.y << " " << drawn.width << "x" << drawn.height << ", plate " << plate.x << "," << plate.y
+                    << " " << plate.width << "x" << plate.height;
+            }
+        }
+    };
     int frames = 0;
-    for (int step = 0; step < 400 && !board->mBonusTexts.empty(); step += 10, Run(10)) {
+    for (int step = 0; step < 400 && !board->mBonusTexts.empty(); runInside(10, step), step += 10) {
         const std::vector<Footprint> prints = Footprints();
         for (size_t i = 0; i < prints.size(); ++i) {
             const Footprint& print = prints[i];
