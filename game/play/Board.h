@@ -331,10 +331,14 @@ private:
     bool DepthMarkCovered(const DepthMark& mark, const std::vector<Rect>& covers) const;
     void DrawIntroHint(const OverlayPen& pen);
     // The opening hint's band, and whether another of the board's overlays (the
-    // wave's badge as a lost diver comes back, a banner) stands where it would:
-    // then it waits, shown neither under nor over it, and fades only once in view.
+    // wave's badge as a lost diver comes back, a banner) or a creature's word stands
+    // where it would: then it waits, shown neither under nor over it, and fades only
+    // once in view.
     Rect IntroHintBand();
     bool IntroHintGivesWay();
+    bool WordInIntroHintBand();
+    // Counts down the updates the hint still waits after a word left its band.
+    void StepIntroHintHold();
     void DrawScenery(Graphics* g);
     void DrawBadge(const OverlayPen& pen);
     // What is drawn over the floating texts: the badge, the phase's screen, the
@@ -457,6 +461,9 @@ public:
     std::array<int, NUM_LEVEL_RESULTS> mLevelResults{};
     BTTimer* mHintTimer = nullptr;
     int mHintAlpha = 0;
+    // Updates the opening hint still waits after a creature's word was in its band
+    // (a piranha bobbing on the band's edge would turn it on and off frame by frame).
+    int mHintHeldFor = 0;
     // Total paused time (ms).
     int mPausedTime = 0;
     BTTimer* mLastTimer = nullptr;

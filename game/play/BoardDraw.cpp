@@ -1,8 +1,8 @@
 // One frame of a level: the sea, the surface scene, the ruler, the creatures, the
-// diver and the boss, the bubbles, the scenery, the opening hint, the points won,
-// the accuracy badge, the phase screens, the boss's health bar, the pause overlay,
-// the header strip with the message line, the zapper flash, the fade and the level
-// banner.
+// diver and the boss, the bubbles, the scenery, the creatures' words, the opening
+// hint, the points won, the accuracy badge, the phase screens, the boss's health
+// bar, the pause overlay, the header strip with the message line, the zapper flash,
+// the fade and the level banner.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -179,6 +179,11 @@ void Board::Draw(Graphics* g)
         mBoss->Draw(field);
     for (Bubble* bubble : mBubbles)
         bubble->Draw(field);
+    // The surface scenery veils the bodies only. As a level begins, a creature
+    // fleeing the lost diver rises into it, and its water would veil the word the
+    // player may still be typing; cut at the scenery's edge the word would vanish
+    // in mid-word, while over the scenery it reads on its rim like anywhere else.
+    DrawScenery(g);
     // The words ride over every body, the diver's fight and the bubbles: creatures
     // pass in front of one another, in a pile at the right edge as a group comes in,
     // and the word to be typed must still be read whole.
@@ -201,7 +206,6 @@ void Board::Draw(Graphics* g)
             word(shot);
     if (typed != nullptr)
         typed->DrawWord(field);
-    DrawScenery(g);
     // Over the surface scene, whose water below the surface line lies over the field
     // as the level begins and would veil the hint.
     DrawIntroHint(pen);
@@ -437,7 +441,33 @@ bool Board::IntroHintGivesWay()
     DrawOverlays(pen, special);
     DrawBanner(pen, special);
     const Rect band = IntroHintBand();
-    return std::any_of(mHintRivals.begin(), mHintRivals.end(), [&](const Rect& other) { return other.Intersects(band); });
+    if (std::any_of(mHintRivals.begin(), mHintRivals.end(), [&](const Rect& other) { return other.Intersects(band); }))
+        return true;
+    // A creature's word is what the player must read: the hint, which would be
+    // drawn over it, waits until the words have left its band for a while.
+    return mHintHeldFor > 0 || WordInIntroHintBand();
+}
+
+bool Board::WordInIntroHintBand()
+{
+    // Asked while the shared list of word boxes may be in use: each box on its own.
+    const Rect band = IntroHintBand();
+    const auto in = [&](Enemy* creature) { return creature->WordBox().Intersects(band); };
+    if (std::any_of(mSharks.begin(), mSharks.end(), in) || std::any_of(mPiranhas.begin(), mPiranhas.end(), in) ||
+        std::any_of(mBonusCreatures.begin(), mBonusCreatures.end(), in))
+        return true;
+    return mBoss != nullptr && std::any_of(mBoss->GetShots().begin(), mBoss->GetShots().end(), in);
+}
+
+void Board::StepIntroHintHold()
+{
+    // About half a second: long enough that a word bobbing on the band's edge or
+    // creatures passing one after another keep the hint away, not blinking.
+    constexpr int HOLD_UPDATES = 50;
+    if (mHintAlpha > 0 && WordInIntroHintBand())
+        mHintHeldFor = HOLD_UPDATES;
+    else if (mHintHeldFor > 0)
+        --mHintHeldFor;
 }
 
 void Board::DrawIntroHint(const OverlayPen& pen)

@@ -54,6 +54,7 @@ void Board::Update()
         return;
     Widget::Update();
     const int tick = mUpdateCnt;
+    StepIntroHintHold();
 
     if (mFirstUpdate) {
         mFirstUpdate = false;

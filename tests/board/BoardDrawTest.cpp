@@ -1,6 +1,7 @@
 // What the board writes on its frame: the header, the pause overlay, the message
 // line and the level-complete panel, read through a font that records its texts.
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <cmath>
@@ -877,6 +878,145 @@ TEST_F(BoardDraw, TheOpeningHintStandsOverTheSurfaceScene)
         }
         EXPECT_EQ(hints, 2);
     }
+}
+
+// As a level begins the surface scenery lies over the top of the field, and a
+// creature fleeing the lost diver rises into it with its word still to be typed:
+// the scenery veils its body only, and the word reads whole over it, however far
+// the scenery has scrolled away.
+TEST_F(BoardDraw, AWordRisingIntoTheSurfaceSceneryReadsOverIt)
+{
+    struct Case {
+        const char* what;
+        double scroll;
+        int aboveSceneryBottom; // the word's top this far above the scenery's bottom edge
+    };
+    const Case cases[] = {
+        {"as the level begins, deep in the scenery", 0.0, 120},
+        {"as the level begins, at the scenery's bottom", 0.0, 12},
+        {"while the scenery scrolls away", 60.0, 40},
+    };
+    const int sceneryHeight = CreatureTests::ManifestSize("topbackground").height;
+    board->mPlayer->SetState(Player::PLAYING);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mScrollDistance = c.scroll;
+        auto* font = new PaintingFont(&draws);
+        for (const bool shark : {false, true}) {
+            SCOPED_TRACE(shark ? "a shark" : "a piranha");
+            Zant::Enemy* creature = shark ? static_cast<Zant::Enemy*>(Add(board->mSharks, new Shark(app.get()), "J", 300, 200))
+                                    : Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 300, 200);
+            creature->SetVelX(0.0);
+            creature->mWordFont = font;
+            creature->mY += sceneryHeight - int(c.scroll) - c.aboveSceneryBottom - creature->WordBox().y;
+            ASSERT_GT(creature->WordBox().y, Board::HEADER_HEIGHT);
+            Blank();
+            Texts();
+            ASSERT_GT(PixelsOf(IMAGE_TOPBACKGROUND), 0) << "no scenery drawn";
+            ExpectPaintedWhole("J", *font, draws, [this](int x, int y) { return ScreenPixel(x, y); });
+            creature->mWordFont = nullptr;
+            for (Shark* s : board->mSharks)
+                delete s;
+            board->mSharks.clear();
+            for (Piranha* p : board->mPiranhas)
+                delete p;
+            board->mPiranhas.clear();
+        }
+        delete font;
+    }
+}
+
+// The opening hint and the creatures' words share the field: a word swimming
+// through the hint's band or bobbing on its edge is never drawn over by the hint,
+// nor the hint by it; the hint waits while the words are there, does not blink on
+// and off as one bobs, and comes back to be read once they have gone.
+TEST_F(BoardDraw, TheOpeningHintAndTheCreaturesWordsNeverHideEachOther)
+{
+    struct Case {
+        const char* what;
+        int updates;
+        // The top of the word at update t, by the rows the hint's lines take and
+        // the word's height.
+        std::function<int(int t, int linesTop, int linesBottom, int height)> wordTop;
+    };
+    // In and out of the hint's band, which reaches past its lines.
+    constexpr int IN = 2, OUT = BAND_PAD_Y + 6;
+    const Case cases[] = {
+        {"a word swimming up through the band", 90,
+         [](int t, int top, int bottom, int h) { return bottom + OUT - t * (bottom - top + 2 * OUT + h) / 90; }},
+        {"a word bobbing on the band's bottom edge", 90,
+         [](int t, int, int bottom, int) { return t % 2 == 0 ? bottom - IN : bottom + OUT; }},
+        {"a word bobbing on the band's top edge", 90,
+         [](int t, int top, int, int h) { return t % 3 == 0 ? top + IN - h : top - OUT - h; }},
+    };
+    delete app->mFontMyriad14Bold;
+    auto* hintFont = new PaintingFont(&draws);
+    app->mFontMyriad14Bold = hintFont;
+    board->mHeader->mFont = hintFont;
+    auto* wordFont = new PaintingFont(&draws);
+    const auto isHint = [](const CreatureTests::DrawCall& call) {
+        return call.text.rfind("Type the words", 0) == 0 || call.text.rfind("You have to finish", 0) == 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartLevel(OneWaveLevel());
+        app->mFontMyriad14Bold = hintFont;
+        board->mHeader->mFont = hintFont;
+        board->mFadeAlpha = 0;
+        board->mIntroAlpha = 0;
+        board->mIntroDone = true;
+        DiverInPlace();
+        board->mWaveCleared = false;
+        board->mScrollDistance = board->mLeadInHeight + 1;
+        board->mHintAlpha = 255;
+        board->mHintTimer->SetDisabled(false);
+        board->mHintTimer->Reset();
+        // Where the hint's lines stand with nothing near them.
+        Blank();
+        Texts();
+        int bandTop = INT_MAX, bandBottom = INT_MIN;
+        for (const CreatureTests::DrawCall& call : draws)
+            if (isHint(call)) {
+                bandTop = std::min(bandTop, call.y - hintFont->GetAscent());
+                bandBottom = std::max(bandBottom, call.y - hintFont->GetAscent() + hintFont->GetHeight());
+            }
+        ASSERT_LT(bandTop, bandBottom) << "no hint shown";
+        Piranha* piranha = Add(board->mPiranhas, new Piranha(app.get(), board->mPlayer), "J", 300, 200);
+        piranha->mWordFont = wordFont;
+        const auto place = [&](int top) {
+            piranha->SetX(300);
+            piranha->SetVelX(0.0);
+            piranha->mY += top - piranha->WordBox().y;
+        };
+        std::vector<bool> shown;
+        const int height = piranha->WordBox().height;
+        for (int t = 0; t < c.updates + 150; ++t) {
+            Run(1);
+            place(t < c.updates ? c.wordTop(t, bandTop, bandBottom, height) : bandBottom + 80);
+            Blank();
+            Texts();
+            bool hint = false;
+            for (const CreatureTests::DrawCall& call : draws) {
+                hint = hint || isHint(call);
+                if (!isHint(call) && call.text != "J")
+                    continue;
+                int covered = 0;
+                for (int y = call.y - hintFont->GetAscent(); y < call.y - hintFont->GetAscent() + hintFont->GetHeight(); ++y)
+                    for (int x = call.x; x < call.x + hintFont->StringWidth(call.text); ++x)
+                        covered += ScreenPixel(x, y) != PaintingFont::PAINT;
+                EXPECT_EQ(covered, 0) << "\"" << call.text << "\" drawn over at update " << t;
+            }
+            shown.push_back(hint);
+        }
+        // Hidden while the word comes and goes, shown again once it has gone.
+        int comebacks = 0;
+        for (size_t t = 1; t < shown.size(); ++t)
+            comebacks += shown[t] && !shown[t - 1];
+        EXPECT_LE(comebacks, 1) << "the hint blinks on and off";
+        EXPECT_TRUE(shown.back()) << "the hint never comes back";
+        piranha->mWordFont = nullptr;
+    }
+    delete wordFont;
 }
 
 // A wave cleared while the level's banner still shows (the opening words typed

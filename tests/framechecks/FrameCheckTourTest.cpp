@@ -5,6 +5,7 @@
 // checked whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -16,6 +17,10 @@
 #include "framework/widgets/HyperlinkWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/assets/GameAssets.h"
+#include "game/common/BTTimer.h"
+#include "game/common/Config.h"
+#include "game/creatures/BossKinds.h"
+#include "game/creatures/BossShot.h"
 #include "game/creatures/Piranha.h"
 #include "game/creatures/Shark.h"
 #include "game/creatures/StealthShark.h"
@@ -165,6 +170,53 @@ static Board* ShowSharkLevelInPlay(Walk::WalkApp& app)
     board->mScrollDistance = board->mLeadInHeight + 1;
     app.mWidgetManager->SetFocus(board);
     return board;
+}
+
+// The ghost ship's and the mechanical squid's cannon balls each carry one letter on
+// the ball: every letter of the alphabet, tails and all ("Q", "J"), reads whole on
+// it as the balls fly at the diver in rows.
+TEST(FrameCheckTour, EveryLetterOnACannonBallReads)
+{
+    RunTour([](TestSupport::ScreenSession& session, Walk::WalkApp& app, TestSupport::FrameChecker& checker) {
+        Tour tour(session, app, checker, "cannon balls");
+        Board* board = ShowSharkLevelInPlay(app);
+        ASSERT_NE(board, nullptr);
+        board->mWaveCleared = false;
+        const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        constexpr int PER_VOLLEY = 6;
+        for (const int type : {int(ENEMY_GHOST_SHIP), int(ENEMY_MECHA_SQUID)}) {
+            ProjectileBoss* boss = board->CreateBoss(type);
+            board->mBoss = boss;
+            boss->mX = boss->mMinX;
+            boss->mY = (boss->mMinY + boss->mMaxY) / 2;
+            boss->mFireTimer->SetDisabled(true);
+            boss->mBobSpeed = 0.0;
+            boss->mStrafeSpeed = 0.0;
+            boss->SetState(ProjectileBoss::FIGHTING);
+            for (size_t first = 0; first < letters.size(); first += PER_VOLLEY) {
+                for (size_t k = first; k < std::min(letters.size(), first + PER_VOLLEY); ++k) {
+                    Projectile* shot = type == ENEMY_GHOST_SHIP ? new CannonBall(&app, boss, board->mPlayer)
+                                                                : new SquidCannonBall(&app, boss, board->mPlayer);
+                    shot->SetWord(std::string(1, letters[k]));
+                    shot->SetX(180.0 + 60.0 * double(k - first));
+                    shot->SetY(90.0 + 55.0 * double(k - first));
+                    shot->SetVelX(-0.5);
+                    shot->SetReleased(true);
+                    boss->mShots.push_back(shot);
+                }
+                tour.Where(std::string(type == ENEMY_GHOST_SHIP ? "the ghost ship's" : "the squid's") +
+                               " balls from " + letters[first],
+                           1);
+                tour.Run(12);
+                board->ClearLock();
+                for (Projectile* shot : boss->mShots)
+                    delete shot;
+                boss->mShots.clear();
+            }
+            delete board->mBoss;
+            board->mBoss = nullptr;
+        }
+    });
 }
 
 // Sharks come in at the right edge typed in part, a group of piranhas piled over

@@ -12,17 +12,18 @@ using TestSupport::TextFrames;
 
 namespace {
 
+constexpr int W = 60, H = 24;
+
 // The picture under the texts: plain, a fine check of two tones (busy art), or a
-// face shaded down itself in two bands, one tone above the letters' middle and
-// the other below it.
+// face shaded down itself in two bands, one tone above a row (the letters' middle
+// unless said otherwise) and the other from it down.
 struct Ground {
     uint32_t tone, other = 0;
     bool busy = false;
     bool shaded = false;
+    int split = H / 2;
     uint32_t At(int x, int y) const;
 };
-
-constexpr int W = 60, H = 24;
 
 uint32_t Ground::At(int x, int y) const
 {
@@ -30,7 +31,7 @@ uint32_t Ground::At(int x, int y) const
         return (x / 2 + y / 2) % 2 ? other : tone;
     if (!shaded)
         return tone;
-    return y < H / 2 ? tone : other;
+    return y < split ? tone : other;
 }
 
 // A text of upright strokes (a rough "III"): each stroke's core is 2 by 8 pixels
@@ -151,6 +152,16 @@ TEST(TextContrast, MeasuresLettersAgainstWhatIsRightRoundThem)
          {10, 3, BLACK, true, WHITE, true}, true, 10, 22},
         {"a creature's yellow word in a pale rim on its flat grey flank", {0xFF6E7884},
          {10, 3, 0xFFFFE040, true, 0xFFB4B4B4, true}, false, 1.2, 3.5},
+        // A creature's word with no rim stands on a plate of its art, and must read
+        // on all of it: letters whose feet reach past the plate onto a rim of their
+        // own tone (the tail of a "Q" on a ball's dark edge) are lost there, however
+        // pale the rest of the plate.
+        {"a creature's black word without a rim on its pale plate", {0xFFDFFFE4}, {10, 3, BLACK, false, 0, true},
+         true, 15, 22},
+        {"a creature's black word without a rim, its feet on the dark edge past its plate",
+         {0xFFDFFFE4, 0xFF364640, false, true, 17}, {10, 3, BLACK, false, 0, true}, false, 1.8, 2.4},
+        {"a creature's white word in a black rim, its feet on a pale belly past the dark back",
+         {0xFF2F3640, 0xFFD8E2EA, false, true, 16}, {10, 3, WHITE, true, BLACK, true}, true, 15, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -989,6 +989,7 @@ std::vector<std::string> FrameChecker::Check(bool texts)
         s << ": " << c.ratio << ":1, under " << c.needed << ":1 "
           << (c.ratio == c.outline  ? "to its outline"
               : c.ratio == c.beyond ? "to the face beyond its outline"
+              : c.ratio == c.band   ? "to a band of what is right round it"
                                     : "to what is right round it");
         faults.push_back(s.str());
     }

@@ -232,6 +232,30 @@ Face FindFace(const Masks& m, const std::vector<size_t>& surround, const std::fu
     return face;
 }
 
+// The least contrast of the letters (tone ink) to a band of the pixels right round
+// them: each row and each column of the ring, by its median, a short one (a corner,
+// a row cut by the frame) aside; none at all leaves nothing to fall short.
+double WorstBand(const Masks& m, const std::vector<size_t>& ring, const std::function<double(size_t)>& tone,
+                 double ink)
+{
+    std::map<int, std::vector<double>> rows, columns;
+    for (size_t i : ring) {
+        rows[int(i / size_t(m.w))].push_back(tone(i));
+        columns[int(i % size_t(m.w))].push_back(tone(i));
+    }
+    double worst = 0;
+    bool any = false;
+    for (const std::map<int, std::vector<double>>* bands : {&rows, &columns})
+        for (const auto& [at, band] : *bands) {
+            if (int(band.size()) < BAND_PIXELS)
+                continue;
+            const double contrast = std::exp(std::abs(ink - Median(band)));
+            worst = any ? std::min(worst, contrast) : contrast;
+            any = true;
+        }
+    return any ? worst : HUGE_VAL;
+}
+
 } // namespace
 
 std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vector<DrawnText>& texts)
@@ -291,6 +315,16 @@ std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vect
             t.around = std::exp(std::abs(ink - round / weights));
             t.ratio = t.around;
             t.needed = LEGIBLE_CONTRAST;
+            // A creature's word with no rim of its own stands on a plate of its
+            // creature's art, and reads by its own colour on every part of it: a
+            // letter's tail reaching past the plate onto a rim of the letters' tone
+            // is lost ("Q" reads "O"), however well the rest of the plate parts
+            // them. Each band round the letters, row by row and column by column,
+            // must do.
+            if (text.onCreature && !text.outlined) {
+                t.band = WorstBand(m, ring, tone, ink);
+                t.ratio = std::min(t.around, t.band);
+            }
             // An outline of its own, read by its solid part like the strokes. A rim
             // pixel lying as near another text's letters (the rest of a word drawn in
             // a second run beside it) is not this one's own.

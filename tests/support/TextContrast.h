@@ -20,7 +20,9 @@
 //   ones against its darkest. A rim is not a background: it helps over busy art
 //   only.
 //   A creature's body is art, not a face: a word riding on it is judged against
-//   its rim at 7:1 however flat the patch beyond.
+//   its rim at 7:1 however flat the patch beyond. One with no rim stands on a
+//   plate of its art, and its letters must read at 4.5:1 on every band (row and
+//   column) of what is right round them, not on the most of it only.
 //   What a dialog laid over the screen draws beside a text is not its face.
 // - a text reaching past the frame's edge is cut there, and fails whatever its
 //   contrast.
@@ -79,8 +81,9 @@ struct TextContrast {
     // Some of its glyphs reach past the frame's edge.
     bool leavesFrame = false;
     // The letters against the pixels right round them, against their outline and
-    // against the flat surround beyond it.
-    double around = 0, outline = 0, beyond = 0;
+    // against the flat surround beyond it; a creature's word without a rim also
+    // against the band right round it (a row or a column) nearest their tone.
+    double around = 0, outline = 0, beyond = 0, band = 0;
     // The measure the text is judged by (whichever falls further short), and
     // what it needs.
     double ratio = 0, needed = LEGIBLE_CONTRAST;

@@ -765,9 +765,10 @@ void DrawCannonball(cairo_t* cr, double theta, double turn)
         double x = 40 + i * 7 + 2 * std::sin(theta + i), y = 22 + 3 * std::sin(theta * 1 + i * 1.3);
         SoftSpot(cr, x, y, 10 - i * 1.4, Hex(0x9CFF9C, 0.5 - i * 0.08));
     }
-    double r = 14;
+    // Big enough to hold the letter's plate whole.
+    double r = 16;
     cairo_save(cr);
-    cairo_translate(cr, 25, 22);
+    cairo_translate(cr, 24, 24);
     cairo_scale(cr, 1 - 0.25 * std::sin(turn * Pi), 1);
     Ellipse(cr, 0, 0, r, r);
     cairo_pattern_t* p = cairo_pattern_create_radial(-5, -5, 1, 0, 0, r);
@@ -779,8 +780,12 @@ void DrawCannonball(cairo_t* cr, double theta, double turn)
     StrokeOutline(cr, 2);
     cairo_new_path(cr);
     cairo_restore(cr);
-    // Pale patch where the letter is drawn (x 18..30, baseline 30).
-    Ellipse(cr, 24.5, 24, 9, 9);
+    // The plate the letter is drawn on (left x 18, baseline 30): the shot font's
+    // capitals take x 18..26 and y 21..31 (the tail of a "Q" its last row), and the
+    // plate reaches two pixels and more past them all round, so that no stroke of
+    // a black letter lies on the ball's dark edge, where it would be lost ("Q"
+    // reading "O").
+    Ellipse(cr, 22.5, 26, 11.5, 12);
     SetColor(cr, Hex(0xDFFFE4, 0.92));
     cairo_fill(cr);
 }
