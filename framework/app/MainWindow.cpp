@@ -1,5 +1,7 @@
 // The main window: its window procedure, the deferred input list, presenting and
 // switching between windowed and full screen.
+#include <algorithm>
+
 #include "framework/app/AppServices.h"
 #include "framework/app/ZantApp.h"
 #include "framework/graphics/ImageLib.h"
@@ -278,7 +280,17 @@ void ZantApp::CreateMainWindow()
         mWindows->DestroyMainWindow();
         mHasMainWindow = false;
     }
-    if (!mWindows->CreateMainWindow(mTitle, 64, 64, mWidth, mHeight, !mIsWindowed)) {
+    // The window's usual spot is near the desktop's top left corner; on a desktop
+    // that barely holds it, that spot would leave its right or bottom part (and all
+    // the field shows there) past the edge, so it is never nearer the far edge than
+    // the near one.
+    const Platform::DisplayBounds usable = mWindows->UsableBounds();
+    const auto place = [](int room, int size) {
+        constexpr int USUAL = 64;
+        return room > size ? std::min(USUAL, (room - size) / 2) : USUAL;
+    };
+    if (!mWindows->CreateMainWindow(mTitle, place(usable.width, mWidth), place(usable.height, mHeight), mWidth,
+                                    mHeight, !mIsWindowed)) {
         ShowMessage("Failed to create the main window.");
         FatalExit(EXIT_FATAL);
     }

@@ -21,6 +21,32 @@ TEST(Lifecycle, SmallDesktopsForceFullScreen)
         EXPECT_EQ(Zant::ZantApp::MustRunFullScreen(640, 480, {c.w, c.h}), c.forced) << c.w << "x" << c.h;
 }
 
+// The window opens on the desktop whole: where the usual spot near the top left
+// corner would put part of it past the desktop's far edge (and so cut the right
+// or bottom of the field), it moves in, never nearer that edge than the near one.
+TEST(Lifecycle, TheWindowOpensWholeOnTheDesktop)
+{
+    struct Case {
+        int w, h;
+        int x, y;
+    } cases[] = {
+        {1920, 1080, 64, 64}, // room to spare: the usual spot
+        {800, 600, 64, 60},   // wide enough, a little short
+        {680, 560, 20, 40},   // barely holds the window: centred
+        {641, 1024, 0, 64},   // one column to spare
+        {0, 0, 64, 64},       // desktop unknown: the usual spot
+    };
+    for (const Case& c : cases) {
+        FakeAppFixture f;
+        f.windows.usable = {c.w, c.h};
+        f.app->CreateMainWindow();
+        ASSERT_EQ(f.windows.created, 1) << c.w << "x" << c.h;
+        EXPECT_FALSE(f.windows.fullScreen) << c.w << "x" << c.h;
+        EXPECT_EQ(f.windows.posX, c.x) << c.w << "x" << c.h;
+        EXPECT_EQ(f.windows.posY, c.y) << c.w << "x" << c.h;
+    }
+}
+
 namespace {
 // Counts the work Shutdown does.
 class CountingApp : public Zant::ZantApp {
