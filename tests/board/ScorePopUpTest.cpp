@@ -150,7 +150,8 @@ protected:
         board->mScrollDistance = board->mLeadInHeight + 1;
     }
 
-    void TypeOut(const std::string& word)
+    // By value: typing a treasure word out replaces the board's word as it ends.
+    void TypeOut(std::string word)
     {
         for (char c : word)
             board->HandleKeyChar(c);
