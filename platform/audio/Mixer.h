@@ -217,7 +217,15 @@ private:
     // The lowest gain a reward past its onset may give way to from where it stands, so
     // that over its whole length it is heard within kTailBudget of itself alone (`lowest`
     // where the rest of it holds too little to matter).
+    // The rooms it made before count: what it lost to them is spent of that budget, and
+    // where the budget is spent the floor is its level.
     float TailFloor(const SoundBuffer& voice, float lowest) const;
+    // Of the data's energy, the share still to come from the frame on.
+    static double RestShare(const PcmData& data, uint64_t frame);
+    // Every block, before it is mixed: a reward giving way (among its rank as a newcomer,
+    // past its onset, or held on while the sum needs it) never goes below its TailFloor,
+    // so that over its whole length it is heard within kTailBudget of itself alone.
+    void KeepRewardsWithinTheirBudget();
     // Where a newcomer reward still meets the ceiling once the music has ducked, the hits
     // that gave way for it go on giving way, past the floor (to kLowestTailGain): a reward
     // is never the one turned down for a hit.
