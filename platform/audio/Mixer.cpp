@@ -111,6 +111,7 @@ Mixer::Mixer(uint32_t rate)
     mScratch.resize(kChunk * 2);
     mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
     mAheadGiving.resize(2 * static_cast<size_t>(mPileFrames));
+    mAheadFrames = mPileFrames;
     mMusic.resize(2 * (static_cast<size_t>(mPileFrames) + mMusicLead + kChunk));
 }
 
@@ -464,7 +465,7 @@ double Mixer::AheadPeak(float gain, float music) const
     // is laid as it sounded mPileFrames before (silence before it began).
     const size_t ring = mMusic.size() / 2;
     const size_t known = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
-    const size_t samples = mAheadKept.size();
+    const size_t samples = std::min(mAheadKept.size(), 2 * mAheadFrames);
     const double scale = gWaveOutVolume.load() / 65535.0;
     const auto musicAt = [&](size_t i) -> int64_t {
         uint64_t frame = mFramesRendered + i / 2;
@@ -588,11 +589,46 @@ void Mixer::EndRoom()
     }
 }
 
+void Mixer::SettleAhead()
+{
+    // Past the music pulled ahead a newcomer's room was weighed against the music as it
+    // sounded before; as the music is pulled, the sum is weighed again where it is known,
+    // and the hits sounding under a click, a reward or an alarm make room where it would
+    // reach the ceiling, before it does: else the limiter would take it from everything,
+    // and its release from the next click too.
+    mEnding.clear();
+    bool above = false;
+    for (SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice) || !(voice->mStatus.load() & kStatusPlaying))
+            continue;
+        if (voice->GetPurpose() == SoundPurpose::Hit)
+            mEnding.push_back(voice);
+        else
+            above = true;
+    }
+    if (!above || mEnding.empty())
+        return;
+    mAheadFrames = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
+    const float gain = RoomNeeded(mEnding, 0, Room::Whole);
+    mAheadFrames = mPileFrames;
+    for (SoundBuffer* voice : mEnding) {
+        if (gain >= voice->mPileGain)
+            continue;
+        voice->mPileGain = gain;
+        voice->mPileHold = mPileFrames;
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        ++counts.lowered;
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
+}
+
 void Mixer::SettleOnsets()
 {
     // Most blocks start nothing.
-    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
+    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; })) {
+        SettleAhead();
         return;
+    }
     ChooseGivingWay();
     const bool oneRank = GatherOneRank();
     const bool pastOnset = GatherPastOnset();
