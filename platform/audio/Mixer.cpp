@@ -111,6 +111,7 @@ Mixer::Mixer(uint32_t rate)
     mScratch.resize(kChunk * 2);
     mAheadKept.resize(2 * static_cast<size_t>(mPileFrames));
     mAheadGiving.resize(2 * static_cast<size_t>(mPileFrames));
+    mAheadFrames = mPileFrames;
     mMusic.resize(2 * (static_cast<size_t>(mPileFrames) + mMusicLead + kChunk));
 }
 
@@ -127,6 +128,7 @@ void Mixer::Attach(SoundBuffer* b, uint32_t status)
         b->mPileGain = 1.0f;
         b->mPileHold = 0;
         b->mStartDelay = 0;
+        b->mSpent = 0.0;
     }
 }
 
@@ -355,20 +357,43 @@ void Mixer::SettleHitsUnderAReward(uint32_t newcomersAt)
     }
 }
 
+double Mixer::RestShare(const PcmData& data, uint64_t frame)
+{
+    const std::vector<float>& rest = data.restEnergy;
+    if (rest.empty() || rest[0] <= 0.0f)
+        return 0.0;
+    const size_t at = static_cast<size_t>(frame / PcmData::kRestStep);
+    if (at >= rest.size())
+        return 0.0;
+    const double next = at + 1 < rest.size() ? rest[at + 1] : 0.0;
+    const double within = static_cast<double>(frame % PcmData::kRestStep) / PcmData::kRestStep;
+    return std::max(0.0, rest[at] + (next - rest[at]) * within) / rest[0];
+}
+
 float Mixer::TailFloor(const SoundBuffer& voice, float lowest) const
 {
     const std::vector<float>& rest = voice.mData->restEnergy;
-    const size_t at = static_cast<size_t>(voice.mCursor >> 32) / PcmData::kRestStep;
-    if (rest.empty() || rest[0] <= 0.0f || at >= rest.size())
+    const uint64_t at = voice.mCursor >> 32;
+    if (rest.empty() || rest[0] <= 0.0f || at / PcmData::kRestStep >= rest.size())
         return lowest;
     // What it gives way over is the room's stretch, r of its energy, the rest heard at
-    // its level: (1 - r) + r g^2 >= kTailBudget.
-    const size_t roomEnd = std::min(rest.size() - 1, at + mPileFrames / PcmData::kRestStep);
-    const double r = (rest[at] - (roomEnd > at ? rest[roomEnd] : 0.0f)) / rest[0];
-    if (r <= 1.0 - kTailBudget)
+    // its level, and what it lost to rooms before spent already:
+    // (1 - spent - r) + r g^2 >= kTailBudget.
+    const double r = RestShare(*voice.mData, at) - RestShare(*voice.mData, at + mPileFrames);
+    const double left = 1.0 - kTailBudget - voice.mSpent;
+    if (left <= 0.0)
+        return 1.0f;
+    if (r <= left)
         return lowest;
-    const double g2 = 1.0 - (1.0 - kTailBudget) / r;
+    const double g2 = 1.0 - left / r;
     return std::clamp(static_cast<float>(std::sqrt(g2)), lowest, 1.0f);
+}
+
+void Mixer::KeepRewardsWithinTheirBudget()
+{
+    for (SoundBuffer* voice : mVoices)
+        if (voice->mPileGain < 1.0f && IsOneShot(*voice) && voice->GetPurpose() == SoundPurpose::Reward)
+            voice->mPileGain = TailFloor(*voice, voice->mPileGain);
 }
 
 void Mixer::SettleOlderRewards(uint32_t newcomersAt)
@@ -399,7 +424,10 @@ void Mixer::SettleOneRank(uint32_t newcomersAt)
     if (gain >= 1.0f)
         return;
     for (SoundBuffer* voice : mOneRank) {
-        voice->mPileGain = std::min(voice->mPileGain, gain);
+        // A reward gives way no further than it is heard within its budget; what the sum
+        // needs past that, the limiter takes.
+        const float floor = voice->GetPurpose() == SoundPurpose::Reward ? TailFloor(*voice, gain) : gain;
+        voice->mPileGain = std::min(voice->mPileGain, floor);
         voice->mPileHold = mPileFrames;
         PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
         ++counts.lowered;
@@ -437,7 +465,7 @@ double Mixer::AheadPeak(float gain, float music) const
     // is laid as it sounded mPileFrames before (silence before it began).
     const size_t ring = mMusic.size() / 2;
     const size_t known = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
-    const size_t samples = mAheadKept.size();
+    const size_t samples = std::min(mAheadKept.size(), 2 * mAheadFrames);
     const double scale = gWaveOutVolume.load() / 65535.0;
     const auto musicAt = [&](size_t i) -> int64_t {
         uint64_t frame = mFramesRendered + i / 2;
@@ -561,11 +589,46 @@ void Mixer::EndRoom()
     }
 }
 
+void Mixer::SettleAhead()
+{
+    // Past the music pulled ahead a newcomer's room was weighed against the music as it
+    // sounded before; as the music is pulled, the sum is weighed again where it is known,
+    // and the hits sounding under a click, a reward or an alarm make room where it would
+    // reach the ceiling, before it does: else the limiter would take it from everything,
+    // and its release from the next click too.
+    mEnding.clear();
+    bool above = false;
+    for (SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice) || !(voice->mStatus.load() & kStatusPlaying))
+            continue;
+        if (voice->GetPurpose() == SoundPurpose::Hit)
+            mEnding.push_back(voice);
+        else
+            above = true;
+    }
+    if (!above || mEnding.empty())
+        return;
+    mAheadFrames = static_cast<size_t>(std::min<uint64_t>(mMusicPulled - mFramesRendered, mPileFrames));
+    const float gain = RoomNeeded(mEnding, 0, Room::Whole);
+    mAheadFrames = mPileFrames;
+    for (SoundBuffer* voice : mEnding) {
+        if (gain >= voice->mPileGain)
+            continue;
+        voice->mPileGain = gain;
+        voice->mPileHold = mPileFrames;
+        PileActivity::Purpose& counts = mPileActivity.purposes[static_cast<int>(voice->GetPurpose())];
+        ++counts.lowered;
+        counts.lowestGain = std::min(counts.lowestGain, voice->mPileGain);
+    }
+}
+
 void Mixer::SettleOnsets()
 {
     // Most blocks start nothing.
-    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; }))
+    if (std::none_of(mVoices.begin(), mVoices.end(), [](const SoundBuffer* voice) { return voice->mOnset; })) {
+        SettleAhead();
         return;
+    }
     ChooseGivingWay();
     const bool oneRank = GatherOneRank();
     const bool pastOnset = GatherPastOnset();
@@ -693,8 +756,10 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
     EndRoom();
     EndMusicRoom();
     SettleOnsets();
+    KeepRewardsWithinTheirBudget();
     for (size_t v = 0; v < mVoices.size();) {
         SoundBuffer* voice = mVoices[v];
+        const uint64_t from = voice->mCursor >> 32;
         if (!MixVoice(*voice, accum, frames)) {
             voice->mStatus = 0;
             voice->mCursor = 0;
@@ -702,6 +767,10 @@ void Mixer::RenderChunk(int16_t* out, uint32_t frames)
             mVoices.erase(mVoices.begin() + static_cast<long>(v));
             continue;
         }
+        // What a reward played below its level is spent of its budget.
+        if (voice->mPileGain < 1.0f && voice->GetPurpose() == SoundPurpose::Reward && IsOneShot(*voice))
+            voice->mSpent += (RestShare(*voice->mData, from) - RestShare(*voice->mData, voice->mCursor >> 32)) *
+                             (1.0 - static_cast<double>(voice->mPileGain) * voice->mPileGain);
         // The room made for a pile-up ends (EndRoom weighs whether it may).
         voice->mPileHold -= std::min(voice->mPileHold, frames);
         ++v;

@@ -30,7 +30,14 @@
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
 // that the room made for newcomers sees the music they will really meet over the first
 // stretch, where clicks and hits strike (with the block being rendered, 20 ms and more);
-// past it, the music counts as it sounded 200 ms before.
+// past it, the music counts as it sounded 200 ms before. As the music is pulled, each
+// block that starts nothing weighs the sum again where the music is known: where it
+// would reach the ceiling, the hits sounding under a click, a reward or an alarm make
+// room before it does (by the least whole dB, as newcomers do), so that the limiter,
+// and its release over the next click, stay out.
+// A reward gives way (among its rank, past its onset, or held on) no further than keeps
+// it within 1.3 dB of itself alone over its whole length, the rooms it made before
+// counted: what the sum still needs, the limiter takes.
 // Render runs on the audio thread; buffers and sources come and go on other threads
 // under the same lock.
 #include <cstdint>
@@ -155,6 +162,9 @@ private:
     // Makes room in the sum for the one-shots that joined since the last block, when it
     // needs it (see the top of this file).
     void SettleOnsets();
+    // In a block that starts nothing: where the sum, over the stretch where the music is
+    // known, would reach the ceiling, the hits sounding under a higher rank make room.
+    void SettleAhead();
     // Where the room made for a pile-up has lasted its time, the sounds that made it
     // come back to their level, as far as the sum leaves room (see the top of this file).
     void EndRoom();
@@ -217,7 +227,15 @@ private:
     // The lowest gain a reward past its onset may give way to from where it stands, so
     // that over its whole length it is heard within kTailBudget of itself alone (`lowest`
     // where the rest of it holds too little to matter).
+    // The rooms it made before count: what it lost to them is spent of that budget, and
+    // where the budget is spent the floor is its level.
     float TailFloor(const SoundBuffer& voice, float lowest) const;
+    // Of the data's energy, the share still to come from the frame on.
+    static double RestShare(const PcmData& data, uint64_t frame);
+    // Every block, before it is mixed: a reward giving way (among its rank as a newcomer,
+    // past its onset, or held on while the sum needs it) never goes below its TailFloor,
+    // so that over its whole length it is heard within kTailBudget of itself alone.
+    void KeepRewardsWithinTheirBudget();
     // Where a newcomer reward still meets the ceiling once the music has ducked, the hits
     // that gave way for it go on giving way, past the floor (to kLowestTailGain): a reward
     // is never the one turned down for a hit.
@@ -291,6 +309,7 @@ private:
     std::vector<SoundBuffer*> mPastOnset;
     std::vector<SoundBuffer*> mEnding;
     std::vector<int32_t> mAheadKept, mAheadGiving; // the next mPileFrames of the sum, in two parts
+    size_t mAheadFrames; // of them, those AheadPeak weighs
     uint32_t mMusicLead;
     // The sources' frames, a ring of stereo frames by frame number: the last mPileFrames
     // mixed and those pulled ahead of the sum.

@@ -107,6 +107,9 @@ private:
     // Output frames of silence before a newcomer's first frame, while what makes room
     // for it glides down. Under the mixer's lock.
     uint32_t mStartDelay = 0;
+    // Of a reward: the share of its energy it has lost so far to the rooms it made (what
+    // it played at a pile gain g lost 1 - g^2 of that stretch). Under the mixer's lock.
+    double mSpent = 0.0;
 };
 
 } // namespace Platform

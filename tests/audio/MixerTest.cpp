@@ -312,6 +312,7 @@ struct Shot {
     uint32_t before; // frames it started before the pile, 0 with it
     double keptDb;   // what it plays at once the pile settled, against its own level
     uint32_t rise = 400; // frames to its level: a typing click strikes within a millisecond
+    uint32_t frames = 30000; // its length
 };
 
 struct PileCase {
@@ -343,7 +344,13 @@ TEST_P(MixerPileTest, GiveWayByPurposeAndOnlyWhenTheSumNeedsIt)
     std::vector<std::unique_ptr<SoundBuffer>> buffers;
     uint32_t before = 0;
     for (const Shot& shot : pile.shots) {
-        buffers.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(30000, shot.level, shot.rise)));
+        // A shot that ends while the pile is heard falls as it rose, 400 frames.
+        std::string pcm = Rising16(shot.frames, shot.level, shot.rise);
+        for (uint32_t i = 0; i < 400 && i < shot.frames; ++i) {
+            const auto fallen = static_cast<int16_t>(shot.level * static_cast<double>(i) / 400);
+            std::memcpy(&pcm[2 * (shot.frames - 1 - i)], &fallen, 2);
+        }
+        buffers.push_back(MakeBuffer(device, 1, 44100, 16, pcm));
         buffers.back()->SetPurpose(shot.purpose);
         before = std::max(before, shot.before);
     }
@@ -429,6 +436,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kHit, 20000, 3000, -4}, {kReward, 15000, 0, 0, 20}}},
         PileCase{"a reward over an alarm in its onset gives way by just what the ceiling needs, the alarm plays on", 0,
                  {{kAlarm, 18000, 1000, 0}, {kReward, 14000, 0, -2.252}}},
+        // 6000 frames: the room's stretch holds all of it, so it gives way 1.3 dB at most;
+        // the limiter takes what the sum still needs.
+        PileCase{"a short reward over an alarm in its onset gives way no further than it is heard within 1.3 dB of "
+                 "itself alone",
+                 0, {{kAlarm, 18000, 1000, 0}, {kReward, 14000, 0, -1.303, 400, 6000}}},
         PileCase{"a reward and a hit over a playing alarm: the hit gives way first", 0,
                  {{kAlarm, 18000, 3000, 0}, {kReward, 9000, 0, 0}, {kHit, 3000, 0, -5}}},
         PileCase{"a click over a reward past its onset keeps its level: the reward makes room by what the ceiling needs", 0,
@@ -441,6 +453,49 @@ INSTANTIATE_TEST_SUITE_P(
                  {{kHit, 16000, 3000, -9.584}, {kReward, 15000, 0, 0}}, -3.0},
         PileCase{"the music never ducks for a click or a hit", 12000, {{kHit, 20000, 3000, -6}, {kClick, 9000, 0, 0}}}),
     [](const testing::TestParamInfo<PileCase>& info) { return std::to_string(info.index); });
+
+// A reward sounding on in its tail makes room for newer ones again and again, as the
+// count tones of quick treasure words come: over its whole length it is still heard
+// within 1.3 dB of itself alone, whichever rooms it made before, and the limiter takes
+// what the sum still needs.
+TEST(MixerTest, ARewardMakingRoomAgainAndAgainIsStillHeardAtItsLevel)
+{
+    OfflineAudioDevice device;
+    Mixer& mixer = *device.GetMixer();
+    constexpr uint32_t kBlock = 1024;
+    auto chime = MakeBuffer(device, 1, 44100, 16, Rising16(20000, 20000, 400));
+    chime->SetPurpose(SoundPurpose::Reward);
+    std::vector<std::unique_ptr<SoundBuffer>> tones;
+    for (int i = 0; i < 3; ++i) {
+        tones.push_back(MakeBuffer(device, 1, 44100, 16, Rising16(4000, 18000, 400)));
+        tones.back()->SetPurpose(SoundPurpose::Reward);
+    }
+    chime->Play(false);
+    double alone = 0.0, heard = 0.0;
+    uint32_t from = 0;
+    for (uint32_t block = 0; block < 30; ++block) {
+        if (block == 3 || block == 8 || block == 13)
+            tones[block == 3 ? 0 : block == 8 ? 1 : 2]->Play(false);
+        device.Render(kBlock);
+        uint32_t status = 0, at = 0;
+        chime->GetStatus(&status);
+        chime->GetCurrentPosition(&at);
+        const uint32_t to = (status & kStatusPlaying) ? at / 2 : 20000;
+        double played = 0.0; // its energy over the block, from its samples
+        for (uint32_t i = from; i < to; ++i) {
+            const double level = i < 400 ? i / 400.0 : 1.0;
+            played += level * level;
+        }
+        const double gain = mixer.PileGainOf(*chime);
+        alone += played;
+        heard += played * gain * gain;
+        from = to;
+        if (!(status & kStatusPlaying))
+            break;
+    }
+    EXPECT_LT(mixer.GetPileActivity().Of(SoundPurpose::Reward).lowestGain, 0.95f) << "the chime made no room";
+    EXPECT_GE(10.0 * std::log10(heard / alone), -1.35) << "the chime is heard under its level";
+}
 
 // The music ducks under a reward and comes back once the reward has gone as a playing
 // effect does: gliding, without a step either way, and all the way back to its level.

@@ -66,6 +66,7 @@ struct Pile {
     // leaves at most (dB), at both sliders; 0 for the goal alone.
     double limiterDb = 0.0;
     bool ambience = false; // the play field's loop sounds under it, as in a level
+    std::vector<double> placements = {}; // where in the tune's bars it lands, when not kPlacements
 };
 
 const Pile kPiles[] = {
@@ -136,6 +137,12 @@ const Pile kPiles[] = {
      {{1, -1.5, 0.1, -3.0}, {6, -1.5, 0.1, -3.0}, {12, -1.5, 0.1, -3.0}, {17, -1.5, 0.1, -3.0}, {22, -1.5, 0.1, -3.5},
       {0, -0.05, 0.1}, {21, -0.05, 0.1}},
      0, 0, 0, 0.0, true},
+    // A word's last letter with its count tone and splash, the clicks around it a
+    // typist's beat apart, over the tune and the play field's loop: the next word's first
+    // click, in the tone's tail, is heard as loud as the one before the tone.
+    {"ClickInAToneTail",
+     {{SOUND_TYPE, 0}, {SOUND_TYPE, 4}, {SOUND_TYPE3, 7}, {SOUND_TONE1 + 7, 7}, {SOUND_DIVERENTERS, 7}, {SOUND_TYPE, 11}},
+     kNoTop, {{3, -1.5, 0.1, -3.0}}, 2, 5, 0, 0.0, true, {1.0, 1.0227, 1.0454, 1.0681, 1.0908, 1.1135}},
 };
 
 // Where in the tune's bars the pile lands.
@@ -207,7 +214,9 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
 
     chain.Music()->PlayMusic(0, pile.tune, false);
     double worstLimiterDb = 0.0;
-    for (double placement : kPlacements) {
+    const std::vector<double> placements =
+        pile.placements.empty() ? std::vector<double>(std::begin(kPlacements), std::end(kPlacements)) : pile.placements;
+    for (double placement : placements) {
         if (pile.ambience) {
             SoundInstance* loop = chain.Sounds().CreateChannel(SOUND_UNDERWATERLOOP);
             ASSERT_NE(loop, nullptr);
