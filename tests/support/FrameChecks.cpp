@@ -379,7 +379,7 @@ bool Inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.width 
 bool LabelOfDisabledControl(const LedgerText& t, const std::vector<DrawnWidget>& widgets)
 {
     constexpr int LABEL_GAP = 48;
-    // The Part's grey: an inactive control's label is drawn in a mid grey.
+    // A disabled control's grey: an inactive control's label is drawn in a mid grey.
     const Zant::Color& c = t.color;
     if (c.red != c.green || c.green != c.blue || c.red < 64 || c.red > 192)
         return false;
