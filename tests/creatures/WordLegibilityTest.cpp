@@ -126,6 +126,25 @@ std::unique_ptr<Shark> TypedShark(CreatureHost* app, bool toxic, const std::stri
     return shark;
 }
 
+// A typed shark, its word's runs, and the shift that centres its word on a w by h
+// picture of water.
+struct CentredShark {
+    std::unique_ptr<Shark> shark;
+    WordRuns runs;
+    int dx = 0, dy = 0;
+};
+
+CentredShark TypedSharkCentred(CreatureHost* app, bool toxic, const std::string& word, int typed, int w, int h)
+{
+    CentredShark c;
+    c.shark = TypedShark(app, toxic, word, typed);
+    c.runs = c.shark->LayOutWord(c.shark->mX, c.shark->mY);
+    const Rect box = c.shark->WordBox();
+    c.dx = w / 2 - (box.x + box.width / 2);
+    c.dy = h / 2 - (box.y + box.height / 2);
+    return c;
+}
+
 } // namespace
 
 // Where a shark's typed letters meet the rest, every letter keeps a rim of its own
@@ -143,11 +162,11 @@ TEST_F(WordLegibility, EveryLetterKeepsItsOwnRimWhereTheTypedPartMeetsTheRest)
         for (int typed = 1; typed < int(std::strlen(word)); ++typed)
             for (const bool toxic : {false, true}) {
                 SCOPED_TRACE(std::string(word) + " typed " + std::to_string(typed) + (toxic ? ", toxic" : ""));
-                std::unique_ptr<Shark> shark = TypedShark(app.get(), toxic, word, typed);
-                const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
+                const CentredShark centred = TypedSharkCentred(app.get(), toxic, word, typed, W, H);
+                Shark* shark = centred.shark.get();
+                const WordRuns& runs = centred.runs;
                 ASSERT_EQ(runs.count, 2);
-                const Rect box = shark->WordBox();
-                const int dx = W / 2 - (box.x + box.width / 2), dy = H / 2 - (box.y + box.height / 2);
+                const int dx = centred.dx, dy = centred.dy;
                 MemoryImage drawn;
                 drawn.Create(W, H);
                 paint(drawn, WATER);
@@ -411,11 +430,11 @@ TEST_F(WordLegibility, TheTypedPartAndTheRestMeetRimToRim)
         for (int typed = 1; typed < int(std::strlen(word)); ++typed)
             for (const bool toxic : {false, true}) {
                 SCOPED_TRACE(std::string(word) + " typed " + std::to_string(typed) + (toxic ? ", toxic" : ""));
-                std::unique_ptr<Shark> shark = TypedShark(app.get(), toxic, word, typed);
-                const WordRuns runs = shark->LayOutWord(shark->mX, shark->mY);
+                const CentredShark centred = TypedSharkCentred(app.get(), toxic, word, typed, W, H);
+                Shark* shark = centred.shark.get();
+                const WordRuns& runs = centred.runs;
                 ASSERT_EQ(runs.count, 2);
-                const Rect box = shark->WordBox();
-                const int dx = W / 2 - (box.x + box.width / 2), dy = H / 2 - (box.y + box.height / 2);
+                const int dx = centred.dx, dy = centred.dy;
                 const auto picture = [&](const std::function<void(Graphics&)>& draw) {
                     auto image = std::make_unique<MemoryImage>();
                     image->Create(W, H);

@@ -484,7 +484,7 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
             board->mHintAlpha = 0;
             board->mPlayer->mExtraLifeEarned = false;
         };
-        // Points won in the Part's colours at one step of their fade.
+        // Points won in the colours they turn through, at one step of their fade.
         const auto points = [&](int red, int green, int blue, int alpha) {
             return [=] {
                 board->AddBonusText("+950 PTS", 300, 300, nullptr);
@@ -502,6 +502,19 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
                 b.mAccuracy = 98;
                 b.mBonus = 120;
                 b.mAlpha = alpha;
+            };
+        };
+        // The message line and the extra life's pulse at one step of their fade.
+        const auto message = [&](int alpha) {
+            return [=] {
+                board->mMessageText = "TYPO!";
+                board->mMessageAlpha = alpha;
+            };
+        };
+        const auto pulse = [&](int alpha) {
+            return [=] {
+                board->mPlayer->mExtraLifeEarned = true;
+                board->mHeader->mAlpha = alpha;
             };
         };
         // A shark standing in the open sea, its word drawn faint or as it draws it.
@@ -531,41 +544,16 @@ TEST(FrameCheckTour, EveryFadingTextReadsAtEveryStep)
             {"the wave's badge as it comes", badge(255), nullptr},
             {"the wave's badge halfway out", badge(128), nullptr},
             {"the wave's badge nearly gone", badge(30), nullptr},
-            {"the message line halfway out",
-             [&] {
-                 board->mMessageText = "TYPO!";
-                 board->mMessageAlpha = 128;
-             },
-             nullptr},
-            {"the message line nearly gone",
-             [&] {
-                 board->mMessageText = "TYPO!";
-                 board->mMessageAlpha = 30;
-             },
-             nullptr},
+            {"the message line halfway out", message(128), nullptr},
+            {"the message line nearly gone", message(30), nullptr},
             {"the opening hint halfway out", [&] { board->mHintAlpha = 120; }, nullptr},
-            {"the extra life's pulse, dim",
-             [&] {
-                 board->mPlayer->mExtraLifeEarned = true;
-                 board->mHeader->mAlpha = 60;
-             },
-             nullptr},
-            {"the extra life's pulse at its darkest",
-             [&] {
-                 board->mPlayer->mExtraLifeEarned = true;
-                 board->mHeader->mAlpha = 0;
-             },
-             nullptr},
+            {"the extra life's pulse, dim", pulse(60), nullptr},
+            {"the extra life's pulse at its darkest", pulse(0), nullptr},
             {"a stealth shark's word while it hides", [&] { shark(new StealthShark(&app), false); }, nullptr},
             {"a shark's word drawn faint, not hiding", [&] { shark(new Shark(&app), true); }, "WINDOW"},
             {"points won, at their last steps", points(255, 0, 0, 6), nullptr},
             {"the wave's badge at its last steps", badge(8), nullptr},
-            {"the message line at its last steps",
-             [&] {
-                 board->mMessageText = "TYPO!";
-                 board->mMessageAlpha = 10;
-             },
-             nullptr},
+            {"the message line at its last steps", message(10), nullptr},
             {"the opening hint at its last steps", [&] { board->mHintAlpha = 12; }, nullptr},
             {"a line closed to a strip by its own clip",
              [&] {

@@ -68,13 +68,21 @@ int ChannelDistance(uint32_t a, uint32_t b)
     return d;
 }
 
-ImageLib::Image Copy(Zant::MemoryImage& frame)
+// A copy of the pixels into an image kept from check to check: a frame is over a
+// megabyte, and a fresh block that large is mapped and faulted in anew every time.
+void CopyInto(const uint32_t* bits, int width, int height, ImageLib::Image& into)
 {
-    ImageLib::Image copy(frame.GetWidth(), frame.GetHeight());
-    std::memcpy(copy.GetBits(), frame.GetBits(), copy.mBits.size() * sizeof(uint32_t));
-    for (size_t i = 0; i < copy.mBits.size(); ++i)
-        copy.GetBits()[i] |= 0xFF000000u;
-    return copy;
+    if (into.GetWidth() != width || into.GetHeight() != height)
+        into = ImageLib::Image(width, height);
+    std::memcpy(into.GetBits(), bits, into.mBits.size() * sizeof(uint32_t));
+}
+
+// The frame as drawn, every pixel opaque.
+void CopyOpaque(Zant::MemoryImage& frame, ImageLib::Image& into)
+{
+    CopyInto(frame.GetBits(), frame.GetWidth(), frame.GetHeight(), into);
+    for (size_t i = 0; i < into.mBits.size(); ++i)
+        into.GetBits()[i] |= 0xFF000000u;
 }
 
 std::string Box(const Rect& r)
@@ -371,7 +379,7 @@ bool Inside(const Rect& r, int x, int y) { return x >= r.x && x < r.x + r.width 
 bool LabelOfDisabledControl(const LedgerText& t, const std::vector<DrawnWidget>& widgets)
 {
     constexpr int LABEL_GAP = 48;
-    // The Part's grey: an inactive control's label is drawn in a mid grey.
+    // A disabled control's grey: an inactive control's label is drawn in a mid grey.
     const Zant::Color& c = t.color;
     if (c.red != c.green || c.green != c.blue || c.red < 64 || c.red > 192)
         return false;
@@ -635,39 +643,39 @@ std::vector<std::string> FrameChecker::Check(bool texts)
     Retarget();
     for (const std::string& place : PlacesShown(mApp))
         ++mReached[place];
-    mLastRedraw = Copy(mFrame);
-    const auto draw = [&]() {
+    CopyOpaque(mFrame, mLastRedraw);
+    const auto draw = [&](ImageLib::Image& into) {
         // Each drawing starts from the frame the player saw.
         std::memcpy(mFrame.GetBits(), mLastRedraw.GetBits(), mLastRedraw.mBits.size() * sizeof(uint32_t));
         mFrame.BitsChanged();
         manager.MarkAllWidgetsDirty();
         manager.DrawScreen();
-        return Copy(mFrame);
+        CopyOpaque(mFrame, into);
     };
 
     TextRecorder recorder(WIDTH, HEIGHT);
-    TextFrames frames;
+    TextFrames& frames = mFrames;
     std::vector<LedgerText> ledger;
     std::vector<DrawnWidget> order;
     bool mismatch = false;
     {
         Ledger watch(recorder, mFrame);
         watch.Pass(TextRecorder::Drawing::FULL);
-        frames.full = draw();
+        draw(frames.full);
         if (texts) {
             watch.Pass(TextRecorder::Drawing::LETTERS);
-            frames.letters = draw();
+            draw(frames.letters);
             mismatch = watch.Mismatch();
             watch.Pass(TextRecorder::Drawing::BARE);
-            frames.bare = draw();
+            draw(frames.bare);
             watch.Pass(TextRecorder::Drawing::OUTLINES);
-            frames.outlines = draw();
+            draw(frames.outlines);
         }
         recorder.Finish();
         ledger = std::move(watch.Texts());
         order = watch.Widgets();
     }
-    mLastFull = frames.full;
+    CopyInto(frames.full.GetBits(), frames.full.GetWidth(), frames.full.GetHeight(), mLastFull);
     AloneRedrawFaults(frames.full, faults);
     // The frame goes back to what the dirty drawing left, so that the next frame
     // is drawn over it as the player's would be.

@@ -23,6 +23,7 @@
 
 #include "framework/graphics/ImageLib.h"
 #include "framework/graphics/MemoryImage.h"
+#include "tests/support/TextContrast.h"
 
 namespace Zant {
 class WinBTApp;
@@ -113,6 +114,8 @@ private:
     Zant::WinBTApp& mApp;
     Zant::MemoryImage mFrame;
     ImageLib::Image mLastRedraw, mLastFull;
+    // The drawings of the frame being checked, kept from check to check.
+    TextFrames mFrames;
     void Allow(Allowance a) { ++mAllowed[a]; }
 
     int mStillChecks = 0;

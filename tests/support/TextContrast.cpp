@@ -78,9 +78,10 @@ struct Masks {
     size_t At(int x, int y) const { return size_t(y) * size_t(w) + size_t(x); }
 };
 
-Masks FindGlyphs(const TextFrames& frames)
+// The masks are two frames of doubles: kept from call to call, since a fresh block
+// that large is mapped and faulted in anew every time.
+void FindGlyphs(const TextFrames& frames, Masks& m)
 {
-    Masks m;
     m.w = frames.full.GetWidth();
     m.h = frames.full.GetHeight();
     m.letters.assign(size_t(m.w) * m.h, 0);
@@ -91,7 +92,6 @@ Masks FindGlyphs(const TextFrames& frames)
             m.letters[m.At(x, y)] = std::max(0.0, Coverage(frames.letters.Pixel(x, y), bare));
             m.outlines[m.At(x, y)] = std::max(0.0, Coverage(frames.outlines.Pixel(x, y), bare));
         }
-    return m;
 }
 
 // The pixels within reach of the marked ones (whose box is x0..x1, y0..y1) that
@@ -261,10 +261,13 @@ double WorstBand(const Masks& m, const std::vector<size_t>& ring, const std::fun
 std::vector<TextContrast> MeasureTexts(const TextFrames& frames, const std::vector<DrawnText>& texts)
 {
     std::vector<TextContrast> measured;
-    const Masks m = FindGlyphs(frames);
+    thread_local Masks masks;
+    thread_local std::vector<char> mine;
+    FindGlyphs(frames, masks);
+    const Masks& m = masks;
     const Zant::Rect frame(0, 0, m.w, m.h);
     const auto tone = [&](size_t i) { return Tone(frames.full.GetBits()[i]); };
-    std::vector<char> mine(size_t(m.w) * m.h, 0);
+    mine.assign(size_t(m.w) * m.h, 0);
     for (size_t index = 0; index < texts.size(); ++index) {
         const DrawnText& text = texts[index];
         if (CutUnderOthers(m, frame, text))
