@@ -971,28 +971,34 @@ void Board::DrawLevelComplete(Graphics* g)
     for (int i = 0; i < 4; ++i)
         if (mDoneImages[i])
             g->DrawImage(mDoneImages[i], places[i][0], places[i][1]);
-    // The sweep's bright beam crosses the lines as it turns: each line in a dark
-    // outline, which keeps its letters off the beam's edge.
+    // The lines stand on one band of the field's design laid over the sonar: the
+    // sweep's bright green wedge passes under its dark glass, so the orange values
+    // read on the glass at every angle of the beam, as they could not on the wedge.
     Font* plain = mAssets.mFontMyriad28Bold;
     Font* panel = mAssets.OutlinedFont(plain);
     if (panel == nullptr)
         return;
+    Font* bonus = mOceanDepth != -1 ? mAssets.OutlinedFont(mAssets.mFontMyriad14Bold) : nullptr;
     // Every line is centred on the sonar disc, whose width narrows away from its middle.
     const int centre = p + (panelImage ? panelImage->GetWidth() / 2 : 0);
     const int step = plain->GetAscent();
+    // A line of the panel: its parts in their colours, on a baseline.
+    struct Part {
+        std::string text;
+        Color color;
+        std::string after = ""; // room kept after it, not drawn
+    };
+    struct Line {
+        Font* font;
+        int y;
+        std::vector<Part> parts;
+    };
+    std::vector<Line> lines;
     int y = 123 + step;
-    g->SetFont(panel);
-    g->SetColor(PANEL_VALUE);
-    g->DrawString("Level Complete!", centre - panel->StringWidth("Level Complete!") / 2, y);
+    lines.push_back({panel, y, {{"Level Complete!", PANEL_VALUE}}});
     auto labelled = [&](const std::string& label, const std::string& value) {
         y += step;
-        g->SetFont(panel);
-        g->SetColor(WHITE);
-        const int labelWidth = panel->StringWidth(label + " ");
-        const int x = centre - (labelWidth + panel->StringWidth(value)) / 2;
-        g->DrawString(label, x, y);
-        g->SetColor(PANEL_VALUE);
-        g->DrawString(value, x + labelWidth, y);
+        lines.push_back({panel, y, {{label, WHITE, " "}, {value, PANEL_VALUE}}});
     };
     const int wpm = GetAdjustedWpm();
     labelled("Adjusted WPM:", wpm < 0 ? "N/A" : std::to_string(wpm));
@@ -1001,12 +1007,9 @@ void Board::DrawLevelComplete(Graphics* g)
     const int accuracy = typed == 0 ? 0 : static_cast<int>(double(mAccuracyHits) / typed * 100.0);
     labelled("Accuracy:", std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
-        // Pale sea green on the sonar's deep middle, outlined like the other lines
-        // against the sweep's beam, in the face of the field's message lines: the
-        // bonus font's letters (6 pixels to an x) are too small to read here.
-        Font* bonus = mAssets.OutlinedFont(mAssets.mFontMyriad14Bold);
-        g->SetFont(bonus);
-        g->SetColor(Color(170, 250, 215));
+        // Pale sea green, outlined like the other lines, in the face of the field's
+        // message lines: the bonus font's letters (6 pixels to an x) are too small to
+        // read here.
         // The small lines take a small line's room, so the rank lines stay near the
         // middle. A measure first: the rim counts in the height once it is readied.
         if (bonus)
@@ -1014,7 +1017,7 @@ void Board::DrawLevelComplete(Graphics* g)
         const int smallStep = bonus ? bonus->GetHeight() : step;
         auto small = [&](const std::string& text) {
             y += smallStep;
-            g->DrawString(text, centre - (bonus ? bonus->StringWidth(text) / 2 : 0), y);
+            lines.push_back({bonus, y, {{text, Color(170, 250, 215)}}});
         };
         if (accuracy >= 95) {
             small("Accuracy Bonus +" + std::to_string(GetLevelAccuracyBonus()) + " points ");
@@ -1027,11 +1030,34 @@ void Board::DrawLevelComplete(Graphics* g)
     }
     labelled("RANK:", GetRankTitle(mPlayer->mScore));
     y += step;
-    g->SetFont(panel);
-    g->SetColor(WHITE);
     const int next = GetNextRankScore(mPlayer->mScore);
-    const std::string rankLine = next < 0 ? "Top rank achieved!!!" : "Next rank at " + std::to_string(next) + " points";
-    g->DrawString(rankLine, centre - panel->StringWidth(rankLine) / 2, y);
+    lines.push_back(
+        {panel, y, {{next < 0 ? "Top rank achieved!!!" : "Next rank at " + std::to_string(next) + " points", WHITE}}});
+
+    const auto lineWidth = [](const Line& line) {
+        int width = 0;
+        for (const Part& part : line.parts)
+            width += line.font ? line.font->StringWidth(part.text + part.after) : 0;
+        return width;
+    };
+    int widest = 0;
+    for (const Line& line : lines)
+        widest = std::max(widest, lineWidth(line));
+    const int top = lines.front().y - panel->GetAscent() - BAND_PAD_Y;
+    const int bottom = lines.back().y + panel->GetDescent() + BAND_PAD_Y;
+    const int width = widest + 2 * BAND_PAD_X;
+    DrawFieldBand(g, Rect(centre - width / 2, top, width, bottom - top));
+    for (const Line& line : lines) {
+        if (line.font == nullptr)
+            continue;
+        g->SetFont(line.font);
+        int x = centre - lineWidth(line) / 2;
+        for (const Part& part : line.parts) {
+            g->SetColor(part.color);
+            g->DrawString(part.text, x, line.y);
+            x += line.font->StringWidth(part.text + part.after);
+        }
+    }
 }
 
 void Board::DrawBossHealth(const OverlayPen& pen)

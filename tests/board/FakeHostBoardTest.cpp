@@ -3,14 +3,19 @@
 // program folder), and the board runs headless with keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/app/ZantApp.h"
 #include "framework/graphics/DDImage.h"
+#include "framework/graphics/FontHost.h"
+#include "framework/graphics/Graphics.h"
 #include "framework/graphics/ImageFont.h"
+#include "framework/graphics/MemoryImage.h"
 #include "framework/util/MersenneTwister.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/assets/GameAssets.h"
@@ -21,6 +26,7 @@
 #include "game/play/WordLists.h"
 #include "tests/support/AppFixture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrast.h"
 
 using namespace Zant;
 
@@ -205,4 +211,98 @@ TEST(FakeHostBoard, ABoardRunsWithAFakeHostAndTheProgramsAssets)
     app->mWidgetManager->RemoveWidget(board);
     host.board = nullptr;
     delete board;
+}
+
+// The level-complete panel over the program's own sonar art: at every angle of the
+// sweep's four quarters, whatever the beam's bright wedge lies behind, every line
+// of the panel, its orange values among them, reads on what is round its letters.
+TEST(FakeHostBoard, EveryLineOfTheLevelCompletePanelReadsAtEveryAngleOfTheSweep)
+{
+    if (!std::filesystem::exists(TestSupport::GameDir() + "/images/sonar_sweep_4.png"))
+        GTEST_SKIP() << "the art is not built in " << TestSupport::GameDir();
+    TestSupport::WorkingFolder folder(TestSupport::GameDir());
+    TestSupport::AppFixture<ZantApp> fixture;
+    ZantApp* app = fixture.app.get();
+    ProgramAssets program(app);
+    program.assets.BuildDerivedImages();
+    // The fonts drawn in software, so that their letters land on the frame read back.
+    static SoftwareFontHost fontHost;
+    std::vector<std::unique_ptr<Font>> fonts;
+    const std::pair<Font**, const char*> faces[] = {
+        {&program.assets.mFontGillSans10Bold, "GillSansMT10Bold.txt"},
+        {&program.assets.mFontMyriad12Bold, "MyriadCondensedWeb12Bold.txt"},
+        {&program.assets.mFontMyriad14Bold, "MyriadCondensedWeb14Bold.txt"},
+        {&program.assets.mFontMyriad15, "MyriadCondensedWeb15.txt"},
+        {&program.assets.mFontMyriad28Bold, "MyriadCondensedWeb28Bold.txt"},
+    };
+    for (const auto& [slot, file] : faces) {
+        auto* font = new ImageFont(&fontHost, TestSupport::GameDir() + "/data/" + file);
+        ASSERT_TRUE(font->IsLoaded()) << file;
+        fonts.emplace_back(font);
+        *slot = font;
+    }
+    ASSERT_EQ(program.assets.mSonarSweeps.size(), 5u);
+    FakeHost host(app, program.assets);
+    ASSERT_TRUE(host.words.LoadWordLengthLists());
+    Config config(&host);
+    ASSERT_EQ(config.LoadText(ReadProgramFile("data/easy-cfg.xml"), 0, "easy-cfg.xml"), Config::LOAD_OK)
+        << config.GetErrorText();
+    config.ResetWaves(0);
+    host.config = &config;
+    Board board(&host);
+    host.board = &board;
+    board.Resize(0, 0, 640, 480);
+    board.StartLevel(&config);
+    app->mWidgetManager->AddWidget(&board);
+
+    // The panel's lines as a slow, unsteady level leaves them (a narrow "1" of the
+    // adjusted speed of "1", no bonus) and as a quick, accurate one does (the bonus lines).
+    const struct {
+        const char* name;
+        int typingTime, hits, misses;
+    } levels[] = {{"slow", 60000, 12, 1}, {"quick", 20000, 198, 2}};
+    MemoryImage screen;
+    screen.Create(640, 480);
+    Graphics graphics(&screen);
+    for (const auto& level : levels) {
+        board.mTypingTime = level.typingTime;
+        board.mAccuracyHits = level.hits;
+        board.mAccuracyMisses = level.misses;
+        board.mAccurateLevels = 3;
+        board.ShowLevelComplete();
+        // The level's opening fade and banner are long over by its end.
+        board.mFadeAlpha = 0;
+        board.mIntroAlpha = 0;
+        board.mDoneAlpha = 255;
+        for (int sequence = 0; sequence < 4; ++sequence) {
+            for (int frame = 1; frame <= 4; ++frame) {
+                SCOPED_TRACE(std::string(level.name) + ", quarter " + std::to_string(sequence) + ", frame " +
+                             std::to_string(frame));
+                for (int i = 0; i < 4; ++i)
+                    board.mDoneImages[i] = board.SonarFrame(i, i == sequence ? frame : 0);
+                TestSupport::TextRecorder recorder(640, 480);
+                const auto draw = [&](const std::string&) {
+                    graphics.SetColor(Color(0, 0, 0));
+                    graphics.FillRect(0, 0, 640, 480);
+                    board.Draw(&graphics);
+                    ImageLib::Image copy(640, 480);
+                    std::copy(screen.GetBits(), screen.GetBits() + 640 * 480, copy.mBits.begin());
+                    for (uint32_t& pixel : copy.mBits)
+                        pixel |= 0xFF000000u;
+                    return copy;
+                };
+                const TestSupport::TextFrames frames = TestSupport::DrawTextFrames(recorder, draw);
+                const auto measures = TestSupport::MeasureTexts(frames, recorder.Texts());
+                bool valueSeen = false;
+                for (const TestSupport::TextContrast& text : measures) {
+                    valueSeen = valueSeen || text.text == "Accuracy:";
+                    EXPECT_TRUE(text.Legible()) << "\"" << text.text << "\" at (" << text.x << ", " << text.y
+                                                << ") reads at " << text.ratio << ":1 of " << text.needed;
+                }
+                EXPECT_TRUE(valueSeen);
+            }
+        }
+    }
+    app->mWidgetManager->RemoveWidget(&board);
+    host.board = nullptr;
 }
