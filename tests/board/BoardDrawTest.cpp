@@ -1741,6 +1741,19 @@ TEST_F(BoardDraw, AClosingTextShowsWholeOrNotAtAll)
 // band's first step down, all of it at once: a line or a medal is never cut by the
 // closing frame nor left behind by it. Over every step of each overlay that closes
 // on a band of its own.
+namespace {
+
+// Whether a text drawn is a line of the treasure-found or boss-beaten panel.
+bool IsTallyLine(const std::string& text)
+{
+    for (const char* head : {"You found", "the ", "+", "Bonus "})
+        if (text.rfind(head, 0) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
 {
     ASSERT_TRUE(MeasureTheBadge());
@@ -1761,12 +1774,6 @@ TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
             board->mTreasurePoints = 8400;
         };
     };
-    const auto tallyLine = [](const std::string& text) {
-        for (const char* head : {"You found", "the ", "+", "Bonus "})
-            if (text.rfind(head, 0) == 0)
-                return true;
-        return false;
-    };
     const Case cases[] = {
         {"the points won", PLATE_FRAME,
          [&](int alpha) {
@@ -1784,8 +1791,8 @@ TEST_F(BoardDraw, AClosingBandKeepsItsFrameAtEveryStep)
              board->mAccuracyBadge->mAlpha = alpha;
          },
          [](const std::string& text) { return text.rfind("Accuracy", 0) == 0 || text.rfind("Less than", 0) == 0; }},
-        {"the treasure found", BAND_FRAME, tally(Player::TALLY), tallyLine},
-        {"a boss beaten", BAND_FRAME, tally(Player::BOSS_TALLY), tallyLine},
+        {"the treasure found", BAND_FRAME, tally(Player::TALLY), IsTallyLine},
+        {"a boss beaten", BAND_FRAME, tally(Player::BOSS_TALLY), IsTallyLine},
     };
     const auto brass = [](uint32_t p) {
         const int r = int(p >> 16 & 0xFF), b = int(p & 0xFF);
@@ -1965,12 +1972,6 @@ TEST_F(BoardDraw, AClosingBandIsGoneWithinAFewFrames)
             app->SetImage(IMAGE_GEM_GREEN, CreatureTests::MakeCodedImage(IMAGE_GEM_GREEN));
         };
     };
-    const auto tallyLine = [](const std::string& text) {
-        for (const char* head : {"You found", "the ", "+", "Bonus "})
-            if (text.rfind(head, 0) == 0)
-                return true;
-        return false;
-    };
     const Case cases[] = {
         {"the points won",
          [&] {
@@ -2003,8 +2004,8 @@ TEST_F(BoardDraw, AClosingBandIsGoneWithinAFewFrames)
          },
          [&]() -> int& { return board->mAccuracyBadge->mAlpha; },
          [](const std::string& text) { return text.rfind("Accuracy", 0) == 0 || text.rfind("Less than", 0) == 0; }},
-        {"the treasure found", tally(Player::TALLY), [&]() -> int& { return board->mTallyCountdown; }, tallyLine},
-        {"a boss beaten", tally(Player::BOSS_TALLY), [&]() -> int& { return board->mTallyCountdown; }, tallyLine},
+        {"the treasure found", tally(Player::TALLY), [&]() -> int& { return board->mTallyCountdown; }, IsTallyLine},
+        {"a boss beaten", tally(Player::BOSS_TALLY), [&]() -> int& { return board->mTallyCountdown; }, IsTallyLine},
         {"the secret title",
          [&] {
              StartLevel(File(Level(Value("BonusLevel", "1"))));
