@@ -1000,12 +1000,14 @@ void Board::DrawLevelComplete(Graphics* g)
         y += step;
         lines.push_back({panel, y, {{label, WHITE, " "}, {value, PANEL_VALUE}}});
     };
+    // A level can end with nothing measured: a piranha's letter and some bosses' shots
+    // are neither in the speed nor in the accuracy. It then has no figures, rather
+    // than a 0 and a 0% that tell a faultless typist he typed nothing right.
     const int wpm = GetAdjustedWpm();
-    labelled("Adjusted WPM:", wpm < 0 ? "N/A" : std::to_string(wpm));
+    labelled("Adjusted WPM:", wpm < 0 || mTypingTime <= 0 ? "N/A" : std::to_string(wpm));
     const int typed = mAccuracyHits + mAccuracyMisses;
-    // No letters typed: no accuracy to divide out.
     const int accuracy = typed == 0 ? 0 : static_cast<int>(double(mAccuracyHits) / typed * 100.0);
-    labelled("Accuracy:", std::to_string(accuracy) + "%");
+    labelled("Accuracy:", typed == 0 ? "N/A" : std::to_string(accuracy) + "%");
     if (mOceanDepth != -1) {
         // Pale sea green, outlined like the other lines, in the face of the field's
         // message lines: the bonus font's letters (6 pixels to an x) are too small to

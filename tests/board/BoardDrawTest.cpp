@@ -250,14 +250,17 @@ TEST_F(BoardDraw, LevelCompletePanel)
         int typingTime;
         int score;
         const char* wpm;
+        const char* accuracy;
         const char* accuracyLine;
         const char* rankLine;
     };
     const Case cases[] = {
-        {94, 6, 60000, 0, "12", "Get over 94% accuracy for bonus", "Next rank at 150000 points"},
-        {95, 5, 60000, 10850000, "13", "Accuracy Bonus +", "Top rank achieved!!!"},
-        {10, 90, 60000, 5000, "N/A", "Get over 94% accuracy for bonus", "Next rank at 150000 points"},
-        {0, 0, 0, 0, "0", "Get over 94% accuracy for bonus", "Next rank at 150000 points"},
+        {94, 6, 60000, 0, "12", "94%", "Get over 94% accuracy for bonus", "Next rank at 150000 points"},
+        {95, 5, 60000, 10850000, "13", "95%", "Accuracy Bonus +", "Top rank achieved!!!"},
+        {10, 90, 60000, 5000, "N/A", "10%", "Get over 94% accuracy for bonus", "Next rank at 150000 points"},
+        // A level whose every letter was a piranha's (they are not measured) has no
+        // figures: "0" and "0%" would tell a faultless typist he typed nothing right.
+        {0, 0, 0, 0, "N/A", "N/A", "Get over 94% accuracy for bonus", "Next rank at 150000 points"},
     };
     for (const Case& c : cases) {
         board->mPlayer->mState = Player::LEVEL_COMPLETE;
@@ -272,7 +275,12 @@ TEST_F(BoardDraw, LevelCompletePanel)
                                [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
         };
         EXPECT_TRUE(has("Level Complete!"));
-        EXPECT_TRUE(has(c.wpm)) << c.hits;
+        // The values follow their labels, in the order of the lines.
+        const auto label = std::find(texts.begin(), texts.end(), "Adjusted WPM:");
+        ASSERT_GE(texts.end() - label, 4) << c.hits;
+        EXPECT_EQ(label[1], c.wpm) << c.hits;
+        EXPECT_EQ(label[2], "Accuracy:") << c.hits;
+        EXPECT_EQ(label[3], c.accuracy) << c.hits;
         EXPECT_TRUE(has(c.accuracyLine)) << c.hits;
         EXPECT_TRUE(has(c.rankLine)) << c.score;
         EXPECT_FALSE(has("95% or higher accuracy")); // a streak of one shows no count

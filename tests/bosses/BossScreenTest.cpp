@@ -90,6 +90,7 @@ void Scenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
     board->Pause(false);
     board->mAccuracyHits = 190;
     board->mAccuracyMisses = 8;
+    board->mTypingTime = 60000;
     player->SetState(Player::PLAYING);
     board->ShowLevelComplete();
     for (int i = 0; i < 40; ++i)

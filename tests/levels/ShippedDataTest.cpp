@@ -241,7 +241,7 @@ TEST(WordFilter, BlocksWordsTheirFormsAndStemsButNotTheAllowed)
 {
     WordTools::WordFilter filter;
     ASSERT_TRUE(filter.Load(TestSupport::SourceDir() + "/tools/words/blocklist.txt"));
-    for (const char* word : {"rape", "RAPED", "killers", "bitchy", "shitload", "idiots"})
+    for (const char* word : {"rape", "RAPED", "killers", "bitchy", "shitload", "idiots", "BUTT", "butts"})
         EXPECT_TRUE(filter.IsBlocked(word)) << word;
     for (const char* word : {"shell", "wind", "assess", "butter", "scrap", "grape", "skill"})
         EXPECT_FALSE(filter.IsBlocked(word)) << word;
