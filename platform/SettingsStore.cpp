@@ -286,6 +286,7 @@ void SettingsStore::Refuse(FileState state, const std::string& why)
 
 void SettingsStore::PutRefusalMark(const std::string& asideName)
 {
+    mTextCurrent = false;
     const char* state = mFileState == FileState::Unreadable ? UNREADABLE_WORD
                         : mFileState == FileState::TooLarge ? TOO_LARGE_WORD
                         : mFileState == FileState::Full     ? FULL_WORD
@@ -342,6 +343,7 @@ bool SettingsStore::ReadRefusalMark(RefusedFile& mark)
     if (keptAs == values.end() || keptAs->second.mType != SETTINGS_SZ || !UsableKeptName(name)) {
         DebugOutput("SettingsStore: an unusable refusal mark in " + mFilePath + " dropped\n");
         mRoot.mKeys.erase(it);
+        mTextCurrent = false;
         return false;
     }
     const std::string word = state != values.end() ? state->second.mData : std::string();
@@ -547,7 +549,7 @@ void SettingsStore::BeginBatch()
 {
     std::lock_guard<std::mutex> guard(mLock);
     if (mBatchDepth++ == 0) {
-        mBatchBefore = Serialize();
+        mBatchBefore.clear();
         mBatchChanged = false;
     }
 }
@@ -568,7 +570,35 @@ bool SettingsStore::EndBatch()
     return written;
 }
 
-std::string SettingsStore::Snapshot() { return mBatchDepth > 0 ? std::string() : Serialize(); }
+std::string SettingsStore::Snapshot()
+{
+    // A batch goes back to the contents before its first change, kept by the batch.
+    const bool taken = mBatchDepth == 0 || !mBatchChanged;
+    std::string before;
+    // The text of the last write is the contents as they stand: taken, not made again.
+    if (taken)
+        before = mTextCurrent ? std::move(mText) : Serialize();
+    // A change follows.
+    mTextCurrent = false;
+    if (mBatchDepth == 0)
+        return before;
+    if (!mBatchChanged)
+        mBatchBefore = std::move(before);
+    return std::string();
+}
+
+const std::string& SettingsStore::Text()
+{
+    if (!mTextCurrent) {
+        // The new text is about the size of the last one: made in one allocation.
+        mText.clear();
+        mText.reserve(mTextSize + mTextSize / 8);
+        MakeText(mText);
+        mTextSize = mText.size();
+        mTextCurrent = true;
+    }
+    return mText;
+}
 
 bool SettingsStore::Commit(const std::string& before)
 {
@@ -611,6 +641,7 @@ void SettingsStore::StartAfresh()
     Key fresh;
     CarryInto(fresh);
     Clear();
+    mTextCurrent = false;
     mRoot.mKeys = std::move(fresh.mKeys);
     mFileState = FileState::Full;
     mAnythingRead = false;
@@ -699,7 +730,7 @@ bool SettingsStore::FitsTheBound(const std::string& text)
 
 bool SettingsStore::WriteWholeFile()
 {
-    const std::string text = Serialize();
+    const std::string& text = Text();
     if (!FitsTheBound(text))
         return false;
     if (!WriteFileAtomic(mFilePath, text)) {
@@ -729,7 +760,7 @@ bool SettingsStore::WriteKeepingRefusedFile()
         }
         // The new file names the kept one from its first byte on.
         PutRefusalMark(FilePart(aside));
-        const std::string text = Serialize();
+        const std::string& text = Text();
         std::string temp;
         if (!FitsTheBound(text))
             return false;
@@ -805,14 +836,24 @@ void SettingsStore::SerializeKey(const Key& key, const std::string& path, std::s
 
 std::string SettingsStore::Serialize()
 {
-    std::string out = std::string(HEADER_LINE) + "\n";
-    SerializeKey(mRoot, "", out);
-    out += std::string(END_LINE) + "\n";
+    std::string out;
+    MakeText(out);
     return out;
+}
+
+void SettingsStore::MakeText(std::string& out)
+{
+    ++mTextsMade;
+    out += HEADER_LINE;
+    out += '\n';
+    SerializeKey(mRoot, "", out);
+    out += END_LINE;
+    out += '\n';
 }
 
 void SettingsStore::Clear()
 {
+    mTextCurrent = false;
     mRoot.mValues.clear();
     mRoot.mKeys.clear();
 }
@@ -878,6 +919,7 @@ int SettingsStore::Parse(const std::string& text)
 
 bool SettingsStore::ReadLine(std::string& line)
 {
+    mTextCurrent = false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (line.empty())
