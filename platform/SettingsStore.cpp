@@ -380,7 +380,7 @@ bool SettingsStore::MarkRefusedFileTold()
     const auto it = mRoot.mKeys.find(Fold(REFUSAL_KEY));
     if (it == mRoot.mKeys.end())
         return true;
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     mRoot.mKeys.erase(it);
     if (!Commit(before))
         return false;
@@ -487,7 +487,7 @@ bool SettingsStore::DeleteValue(const std::string& keyPath, const std::string& n
     Key* key = FindKey(keyPath);
     if (!key || key->mValues.count(Fold(name)) == 0)
         return false;
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     key->mValues.erase(Fold(name));
     return Commit(before);
 }
@@ -510,7 +510,7 @@ bool SettingsStore::DeleteKey(const std::string& keyPath)
     auto it = parent->mKeys.find(last);
     if (it == parent->mKeys.end() || !it->second->mKeys.empty())
         return false;
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     parent->mKeys.erase(it);
     return Commit(before);
 }
@@ -559,42 +559,40 @@ bool SettingsStore::EndBatch()
     std::lock_guard<std::mutex> guard(mLock);
     if (mBatchDepth == 0 || --mBatchDepth > 0)
         return true;
-    std::string before = std::move(mBatchBefore);
-    mBatchBefore.clear();
     if (!mBatchChanged)
         return true;
     // An over-size store started afresh takes none of the batch: its caller writes
     // everything again at its next save.
-    const bool written = Commit(before);
+    const bool written = Commit(mBatchBefore);
     mStartedAfresh = false;
     return written;
 }
 
-std::string SettingsStore::Snapshot()
+const std::string& SettingsStore::Snapshot()
 {
+    static const std::string none;
     // A batch goes back to the contents before its first change, kept by the batch.
-    const bool taken = mBatchDepth == 0 || !mBatchChanged;
-    std::string before;
-    // The text of the last write is the contents as they stand: taken, not made again.
-    if (taken)
-        before = mTextCurrent ? std::move(mText) : Serialize();
+    if (mBatchDepth == 0 || !mBatchChanged) {
+        std::string& before = mBatchDepth == 0 ? mBefore : mBatchBefore;
+        // The text of the last write is the contents as they stand: taken, not made
+        // again. The buffers change places, so that neither is made anew.
+        if (mTextCurrent) {
+            before.swap(mText);
+        } else {
+            before.clear();
+            MakeText(before);
+        }
+    }
     // A change follows.
     mTextCurrent = false;
-    if (mBatchDepth == 0)
-        return before;
-    if (!mBatchChanged)
-        mBatchBefore = std::move(before);
-    return std::string();
+    return mBatchDepth == 0 ? mBefore : none;
 }
 
 const std::string& SettingsStore::Text()
 {
     if (!mTextCurrent) {
-        // The new text is about the size of the last one: made in one allocation.
         mText.clear();
-        mText.reserve(mTextSize + mTextSize / 8);
         MakeText(mText);
-        mTextSize = mText.size();
         mTextCurrent = true;
     }
     return mText;
@@ -619,13 +617,13 @@ bool SettingsStore::Commit(const std::string& before)
 
 bool SettingsStore::Change(const std::function<void()>& apply)
 {
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     apply();
     if (Commit(before))
         return true;
     if (!std::exchange(mStartedAfresh, false))
         return false;
-    const std::string fresh = Snapshot();
+    const std::string& fresh = Snapshot();
     apply();
     return Commit(fresh);
 }

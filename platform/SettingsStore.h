@@ -212,7 +212,7 @@ private:
     const std::string& Text();
     // The contents to go back to when the coming change cannot be written (none
     // inside a batch, which keeps its own from before its first change).
-    std::string Snapshot();
+    const std::string& Snapshot();
     // Writes the contents; on failure restores the contents given by before, unless
     // the store was found over-size and started afresh. Inside a batch the write
     // waits for the batch's end.
@@ -257,7 +257,8 @@ private:
     // contents clears mTextCurrent.
     std::string mText;
     bool mTextCurrent = false;
-    size_t mTextSize = 0; // of the last text made, to make the next in one allocation
+    // What the change under way goes back to when its write fails.
+    std::string mBefore;
     int mTextsMade = 0;
     int mStopAfter = -1;
     FileState mFileState = FileState::Read;
