@@ -286,6 +286,7 @@ void SettingsStore::Refuse(FileState state, const std::string& why)
 
 void SettingsStore::PutRefusalMark(const std::string& asideName)
 {
+    mTextCurrent = false;
     const char* state = mFileState == FileState::Unreadable ? UNREADABLE_WORD
                         : mFileState == FileState::TooLarge ? TOO_LARGE_WORD
                         : mFileState == FileState::Full     ? FULL_WORD
@@ -342,6 +343,7 @@ bool SettingsStore::ReadRefusalMark(RefusedFile& mark)
     if (keptAs == values.end() || keptAs->second.mType != SETTINGS_SZ || !UsableKeptName(name)) {
         DebugOutput("SettingsStore: an unusable refusal mark in " + mFilePath + " dropped\n");
         mRoot.mKeys.erase(it);
+        mTextCurrent = false;
         return false;
     }
     const std::string word = state != values.end() ? state->second.mData : std::string();
@@ -378,7 +380,7 @@ bool SettingsStore::MarkRefusedFileTold()
     const auto it = mRoot.mKeys.find(Fold(REFUSAL_KEY));
     if (it == mRoot.mKeys.end())
         return true;
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     mRoot.mKeys.erase(it);
     if (!Commit(before))
         return false;
@@ -485,7 +487,7 @@ bool SettingsStore::DeleteValue(const std::string& keyPath, const std::string& n
     Key* key = FindKey(keyPath);
     if (!key || key->mValues.count(Fold(name)) == 0)
         return false;
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     key->mValues.erase(Fold(name));
     return Commit(before);
 }
@@ -508,7 +510,7 @@ bool SettingsStore::DeleteKey(const std::string& keyPath)
     auto it = parent->mKeys.find(last);
     if (it == parent->mKeys.end() || !it->second->mKeys.empty())
         return false;
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     parent->mKeys.erase(it);
     return Commit(before);
 }
@@ -547,7 +549,7 @@ void SettingsStore::BeginBatch()
 {
     std::lock_guard<std::mutex> guard(mLock);
     if (mBatchDepth++ == 0) {
-        mBatchBefore = Serialize();
+        mBatchBefore.clear();
         mBatchChanged = false;
     }
 }
@@ -557,18 +559,44 @@ bool SettingsStore::EndBatch()
     std::lock_guard<std::mutex> guard(mLock);
     if (mBatchDepth == 0 || --mBatchDepth > 0)
         return true;
-    std::string before = std::move(mBatchBefore);
-    mBatchBefore.clear();
     if (!mBatchChanged)
         return true;
     // An over-size store started afresh takes none of the batch: its caller writes
     // everything again at its next save.
-    const bool written = Commit(before);
+    const bool written = Commit(mBatchBefore);
     mStartedAfresh = false;
     return written;
 }
 
-std::string SettingsStore::Snapshot() { return mBatchDepth > 0 ? std::string() : Serialize(); }
+const std::string& SettingsStore::Snapshot()
+{
+    static const std::string none;
+    // A batch goes back to the contents before its first change, kept by the batch.
+    if (mBatchDepth == 0 || !mBatchChanged) {
+        std::string& before = mBatchDepth == 0 ? mBefore : mBatchBefore;
+        // The text of the last write is the contents as they stand: taken, not made
+        // again. The buffers change places, so that neither is made anew.
+        if (mTextCurrent) {
+            before.swap(mText);
+        } else {
+            before.clear();
+            MakeText(before);
+        }
+    }
+    // A change follows.
+    mTextCurrent = false;
+    return mBatchDepth == 0 ? mBefore : none;
+}
+
+const std::string& SettingsStore::Text()
+{
+    if (!mTextCurrent) {
+        mText.clear();
+        MakeText(mText);
+        mTextCurrent = true;
+    }
+    return mText;
+}
 
 bool SettingsStore::Commit(const std::string& before)
 {
@@ -589,13 +617,13 @@ bool SettingsStore::Commit(const std::string& before)
 
 bool SettingsStore::Change(const std::function<void()>& apply)
 {
-    const std::string before = Snapshot();
+    const std::string& before = Snapshot();
     apply();
     if (Commit(before))
         return true;
     if (!std::exchange(mStartedAfresh, false))
         return false;
-    const std::string fresh = Snapshot();
+    const std::string& fresh = Snapshot();
     apply();
     return Commit(fresh);
 }
@@ -611,6 +639,7 @@ void SettingsStore::StartAfresh()
     Key fresh;
     CarryInto(fresh);
     Clear();
+    mTextCurrent = false;
     mRoot.mKeys = std::move(fresh.mKeys);
     mFileState = FileState::Full;
     mAnythingRead = false;
@@ -699,7 +728,7 @@ bool SettingsStore::FitsTheBound(const std::string& text)
 
 bool SettingsStore::WriteWholeFile()
 {
-    const std::string text = Serialize();
+    const std::string& text = Text();
     if (!FitsTheBound(text))
         return false;
     if (!WriteFileAtomic(mFilePath, text)) {
@@ -729,7 +758,7 @@ bool SettingsStore::WriteKeepingRefusedFile()
         }
         // The new file names the kept one from its first byte on.
         PutRefusalMark(FilePart(aside));
-        const std::string text = Serialize();
+        const std::string& text = Text();
         std::string temp;
         if (!FitsTheBound(text))
             return false;
@@ -805,14 +834,24 @@ void SettingsStore::SerializeKey(const Key& key, const std::string& path, std::s
 
 std::string SettingsStore::Serialize()
 {
-    std::string out = std::string(HEADER_LINE) + "\n";
-    SerializeKey(mRoot, "", out);
-    out += std::string(END_LINE) + "\n";
+    std::string out;
+    MakeText(out);
     return out;
+}
+
+void SettingsStore::MakeText(std::string& out)
+{
+    ++mTextsMade;
+    out += HEADER_LINE;
+    out += '\n';
+    SerializeKey(mRoot, "", out);
+    out += END_LINE;
+    out += '\n';
 }
 
 void SettingsStore::Clear()
 {
+    mTextCurrent = false;
     mRoot.mValues.clear();
     mRoot.mKeys.clear();
 }
@@ -878,6 +917,7 @@ int SettingsStore::Parse(const std::string& text)
 
 bool SettingsStore::ReadLine(std::string& line)
 {
+    mTextCurrent = false;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (line.empty())

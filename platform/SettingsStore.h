@@ -150,6 +150,8 @@ public:
     // process killed there would: it and every later write fail, the disk left as
     // that step left it.
     void SetStopAfter(KeepStep step) { mStopAfter = static_cast<int>(step); }
+    // Test hook: how many times the file's text has been made from the contents.
+    int TextsMade() const { return mTextsMade; }
 
     // The file's text for the current contents, and the reverse. Parse replaces the
     // contents and returns how many lines could not be read.
@@ -203,9 +205,14 @@ private:
     Key* FindKey(const std::string& keyPath);
     Key* MakeKey(const std::vector<std::string>& components);
     void SerializeKey(const Key& key, const std::string& path, std::string& out) const;
+    // Appends the file's text for the contents.
+    void MakeText(std::string& out);
+    // The file's text for the contents, made only when they changed since it was last
+    // made: a change needs it twice, to go back to and to write.
+    const std::string& Text();
     // The contents to go back to when the coming change cannot be written (none
-    // inside a batch, which keeps its own).
-    std::string Snapshot();
+    // inside a batch, which keeps its own from before its first change).
+    const std::string& Snapshot();
     // Writes the contents; on failure restores the contents given by before, unless
     // the store was found over-size and started afresh. Inside a batch the write
     // waits for the batch's end.
@@ -246,6 +253,13 @@ private:
     int mBatchDepth = 0;
     bool mBatchChanged = false;
     std::string mBatchBefore;
+    // The file's text for the contents while mTextCurrent; every change to the
+    // contents clears mTextCurrent.
+    std::string mText;
+    bool mTextCurrent = false;
+    // What the change under way goes back to when its write fails.
+    std::string mBefore;
+    int mTextsMade = 0;
     int mStopAfter = -1;
     FileState mFileState = FileState::Read;
     bool mAnythingRead = false;

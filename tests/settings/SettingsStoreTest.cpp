@@ -326,6 +326,85 @@ TEST(SettingsStore, ABatchIsWrittenOnceOrUndoneWhole)
     EXPECT_EQ(TestSupport::ReadFile(file), written);
 }
 
+// A change writes the whole file and must be able to go back when that fails; the
+// text it goes back to is the one its last write made, not made again. A store
+// near its size bound makes a megabyte of text at every making.
+TEST(SettingsStore, AChangeMakesTheFileTextOnce)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(SettingsStore&)> change;
+        bool succeeds;
+        int texts;
+    };
+    const std::vector<Case> cases{
+        {"a value set", [](SettingsStore& s) { return s.SetString("K", "a", "new"); }, true, 1},
+        {"a key made", [](SettingsStore& s) { return s.CreateKey("L\\M"); }, true, 1},
+        {"a value deleted", [](SettingsStore& s) { return s.DeleteValue("K", "b"); }, true, 1},
+        {"a key deleted", [](SettingsStore& s) { return s.DeleteKey("K\\Sub"); }, true, 1},
+        {"a batch",
+         [](SettingsStore& s) {
+             s.BeginBatch();
+             const bool changed = s.SetString("K", "a", "new") && s.SetDword("K", "c", 3) && s.DeleteValue("K", "b");
+             return s.EndBatch() && changed;
+         },
+         true, 1},
+        {"a batch that changes nothing",
+         [](SettingsStore& s) {
+             s.BeginBatch();
+             const bool set = s.SetString("K", "a", "old");
+             return s.EndBatch() && set;
+         },
+         true, 0},
+        {"a write check", [](SettingsStore& s) { return s.CanWrite(); }, true, 0},
+        {"a failed write",
+         [](SettingsStore& s) {
+             s.SetFailWrites(true);
+             const bool set = s.SetString("K", "a", "lost");
+             s.SetFailWrites(false);
+             return set;
+         },
+         false, 0},
+        {"a failed batch",
+         [](SettingsStore& s) {
+             s.BeginBatch();
+             s.SetString("K", "a", "lost");
+             s.CreateKey("N");
+             s.SetFailWrites(true);
+             const bool written = s.EndBatch();
+             s.SetFailWrites(false);
+             return written;
+         },
+         false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string file = dir.File("settings.txt");
+        SettingsStore store(file);
+        ASSERT_TRUE(store.SetString("K", "a", "old"));
+        ASSERT_TRUE(store.SetString("K", "b", "x"));
+        ASSERT_TRUE(store.CreateKey("K\\Sub"));
+        const std::string before = store.Serialize();
+        const int made = store.TextsMade();
+        EXPECT_EQ(c.change(store), c.succeeds);
+        EXPECT_EQ(store.TextsMade() - made, c.texts);
+        if (!c.succeeds) {
+            EXPECT_EQ(store.Serialize(), before) << "a change not written is undone";
+        }
+        // Whatever it took or kept, the store goes on writing what it holds.
+        EXPECT_EQ(TestSupport::ReadFile(file), store.Serialize());
+        ASSERT_TRUE(store.SetDword("K", "later", 1));
+        EXPECT_EQ(TestSupport::ReadFile(file), store.Serialize());
+        store.SetFailWrites(true);
+        EXPECT_FALSE(store.SetDword("K", "later", 2));
+        store.SetFailWrites(false);
+        EXPECT_EQ(Get(store, "K", "later"), std::string("\x01\0\0\0", 4));
+        EXPECT_TRUE(store.CanWrite());
+        EXPECT_EQ(TestSupport::ReadFile(file), store.Serialize());
+    }
+}
+
 TEST(SettingsStore, DamagedLinesArePassedOver)
 {
     SettingsStore store;
