@@ -702,6 +702,12 @@ void Mixer::SettleOnsets()
     for (SoundBuffer* voice : mVoices)
         if (voice->mOnset && voice->mPileHold > 0)
             voice->mPileHold = mPileFrames + voice->mStartDelay;
+    // Room made for clicks alone lasts while they strike: past their loudest stretch the
+    // hits come back as far as the sum leaves room (EndRoom), so that a kill started with
+    // its word's last click is heard at its level over its length.
+    if (const uint32_t strike = ClicksStrikeFrames(); strike > 0)
+        for (SoundBuffer* voice : mGivingWay)
+            voice->mPileHold = std::min(voice->mPileHold, strike);
     for (SoundBuffer* voice : mVoices) {
         if (voice->mOnset && FirstCopy(*voice) == voice) {
             ++mPileActivity.purposes[static_cast<int>(voice->GetPurpose())].started;
@@ -711,6 +717,26 @@ void Mixer::SettleOnsets()
     }
     for (SoundBuffer* voice : mVoices)
         voice->mOnset = false;
+}
+
+uint32_t Mixer::ClicksStrikeFrames() const
+{
+    // Only where nothing sounding or joining outranks a hit does a hit make room for the
+    // clicks alone.
+    uint32_t longest = 0;
+    for (const SoundBuffer* voice : mVoices) {
+        if (!IsOneShot(*voice))
+            continue;
+        if (RankOf(voice->GetPurpose()) > RankOf(SoundPurpose::Hit))
+            return 0;
+        if (!voice->mOnset || voice->GetPurpose() != SoundPurpose::Click)
+            continue;
+        // Its loudest stretch, in output frames, from where it will start.
+        const uint64_t step = std::max<uint64_t>(1, StepOf(*voice));
+        const uint64_t frames = ((static_cast<uint64_t>(voice->mData->strikeEnd) << 32) + step - 1) / step;
+        longest = std::max(longest, static_cast<uint32_t>(std::min<uint64_t>(frames, mPileFrames)) + voice->mStartDelay);
+    }
+    return longest;
 }
 
 void Mixer::LogStart(const SoundBuffer& voice)

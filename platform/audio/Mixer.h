@@ -24,7 +24,9 @@
 // of one sound started in one block are one sound, twice as loud. A click never gives
 // way, so that neighbouring keys sound alike: the hits it joins make room for it. A
 // sound alone, and a loop, keep their level.
-// The room lasts 200 ms, and on while the sum would still reach the ceiling without it.
+// The room lasts 200 ms, and on while the sum would still reach the ceiling without it;
+// room made for clicks alone lasts while they strike (their loudest stretch), so that a
+// kill started with its word's last click comes back at once and is heard at its level.
 // Every change of a playing buffer's gains, and of the music's, glides over a few
 // milliseconds.
 // The attached sources are pulled MusicLead() frames (20 ms) before they are mixed, so
@@ -169,6 +171,10 @@ private:
     // come back to their level, as far as the sum leaves room (see the top of this file).
     void EndRoom();
     void LogStart(const SoundBuffer& voice);
+    // Where clicks join and no one-shot sounding or joining outranks a hit, the hits give
+    // way for the clicks alone: the output frames until the longest of the clicks' loudest
+    // stretches ends, from where it starts; else 0.
+    uint32_t ClicksStrikeFrames() const;
     // The one-shots that give way to this block's newcomers: those that rank lower, and
     // the hits a click joins, but never a click; of one rank only, the newcomers but
     // the hardest-striking, or a newcomer that strikes less hard than one of its rank

@@ -181,7 +181,7 @@ private:
     SoundManager& mReal;
 };
 
-// Every reward as heard against the same sound alone: the game's channels, counted as
+// Every reward and hit as heard against the same sound alone: the game's channels, counted as
 // CountingSounds does, and of each reward the energy of what it played in each block at
 // the pile-up's gain in that block, against the same energy at its own level. A channel
 // that ends is tallied before the manager may reuse it.
@@ -193,7 +193,7 @@ public:
         DropReleased();
         SoundInstance* channel = CountingSounds::CreateChannel(id);
         if (channel != nullptr && id < static_cast<unsigned>(GameAssets::NUM_SOUNDS) &&
-            GameAssets::SOUND_PURPOSES[id] == SoundPurpose::Reward)
+            (GameAssets::SOUND_PURPOSES[id] == SoundPurpose::Reward || GameAssets::SOUND_PURPOSES[id] == SoundPurpose::Hit))
             mPlaying.push_back({static_cast<int>(id), static_cast<DSoundInstance*>(channel), mBlocks});
         return channel;
     }
@@ -490,14 +490,27 @@ TEST_P(BusyLevel, TheLimiterReachesLittleDepthAndTheMusicKeepsItsLevel)
     // length, within the 1.5 LU its kind is levelled to. The levels are those of the
     // starting volumes; with both sliders at the top only the limiter's depth is a goal.
     rewards.ReleaseChannels();
-    ASSERT_GT(rewards.heard.size(), 10u) << "too few rewards to tell";
-    const auto quietest = std::min_element(rewards.heard.begin(), rewards.heard.end(),
+    std::vector<HeardRewards::Heard> heardRewards, heardHits;
+    for (const HeardRewards::Heard& h : rewards.heard)
+        (GameAssets::SOUND_PURPOSES[h.sound] == SoundPurpose::Reward ? heardRewards : heardHits).push_back(h);
+    // Hits and kills as heard, printed: they give way to a reward started with them, so
+    // only the rewards' levels are a goal here.
+    if (!heardHits.empty()) {
+        const auto quietestHit = std::min_element(heardHits.begin(), heardHits.end(),
+                                                  [](const HeardRewards::Heard& a, const HeardRewards::Heard& b) { return a.db < b.db; });
+        std::printf("  hits: %zu heard, the quietest %s at %.2f dB against itself alone, %zu under 1.5 dB\n",
+                    heardHits.size(), GameAssets::SOUND_NAMES[quietestHit->sound], quietestHit->db,
+                    static_cast<size_t>(std::count_if(heardHits.begin(), heardHits.end(),
+                                                      [](const HeardRewards::Heard& h) { return h.db < -1.5; })));
+    }
+    ASSERT_GT(heardRewards.size(), 10u) << "too few rewards to tell";
+    const auto quietest = std::min_element(heardRewards.begin(), heardRewards.end(),
                                            [](const HeardRewards::Heard& a, const HeardRewards::Heard& b) { return a.db < b.db; });
-    const size_t under = static_cast<size_t>(std::count_if(rewards.heard.begin(), rewards.heard.end(),
+    const size_t under = static_cast<size_t>(std::count_if(heardRewards.begin(), heardRewards.end(),
                                                            [](const HeardRewards::Heard& h) { return h.db < -1.5; }));
     std::printf("  rewards: %zu heard, the quietest %s at %.2f dB against itself alone, %zu under 1.5 dB\n",
-                rewards.heard.size(), GameAssets::SOUND_NAMES[quietest->sound], quietest->db, under);
-    for (const HeardRewards::Heard& reward : rewards.heard)
+                heardRewards.size(), GameAssets::SOUND_NAMES[quietest->sound], quietest->db, under);
+    for (const HeardRewards::Heard& reward : heardRewards)
         if (reward.db < -1.5)
             std::printf("  %s in block %zu (%.3f s) heard at %.2f dB\n", GameAssets::SOUND_NAMES[reward.sound],
                         reward.block, reward.block * GameSoundChain::kDeviceBlock / 44100.0, reward.db);

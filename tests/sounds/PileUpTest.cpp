@@ -75,6 +75,9 @@ const Pile kPiles[] = {
     {"TreasureWord", {{SOUND_TYPE, 0}, {SOUND_TONE1 + 3, 0}, {SOUND_DIVERENTERS, 0}}, 1, {{0, -0.05, 0.1}, {2, -6.5, 0.1}}},
     // A level's last word: its click and the kill, and the gem's chime a few blocks later.
     {"LastWordAndGem", {{SOUND_TYPE2, 0}, {SOUND_SHARKDIES, 0}, {SOUND_WINGEM, 4}}, 2, {{0, -0.05, 0.1}, {1, -6.5, 0.1}}},
+    // A word's last letter and its kill, alone over the tune: the kill makes room for the
+    // click's strike where the sum needs it, and is heard at its level over its length.
+    {"KillWithTheLastClick", {{SOUND_TYPE3, 0}, {SOUND_SHARKDIES, 0}}, 0, {{1, -1.5, 0.1}}},
     // A wave's bonus and the kill that ended the wave.
     {"WaveBonusAndKill", {{SOUND_WAVE_BONUS2, 0}, {SOUND_PIRANHADIES1, 0}}, 0, {{1, -6.5, 0.1}}},
     // A bonus creature's tone and its death sound.
