@@ -13,6 +13,7 @@
 #include <iomanip>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "framework/graphics/FontHost.h"
 #include "framework/graphics/ImageFont.h"
@@ -57,8 +58,9 @@ protected:
     }
 
     // The creature's word alone over a patch of body art, as the game draws it:
-    // the four drawings the contrast measure needs, and its verdict.
-    std::vector<TestSupport::TextContrast> Measure(Enemy& creature, uint32_t body)
+    // the four drawings the contrast measure needs, and its verdict. A flat patch is
+    // art of one tone right round the word (a puff of the diver's fight cloud).
+    std::vector<TestSupport::TextContrast> Measure(Enemy& creature, uint32_t body, bool flat = false)
     {
         constexpr int W = 160, H = 60;
         MemoryImage patch;
@@ -67,8 +69,9 @@ protected:
         const Rect word = creature.WordBox();
         g.Translate(W / 2 - (word.x + word.width / 2), H / 2 - (word.y + word.height / 2));
         // Creature art is busy: the body's tone and a shade of it in small blocks.
-        const uint32_t shade = 0xFF000000u | (((body >> 16 & 0xFF) * 7 / 10) << 16) |
-                               (((body >> 8 & 0xFF) * 7 / 10) << 8) | ((body & 0xFF) * 7 / 10);
+        const uint32_t shade = flat ? (body | 0xFF000000u)
+                                    : 0xFF000000u | (((body >> 16 & 0xFF) * 7 / 10) << 16) |
+                                          (((body >> 8 & 0xFF) * 7 / 10) << 8) | ((body & 0xFF) * 7 / 10);
         const auto paint = [&] {
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
@@ -89,7 +92,12 @@ protected:
             return copy;
         };
         const TestSupport::TextFrames frames = TestSupport::DrawTextFrames(recorder, draw);
-        return TestSupport::MeasureTexts(frames, recorder.Texts());
+        // Every text here is the creature's word, judged as on the field: the art
+        // round it is never a face, however flat.
+        std::vector<TestSupport::DrawnText> texts = recorder.Texts();
+        for (TestSupport::DrawnText& text : texts)
+            text.onCreature = true;
+        return TestSupport::MeasureTexts(frames, texts);
     }
 };
 
@@ -100,6 +108,14 @@ const std::pair<const char*, uint32_t> BODIES[] = {
     {"red piranha", 0xD2382C},   {"shark slate", 0x6B7F95},   {"shark belly", 0xD8E2EA},
     {"charcoal shark", 0x2F3640}, {"crimson shark", 0xA8414A},
     {"jellyfish", 0xE86BC4},     {"toxic green", 0x7CFC3A},   {"diver's suit", 0xF2C230},
+};
+
+// What a word crosses whole, one tone right round its letters, where its creature
+// swims over the diver's fight as it eats him: the cloud's pale puffs, their
+// shading, its dark lines and its stars; a bubble is as pale as the puffs.
+const std::pair<const char*, uint32_t> FLAT_GROUNDS[] = {
+    {"fight cloud's puff", 0xE4F4F7}, {"fight cloud's shading", 0xB7C7D7}, {"fight cloud's line", 0x142637},
+    {"fight cloud's star", 0xF2D23A}, {"white", 0xFFFFFF},                  {"black", 0x000000},
 };
 
 } // namespace
@@ -242,14 +258,17 @@ TEST_F(WordLegibility, TheTypedPartAndTheRestReadAsOneWord)
     }
 }
 
+// Each kind's word on every body it may lie on, and over what it crosses where it
+// swims over the diver's fight: a patch of one tone round the whole word, pale or
+// dark, which only the word's own rim parts its letters from.
 TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
 {
     struct Kind {
-        const char* name;
+        std::string name;
         std::function<std::unique_ptr<Enemy>()> make;
     };
-    const auto piranha = [&](Piranha* p) {
-        p->SetWord("W");
+    const auto piranha = [&](Piranha* p, const std::string& letter) {
+        p->SetWord(letter);
         p->SetX(300);
         p->SetY(200);
         p->SetReleased(true);
@@ -264,10 +283,7 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         s->SetReleased(true);
         return std::unique_ptr<Enemy>(s);
     };
-    const Kind kinds[] = {
-        {"piranha", [&] { return piranha(new Piranha(app.get(), board->mPlayer)); }},
-        {"red piranha", [&] { return piranha(new RedPiranha(app.get(), board->mPlayer)); }},
-        {"white piranha", [&] { return piranha(new WhitePiranha(app.get(), board->mPlayer)); }},
+    std::vector<Kind> kinds = {
         {"shark, nothing typed", [&] { return shark(new Shark(app.get()), 0); }},
         {"shark, one letter typed", [&] { return shark(new Shark(app.get()), 1); }},
         {"shark, typed in part", [&] { return shark(new Shark(app.get()), 3); }},
@@ -283,6 +299,15 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
         {"shark, RABBI typed of RABBIT", [&] { return shark(new Shark(app.get()), 5, "RABBIT"); }},
         // Mid-tone typed letters: no rim gives them 7:1, so they stand on a plate.
         {"ghost shark, typed in part", [&] { return shark(new GhostShark(app.get()), 3); }},
+        {"jellyfish, nothing typed",
+         [&] {
+             auto* jelly = new BonusCreature(app.get());
+             jelly->SetWord("PEARL");
+             jelly->SetX(280);
+             jelly->SetY(200);
+             jelly->SetReleased(true);
+             return std::unique_ptr<Enemy>(jelly);
+         }},
         {"jellyfish, typed in part",
          [&] {
              auto* jelly = new BonusCreature(app.get());
@@ -295,11 +320,25 @@ TEST_F(WordLegibility, EveryKindsWordReadsOnEveryBody)
              return std::unique_ptr<Enemy>(jelly);
          }},
     };
+    // A piranha carries one letter: each reads on its rim, a narrow or open one
+    // ("I", "U") with little of the rim round it as much as a broad one.
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string l(1, letter);
+        kinds.push_back({"piranha " + l, [&, l] { return piranha(new Piranha(app.get(), board->mPlayer), l); }});
+        kinds.push_back({"red piranha " + l, [&, l] { return piranha(new RedPiranha(app.get(), board->mPlayer), l); }});
+        kinds.push_back(
+            {"white piranha " + l, [&, l] { return piranha(new WhitePiranha(app.get(), board->mPlayer), l); }});
+    }
     for (const Kind& kind : kinds) {
-        for (const auto& [bodyName, body] : BODIES) {
-            SCOPED_TRACE(std::string(kind.name) + " on " + bodyName);
+        std::vector<std::tuple<std::string, uint32_t, bool>> grounds;
+        for (const auto& [bodyName, body] : BODIES)
+            grounds.emplace_back(bodyName, body, false);
+        for (const auto& [groundName, ground] : FLAT_GROUNDS)
+            grounds.emplace_back(std::string("flat ") + groundName, ground, true);
+        for (const auto& [groundName, ground, flat] : grounds) {
+            SCOPED_TRACE(kind.name + " on " + groundName);
             std::unique_ptr<Enemy> creature = kind.make();
-            const std::vector<TestSupport::TextContrast> measured = Measure(*creature, body);
+            const std::vector<TestSupport::TextContrast> measured = Measure(*creature, ground, flat);
             EXPECT_FALSE(measured.empty()) << "no word measured";
             for (const TestSupport::TextContrast& t : measured) {
                 std::ostringstream s;

@@ -719,9 +719,12 @@ void RandomPlayer::Step()
         }
         if (mLosing) {
             // A beginner, hunting for each key and often wrong, plays on until the
-            // creatures have won.
+            // creatures have won. On the easiest difficulty even he may get through
+            // level after level, and the walk never sees a game lost: each level he
+            // begins so after the first he types at half the pace of the one before,
+            // down to a letter now and then.
             mHomeAfter = LOSING_UPDATES;
-            mWpm = 4 + Random(5);
+            mWpm = std::max(1, (4 + Random(5)) >> std::min(8, mLosingLevels++));
             mAccuracy = 60 + Random(16);
         }
         Log("a level begins: " + std::to_string(mWpm) + " wpm, " + std::to_string(mAccuracy) + " % right" +

@@ -124,6 +124,7 @@ private:
     Zant::MersenneTwister mFar;  // draws whether a game is played far, apart from mRandom
     bool mFarGame = false;
     bool mLosing = false;    // a game played badly, to its end
+    int mLosingLevels = 0;   // levels begun so, in the whole walk
     bool mGameDrawn = false; // whether the game begun since the menu was drawn far or not
     int mUpdate = 0;
     int mNextAction = 0;

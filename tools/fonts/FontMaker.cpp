@@ -33,7 +33,12 @@ struct FontJob {
     // (white) or DarkRim (black): words drawn over pictures whose colours the
     // text cannot choose (a creature's body, a pale panel under a pale text
     // colour) stay legible on any of them. One pixel outlines the letters;
-    // more fills their counters into a plate.
+    // more fills their counters into a plate. The faces of creatures' words (the
+    // sharks', the piranhas' letters, the jellyfish's) carry two: over pale or dark
+    // art of one tone round the whole word (a puff of the diver's fight cloud, a
+    // bubble) the rim alone parts the letters from it, and a rim of one pixel,
+    // blended at its edge, leaves a narrow or open letter ("I", "U") too little
+    // of it to read on.
     int rim = 0;
 };
 
@@ -50,8 +55,8 @@ const FontJob JOBS[] = {
     {"MyriadCondensedWeb28BoldGL.txt", "myriadcondensedweb28boldgl", "cond-bold", 28, Effect::None, 0, false, true},
     {"MyriadCondensedWeb28Bold.txt", "myriadcondensedweb28bold", "cond-bold", 28, Effect::None, 0, true, false, 1.0, 1},
     {"UnsteadyOversteer22.txt", "unsteadyoversteer22", "sans-bold", 22, Effect::Rough, 0.3, true, false, 1.0, 2},
-    {"MyriadCondensedWeb12Bold.txt", "myriadcondensedweb12bold", "cond-bold", 12, Effect::None, 0, false, false, 1.0, 1},
-    {"MyriadCondensedWeb14Bold.txt", "myriadcondensedweb14bold", "cond-bold", 14, Effect::None, 0, false, false, 1.0, 1},
+    {"MyriadCondensedWeb12Bold.txt", "myriadcondensedweb12bold", "cond-bold", 12, Effect::None, 0, false, false, 1.0, 2},
+    {"MyriadCondensedWeb14Bold.txt", "myriadcondensedweb14bold", "cond-bold", 14, Effect::None, 0, false, false, 1.0, 2},
     {"MyriadCondensedWeb15.txt", "myriadcondensedweb15", "cond", 15, Effect::None, 0, false, false, 1.0, 2},
     {"SwissCheesed24.txt", "swisscheesed24", "sans-bold", 24, Effect::Holes, 0, true, false, 1.0, 1},
 };

@@ -185,6 +185,11 @@ Coverage Grow(const Coverage& ink, int pad)
     out.top = ink.top + pad;
     out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
     const double reach = pad + 0.5;
+    // A rim is a solid band round the letter wherever the letter is, however thin
+    // its stroke: a stem narrower than a pixel covers none of its pixels whole, and
+    // a rim as faint as its most covered pixel lets pale art show through it (a
+    // typed "I" over a pale body). A pixel half covered or more is the letter.
+    const auto present = [&](int x, int y) { return std::min(255.0, 2.0 * ink.At(x, y)); };
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             double best = 0;
@@ -195,7 +200,7 @@ Coverage Grow(const Coverage& ink, int pad)
                         continue;
                     // Full strength within the reach, fading over the pixel past it.
                     const double fall = std::clamp(reach + 1 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
-                    best = std::max(best, ink.At(ix, iy) * fall);
+                    best = std::max(best, present(ix, iy) * fall);
                 }
             out.pixels[static_cast<size_t>(y) * out.width + x] = static_cast<uint8_t>(std::lround(best));
         }
