@@ -63,7 +63,7 @@ endfunction()
 # batches): the GoogleTest macros, the game's headers and their templates are then
 # parsed and instantiated once a batch instead of once a file. PLINDOR_TEST_UNITY_BATCH
 # files make a batch (0 turns the batches off).
-set(PLINDOR_TEST_UNITY_BATCH 4 CACHE STRING "Test files compiled together as one source (0: each alone)")
+set(PLINDOR_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one source (0: each alone)")
 
 function(plindor_test_unity target)
   if(PLINDOR_TEST_UNITY_BATCH GREATER 0)
