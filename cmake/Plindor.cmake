@@ -59,6 +59,24 @@ function(plindor_test_fixture name source)
   set_property(GLOBAL PROPERTY "PLINDOR_FIXTURE:${source}" ${name})
 endfunction()
 
+# A test program's files are compiled a few at a time as one source each (unity
+# batches): the GoogleTest macros, the game's headers and their templates are then
+# parsed and instantiated once a batch instead of once a file. PLINDOR_TEST_UNITY_BATCH
+# files make a batch (0 turns the batches off).
+set(PLINDOR_TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one source (0: each alone)")
+
+function(plindor_test_unity target)
+  if(PLINDOR_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PLINDOR_TEST_UNITY_BATCH})
+    # A test file's fixtures live in an anonymous namespace while GoogleTest's test
+    # classes do not; GCC warns of that only outside the main file, which in a batch
+    # every test file is.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # One test program per folder under tests/, run by ctest with a headless environment.
 function(plindor_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
@@ -76,6 +94,7 @@ function(plindor_add_test name)
   add_executable(test_${name} ${sources})
   plindor_test_code(test_${name})
   plindor_test_precompile(test_${name})
+  plindor_test_unity(test_${name})
   target_link_libraries(test_${name} PRIVATE testsupport game ${fixtures} ${T_LIBS})
   add_test(NAME ${name} COMMAND test_${name})
   plindor_test_cost(${name})

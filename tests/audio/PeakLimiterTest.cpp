@@ -16,7 +16,7 @@ using Platform::PeakLimiter;
 
 namespace {
 
-constexpr double kRate = 44100.0;
+constexpr double kLimiterRate = 44100.0;
 
 // Stereo sum: a sine of the amplitude, with a burst of burstAmplitude over [from, to).
 std::vector<int32_t> Sum(size_t frames, double amplitude, size_t from = 0, size_t to = 0, double burst = 0)
@@ -24,7 +24,7 @@ std::vector<int32_t> Sum(size_t frames, double amplitude, size_t from = 0, size_
     std::vector<int32_t> s(2 * frames);
     for (size_t i = 0; i < frames; ++i) {
         double a = (i >= from && i < to) ? burst : amplitude;
-        auto v = static_cast<int32_t>(std::lround(a * std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / kRate)));
+        auto v = static_cast<int32_t>(std::lround(a * std::sin(2 * M_PI * 220.0 * static_cast<double>(i) / kLimiterRate)));
         s[2 * i] = v;
         s[2 * i + 1] = -v / 2;
     }
@@ -293,7 +293,7 @@ TEST(PeakLimiterTest, TheTruePeakStaysUnderMinusOneDbtp)
         {"high tone", [](size_t i) { return 40000.0 * std::sin(M_PI / 2 * static_cast<double>(i) + M_PI / 4); }},
         {"chord",
          [](size_t i) {
-             const double t = static_cast<double>(i) / kRate;
+             const double t = static_cast<double>(i) / kLimiterRate;
              return 22000.0 * std::sin(2 * M_PI * 150.0 * t) + 15000.0 * std::sin(2 * M_PI * 3100.0 * t) +
                     12000.0 * std::sin(2 * M_PI * 7300.0 * t) + 10000.0 * std::sin(2 * M_PI * 11900.0 * t);
          }},

@@ -104,7 +104,7 @@ void ExpectNoEmptyBandAboveTheButtons(WinBTApp& app, const char* name)
         << " under the header";
 }
 
-void Scenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
+void GameOverScenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
 {
     WinBTApp* app = &game;
     ASSERT_TRUE(app->mWordLists.LoadWordLengthLists());
@@ -156,7 +156,7 @@ void Scenario(WinBTApp& game, const TestSupport::ShootFunction& shoot)
 
 TEST(GameOverScreen, AdventureAndAbyss)
 {
-    const std::string skipped = TestSupport::RunGameScreens("bosses", 2026, Scenario);
+    const std::string skipped = TestSupport::RunGameScreens("bosses", 2026, GameOverScenario);
     if (!skipped.empty())
         GTEST_SKIP() << skipped;
 }

@@ -46,7 +46,7 @@ std::map<std::string, std::string> Snapshot(const std::string& dir)
     return files;
 }
 
-std::string Flag(bool b) { return b ? "1" : "0"; }
+std::string FlagDigit(bool b) { return b ? "1" : "0"; }
 
 // The outside results the run asks for. The caller's own values differ between
 // recording and playback where the recorded value must win.
@@ -54,16 +54,16 @@ void PlanResults(DemoRun& run, const Sandbox& box)
 {
     Zant::ZantApp& app = run.app();
     auto& p = run.mProber;
-    p.Plan(3, [&app, &box] { return "exists " + Flag(app.FileExists(box.present)) + Flag(app.FileExists(box.missing)); });
+    p.Plan(3, [&app, &box] { return "exists " + FlagDigit(app.FileExists(box.present)) + FlagDigit(app.FileExists(box.missing)); });
     p.Plan(3, [&app, &box] {
         Zant::Buffer b;
         const bool ok = app.LoadFileToBuffer(box.present, b);
-        return "read " + Flag(ok) + " " + b.ToString();
+        return "read " + FlagDigit(ok) + " " + b.ToString();
     });
     p.Plan(20, [&app, &box] {
         Zant::Buffer b;
         b.SetData(std::string("payload"));
-        return "save " + Flag(app.SaveBufferToFile(box.written, b)) + Flag(app.SaveBufferToFile(box.unwritable, b));
+        return "save " + FlagDigit(app.SaveBufferToFile(box.written, b)) + FlagDigit(app.SaveBufferToFile(box.unwritable, b));
     });
     p.Plan(40, [&app] {
         int value = 0;
@@ -71,19 +71,19 @@ void PlanResults(DemoRun& run, const Sandbox& box)
         const bool wrote = app.WriteRegistryInt("Demo\\Value", 7);
         const bool read = app.ReadRegistryInt("Demo\\Value", value);
         const bool listed = app.ListRegistrySubKeys("", keys);
-        return "registry " + Flag(wrote) + Flag(read) + std::to_string(value) + Flag(listed) +
+        return "registry " + FlagDigit(wrote) + FlagDigit(read) + std::to_string(value) + FlagDigit(listed) +
                (keys.empty() ? "" : keys[0]);
     });
-    p.Plan(41, [&app] { return "delete key " + Flag(app.DeleteRegistryKey("Demo")); });
+    p.Plan(41, [&app] { return "delete key " + FlagDigit(app.DeleteRegistryKey("Demo")); });
     p.Plan(50, [&app] {
         app.DemoSyncString("a log line");
         std::string text = app.mPlayingDemoBuffer ? "text of the replay" : "text of the recording";
         bool flag = !app.mPlayingDemoBuffer;
         app.DemoSyncText(text);
         app.DemoSyncByte(flag);
-        return "sync " + text + " " + Flag(flag);
+        return "sync " + text + " " + FlagDigit(flag);
     });
-    p.Plan(55, [&app, &box] { return "delete file " + Flag(app.DeleteFileUnlessReplaying(box.victim)); });
+    p.Plan(55, [&app, &box] { return "delete file " + FlagDigit(app.DeleteFileUnlessReplaying(box.victim)); });
     p.Plan(60, [&app, &box] {
         Zant::Buffer b;
         app.LoadFileToBuffer(box.present, b);

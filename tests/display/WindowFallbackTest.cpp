@@ -22,7 +22,7 @@ Platform::FakeScreen* GiveFakeScreen(Fixture& f)
     return raw;
 }
 
-class Painter : public Widget {
+class FallbackPainter : public Widget {
 public:
     void Draw(Graphics*) override {}
 };
@@ -75,7 +75,7 @@ TEST(WindowFallback, FailedPresentRecreatesTheDisplayOnceActive)
 {
     Fixture f;
     Platform::FakeScreen* screen = GiveFakeScreen(f);
-    Painter painter;
+    FallbackPainter painter;
     painter.Resize(0, 0, 640, 480);
     f.app->mWidgetManager->AddWidget(&painter);
     f.app->CreateMainWindow();

@@ -34,8 +34,8 @@ namespace FlowTests {
 
 namespace {
 
-const char* const PROGRAM_KEY = "SOFTWARE\\Vorlix\\Plindor";
-const char* const LOST_DATA_TEXT = "Your saved data was either\nnot found or is corrupted. \nA new one will be created.\n";
+const char* const PLAYER_DATA_PROGRAM_KEY = "SOFTWARE\\Vorlix\\Plindor";
+const char* const PLAYER_DATA_LOST_TEXT = "Your saved data was either\nnot found or is corrupted. \nA new one will be created.\n";
 const char* const OLDER_DATA_TEXT =
     "Your saved data was from an older version of this game and is not compatible. A new file will be created.\n\n\n";
 
@@ -109,13 +109,13 @@ protected:
     {
         int type = 0;
         std::string data;
-        if (!Platform::GetSettingsStore().GetValue(std::string(PROGRAM_KEY) + "\\Users\\" + user, value, type, data))
+        if (!Platform::GetSettingsStore().GetValue(std::string(PLAYER_DATA_PROGRAM_KEY) + "\\Users\\" + user, value, type, data))
             return "<missing>";
         return data;
     }
     void SetStoreText(const std::string& user, const std::string& value, const std::string& text)
     {
-        Platform::GetSettingsStore().SetString(std::string(PROGRAM_KEY) + "\\Users\\" + user, value, text);
+        Platform::GetSettingsStore().SetString(std::string(PLAYER_DATA_PROGRAM_KEY) + "\\Users\\" + user, value, text);
     }
     static std::string DataFile(int number) { return UserDataFilePath(number); }
     // The open message closed: the next one names each file set aside (pairs of its
@@ -174,7 +174,7 @@ TEST_F(PlayerDataTest, ALostDataFileKeepsTheStoresFiguresAndIsSetAside)
             TestSupport::WriteFile(path, c.bytes);
         Restart();
         ASSERT_EQ(MessageHeader(), "Error");
-        EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+        EXPECT_EQ(Message()->mDialogLines, PLAYER_DATA_LOST_TEXT);
         ExpectAnnsStoreFiguresKept();
         EXPECT_EQ(app->mCurProfile->mUserNumber, 0);
         // What lived in the file starts afresh, in a new file that reads back.
@@ -228,14 +228,14 @@ TEST_F(PlayerDataTest, ARefusedDataFileIsKeptAsBadAndToldOnce)
         const char* told;
     };
     const Case cases[] = {
-        {"zeros, even length", std::string(whole.size() & ~size_t(1), '\0'), LOST_DATA_TEXT},
-        {"zeros, odd length", std::string(whole.size() | 1, '\0'), LOST_DATA_TEXT},
-        {"a few zeros", std::string(4, '\0'), LOST_DATA_TEXT},
-        {"version junk", withVersion("junk"), LOST_DATA_TEXT},
+        {"zeros, even length", std::string(whole.size() & ~size_t(1), '\0'), PLAYER_DATA_LOST_TEXT},
+        {"zeros, odd length", std::string(whole.size() | 1, '\0'), PLAYER_DATA_LOST_TEXT},
+        {"a few zeros", std::string(4, '\0'), PLAYER_DATA_LOST_TEXT},
+        {"version junk", withVersion("junk"), PLAYER_DATA_LOST_TEXT},
         {"version 0.10", withVersion("0.10"), OLDER_DATA_TEXT},
-        {"cut between two values", firstStrings(strings.size() - 4), LOST_DATA_TEXT},
-        {"cut after the mode records", firstStrings(1 + 6 * 424), LOST_DATA_TEXT},
-        {"cut inside a value", insideAValue, LOST_DATA_TEXT},
+        {"cut between two values", firstStrings(strings.size() - 4), PLAYER_DATA_LOST_TEXT},
+        {"cut after the mode records", firstStrings(1 + 6 * 424), PLAYER_DATA_LOST_TEXT},
+        {"cut inside a value", insideAValue, PLAYER_DATA_LOST_TEXT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,7 +295,7 @@ TEST_F(PlayerDataTest, WhatStandsInThePlayersFilesPlaceIsKeptAsideAndAFreshFileS
         c.make();
         Restart();
         ASSERT_EQ(MessageHeader(), "Error");
-        EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+        EXPECT_EQ(Message()->mDialogLines, PLAYER_DATA_LOST_TEXT);
         ExpectAnnsStoreFiguresKept();
         EXPECT_EQ(app->mCurProfile->mUserNumber, 0);
         EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
@@ -327,7 +327,7 @@ TEST_F(PlayerDataTest, ARefusedDataFileThatCannotBeMovedIsNotWrittenOver)
         TestSupport::WriteFile(path + ".bad" + std::to_string(n), "");
     Restart();
     ASSERT_EQ(MessageHeader(), "Error");
-    EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+    EXPECT_EQ(Message()->mDialogLines, PLAYER_DATA_LOST_TEXT);
     EXPECT_EQ(TestSupport::ReadFile(path), zeros);
     EXPECT_EQ(TestSupport::ReadFile(path + ".bad"), "older damage");
     ASSERT_EQ(boxes.shown.size(), 1u);
@@ -472,14 +472,14 @@ TEST_F(PlayerDataTest, ADamagedHighScoreFileIsToldOnceAndSetAside)
     std::filesystem::remove(DataFile(0));
     Restart();
     ASSERT_EQ(MessageHeader(), "Error");
-    EXPECT_EQ(Message()->mDialogLines, std::string(LOST_DATA_TEXT) + "\n" + WinBTApp::HIGH_SCORES_LOST_TEXT);
+    EXPECT_EQ(Message()->mDialogLines, std::string(PLAYER_DATA_LOST_TEXT) + "\n" + WinBTApp::HIGH_SCORES_LOST_TEXT);
 
     // Both damaged: one message after it names both kept files.
     TestSupport::WriteFile(path, whole.substr(0, 7));
     TestSupport::WriteFile(DataFile(0), std::string(9, '\0'));
     std::filesystem::remove(path + ".bad");
     Restart();
-    EXPECT_EQ(Message()->mDialogLines, std::string(LOST_DATA_TEXT) + "\n" + WinBTApp::HIGH_SCORES_LOST_TEXT);
+    EXPECT_EQ(Message()->mDialogLines, std::string(PLAYER_DATA_LOST_TEXT) + "\n" + WinBTApp::HIGH_SCORES_LOST_TEXT);
     ExpectKeptNamedNext({{"users/user.idx", "users/user.idx.bad"}, {"users/user0.dat", "users/user0.dat.bad"}});
 }
 
@@ -579,7 +579,7 @@ TEST_F(PlayerDataTest, TwoPlayersOfOneNumberEndWithAFileEach)
     select->ListClicked(0, select->mList->GetLineIdx("Bob"), 1);
     select->ButtonDepress(SelectUserDialog::DIALOG_ID + Dialog::ID_YES);
     ASSERT_EQ(MessageHeader(), "Error");
-    EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+    EXPECT_EQ(Message()->mDialogLines, PLAYER_DATA_LOST_TEXT);
     ASSERT_NE(app->mCurProfile, nullptr);
     EXPECT_EQ(app->mCurProfile->mName, "Bob");
     EXPECT_EQ(app->mCurProfile->mNumSharksKilled, 3);
@@ -612,7 +612,7 @@ TEST_F(PlayerDataTest, AChosenPlayersDamagedFileIsNamedAfterTheLostDataBox)
     select->ListClicked(0, select->mList->GetLineIdx("Ann"), 1);
     select->ButtonDepress(SelectUserDialog::DIALOG_ID + Dialog::ID_YES);
     ASSERT_EQ(MessageHeader(), "Error");
-    EXPECT_EQ(Message()->mDialogLines, LOST_DATA_TEXT);
+    EXPECT_EQ(Message()->mDialogLines, PLAYER_DATA_LOST_TEXT);
     EXPECT_EQ(TestSupport::ReadFile(DataFile(0) + ".bad"), zeros);
     // The program ended with that message still open: the next start names it again.
     Answer(true);
@@ -681,7 +681,7 @@ protected:
     {
         std::filesystem::remove(storePath);
         fileStore = std::make_unique<Platform::SettingsStore>(storePath);
-        fileStore->CreateKey(PROGRAM_KEY);
+        fileStore->CreateKey(PLAYER_DATA_PROGRAM_KEY);
         Platform::SetSettingsStore(fileStore.get());
     }
     ~StoreFileTest() override { Platform::SetSettingsStore(&store); }
@@ -691,7 +691,7 @@ protected:
         Platform::SettingsStore reread(storePath);
         int type = 0;
         std::string data;
-        if (!reread.GetValue(std::string(PROGRAM_KEY) + "\\Users\\" + user, value, type, data))
+        if (!reread.GetValue(std::string(PLAYER_DATA_PROGRAM_KEY) + "\\Users\\" + user, value, type, data))
             return "<missing>";
         return data;
     }
@@ -744,7 +744,7 @@ TEST_F(StoreFileTest, AnOverlongSettingsLineIsPassedOver)
     {
         std::ofstream out(storePath, std::ios::app | std::ios::binary);
         out << std::string(2 * Platform::SettingsStore::MAX_LINE_BYTES, 'x') << "\n";
-        out << PROGRAM_KEY << "\\Users\\Ann\tNGC\tsz\t" << std::string(Platform::SettingsStore::MAX_DATA_BYTES + 1, '7')
+        out << PLAYER_DATA_PROGRAM_KEY << "\\Users\\Ann\tNGC\tsz\t" << std::string(Platform::SettingsStore::MAX_DATA_BYTES + 1, '7')
             << "\n";
     }
     testing::internal::CaptureStderr();
@@ -1142,7 +1142,7 @@ TEST_F(StoreFileTest, AStoreNearTheSizeBoundIsKeptOrWrittenBack)
             EXPECT_EQ(kept.GetFileState(), Platform::SettingsStore::FileState::Read);
             int type = 0;
             std::string sharks;
-            EXPECT_TRUE(kept.GetValue(std::string(PROGRAM_KEY) + "\\Users\\Ann", "NumSharksKilled", type, sharks));
+            EXPECT_TRUE(kept.GetValue(std::string(PLAYER_DATA_PROGRAM_KEY) + "\\Users\\Ann", "NumSharksKilled", type, sharks));
             EXPECT_EQ(sharks, "12");
             EXPECT_LT(TestSupport::ReadFile(storePath).size(), 65536u);
             continue;

@@ -11,14 +11,9 @@
 
 using namespace Zant;
 using GraphicsTest::Make;
+using GraphicsTest::Pixels;
 
 namespace {
-
-std::vector<uint32_t> Pixels(MemoryImage& image)
-{
-    const uint32_t* bits = image.GetBits();
-    return std::vector<uint32_t>(bits, bits + image.GetWidth() * image.GetHeight());
-}
 
 uint32_t BlitOne(uint32_t dest, uint32_t src, const Color& tint = Color::White, int mode = 0)
 {

@@ -15,6 +15,13 @@ inline std::unique_ptr<Zant::MemoryImage> Make(int width, int height, const std:
     return image;
 }
 
+// An image's pixels, row after row.
+inline std::vector<uint32_t> Pixels(Zant::MemoryImage& image)
+{
+    const uint32_t* bits = image.GetBits();
+    return std::vector<uint32_t>(bits, bits + image.GetWidth() * image.GetHeight());
+}
+
 // Every pixel the same.
 inline std::unique_ptr<Zant::MemoryImage> Uniform(int width, int height, uint32_t pixel)
 {

@@ -6,16 +6,12 @@
 
 #include "framework/graphics/ImageRegistry.h"
 #include "framework/graphics/MemoryImage.h"
+#include "tests/graphics/ImageMaking.h"
 
 using namespace Zant;
+using GraphicsTest::Pixels;
 
 namespace {
-
-std::vector<uint32_t> Pixels(MemoryImage& image)
-{
-    const uint32_t* bits = image.GetBits();
-    return std::vector<uint32_t>(bits, bits + image.GetWidth() * image.GetHeight());
-}
 
 void Load(MemoryImage& image, int width, int height, const std::vector<uint32_t>& pixels)
 {

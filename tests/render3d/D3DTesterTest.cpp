@@ -7,10 +7,12 @@
 
 #include "framework/graphics/D3DTester.h"
 #include "platform/display/RecordingRenderDevice.h"
+#include "tests/render3d/GoodCard.h"
 #include "tests/render3d/LaterDrawing.h"
 
 using namespace Zant;
 using Platform::RecordingRenderDevice;
+using RenderTest::GoodCard;
 
 namespace {
 
@@ -60,14 +62,6 @@ public:
     std::map<std::string, std::vector<uint8_t>> blobs;
     int writes = 0;
 };
-
-// A card that blends as the renderer expects: each test reads back its expected
-// colour, and the clip test its stripes.
-uint32_t GoodCard(int read, int x, int)
-{
-    static const uint32_t expected[] = {0x7F007F, 0x808080, 0x808080, 0x7F007F};
-    return read <= 4 ? expected[read - 1] : (x % 2 ? 0xFFFFFF : 0x000000);
-}
 
 class Tester : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "framework/app/ZantApp.h"
 #include "framework/graphics/D3DInterface.h"
 #include "framework/graphics/D3DTester.h"
+#include "tests/render3d/GoodCard.h"
 #include "tests/render3d/LaterDrawing.h"
 #include "tests/render3d/NoCacheHost.h"
 #include "framework/graphics/Graphics.h"
@@ -22,14 +23,9 @@ using namespace Zant;
 using DisplayTest::FakeDisplay;
 using DisplayTest::PixelAt;
 using DisplayTest::SolidImage;
+using RenderTest::GoodCard;
 
 namespace {
-
-uint32_t GoodCard(int read, int x, int)
-{
-    static const uint32_t expected[] = {0x7F007F, 0x808080, 0x808080, 0x7F007F};
-    return read <= 4 ? expected[read - 1] : (x % 2 ? 0xFFFFFF : 0x000000);
-}
 
 // A display whose screen has a 3D device (which outlives it).
 struct Display3D {

@@ -21,12 +21,12 @@ using namespace Zant;
 
 namespace {
 
-using Registry = RenderTest::TextureRegistry<DDInterface>;
+using DDRegistry = RenderTest::TextureRegistry<DDInterface>;
 
 // One display in one mode on the window; the frame it drew, read from the draw surface.
 // evicted (3D): the frame is drawn once, a frame drawing none of its pictures lets
 // all their textures go, and the frame read is the one drawn again after that.
-ImageLib::Image DrawBusyFrame(SDL_Window* window, bool is3D, Registry& registry, const std::string& label,
+ImageLib::Image DrawBusyFrame(SDL_Window* window, bool is3D, DDRegistry& registry, const std::string& label,
                               bool evicted = false)
 {
     DDInterface dd(nullptr, std::make_unique<Platform::SdlScreen>());
@@ -59,12 +59,12 @@ ImageLib::Image DrawBusyFrame(SDL_Window* window, bool is3D, Registry& registry,
     return frame;
 }
 
-void RunScenario(TestSupport::ScreenSession& session, const char* driver)
+void RunRenderScenario(TestSupport::ScreenSession& session, const char* driver)
 {
     ASSERT_TRUE(session.Windows().CreateMainWindow("render3d", 0, 0, 640, 480, false)) << SDL_GetError();
     session.Windows().ShowMainWindow(true);
     SDL_Window* window = session.Windows().NativeWindow();
-    Registry registry;
+    DDRegistry registry;
     {
         // A 1x1 blit lands on exactly its pixel.
         DDInterface dd(nullptr, std::make_unique<Platform::SdlScreen>());
@@ -126,18 +126,18 @@ void RunScenario(TestSupport::ScreenSession& session, const char* driver)
 }
 
 // Each driver in a child process of its own, which sets it up.
-void RunWith(const char* driver)
+void RunRenderWith(const char* driver)
 {
     TestSupport::ScreenOptions options;
     options.headless = std::string(driver) == "dummy";
     const std::string why =
-        TestSupport::RunScreenTest([&](TestSupport::ScreenSession& session) { RunScenario(session, driver); }, options);
+        TestSupport::RunScreenTest([&](TestSupport::ScreenSession& session) { RunRenderScenario(session, driver); }, options);
     if (!why.empty())
         GTEST_SKIP() << why;
 }
 
 } // namespace
 
-TEST(SdlRender3D, SoftwareRendererHeadless) { RunWith("dummy"); }
+TEST(SdlRender3D, SoftwareRendererHeadless) { RunRenderWith("dummy"); }
 
-TEST(SdlRender3D, MesaUnderXvfb) { RunWith("x11"); }
+TEST(SdlRender3D, MesaUnderXvfb) { RunRenderWith("x11"); }

@@ -72,7 +72,7 @@ std::string RendererName(ZantApp& app)
 // Pixels of which a channel is more than a rounding step off.
 int FarPixels(const ImageLib::Image& a, const ImageLib::Image& b) { return TestSupport::CompareFrames(a, b, 8).far; }
 
-void RunScenario(TestSupport::ScreenSession& session)
+void RunSwitchScenario(TestSupport::ScreenSession& session)
 {
     {
         Platform::FakeMessageBoxService& boxes = session.boxes;
@@ -122,7 +122,7 @@ void RunScenario(TestSupport::ScreenSession& session)
 
 TEST(XvfbSwitch3D, F8SwitchesTo3DAndBackKeepingThePicture)
 {
-    if (const std::string why = TestSupport::RunScreenTest(RunScenario); !why.empty())
+    if (const std::string why = TestSupport::RunScreenTest(RunSwitchScenario); !why.empty())
         GTEST_SKIP() << why;
 }
 

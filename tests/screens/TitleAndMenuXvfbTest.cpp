@@ -41,7 +41,7 @@ int MarksAboveTheButtons(const ImageLib::Image& shot, WinBTApp& app)
     return marks;
 }
 
-void Scenario(TestSupport::ScreenSession& session, WinBTApp& game, const TestSupport::ShootFunction& shoot)
+void TitleAndMenuScenario(TestSupport::ScreenSession& session, WinBTApp& game, const TestSupport::ShootFunction& shoot)
 {
     WinBTApp* app = &game;
 
@@ -91,7 +91,7 @@ TEST(TitleAndMenu, MapMatchesItsReferencePicture)
 
 TEST(TitleAndMenu, ScreensMatchTheirReferencePictures)
 {
-    const std::string skipped = TestSupport::RunStartingGame("screens", Scenario);
+    const std::string skipped = TestSupport::RunStartingGame("screens", TitleAndMenuScenario);
     if (!skipped.empty())
         GTEST_SKIP() << skipped;
 }

@@ -28,10 +28,10 @@ using namespace Zant;
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
+constexpr uint32_t kMixRate = 44100;
 constexpr double kDefaultVolume = 0.85; // the game's default music and effect volumes
-constexpr double kDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
-constexpr double kFullDeepestDb = 6.0;    // with both sliders at the top
+constexpr double kMixDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
+constexpr double kMixFullDeepestDb = 6.0;    // with both sliders at the top
 
 struct Cue {
     const char* sound;
@@ -75,8 +75,8 @@ class BusyMixTest : public testing::TestWithParam<BusyMix> {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(TestSupport::StartMusicLibrary(library, api, render, kRate));
-        auto device = std::make_unique<Platform::OfflineAudioDevice>(kRate);
+        ASSERT_NO_FATAL_FAILURE(TestSupport::StartMusicLibrary(library, api, render, kMixRate));
+        auto device = std::make_unique<Platform::OfflineAudioDevice>(kMixRate);
         offline = device.get();
         manager = std::make_unique<DSoundManager>(std::move(device));
     }
@@ -138,7 +138,7 @@ TEST_P(BusyMixTest, NoSampleReachesFullScale)
             auto out = offline->Render(441);
             for (int16_t s : out)
                 peak = std::max(peak, std::abs(static_cast<int>(s)));
-            time += 441.0 / kRate;
+            time += 441.0 / kMixRate;
         }
         manager->ReleaseChannels();
         const float gain = offline->GetMixer()->GetLimiterActivity().lowestGain;
@@ -153,7 +153,7 @@ TEST_P(BusyMixTest, NoSampleReachesFullScale)
         const double deepestDb = 20.0 * std::log10(1.0 / lowest);
         std::printf("%s at %.2f: limiter at most %.2f dB deep, the pile %.2f s into the %s\n", mix.what, mix.volume,
                     deepestDb, deepestShift, mix.cues[0].sound);
-        EXPECT_LE(deepestDb, mix.volume < 1.0 ? kDefaultDeepestDb : kFullDeepestDb);
+        EXPECT_LE(deepestDb, mix.volume < 1.0 ? kMixDefaultDeepestDb : kMixFullDeepestDb);
     }
 }
 

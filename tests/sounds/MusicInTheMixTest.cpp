@@ -18,8 +18,8 @@ using namespace Zant;
 
 namespace {
 
-constexpr double kMusicLufs = -20.0; // the music bed, as heard
-constexpr double kToleranceLu = 1.5;
+constexpr double kMusicBedLufs = -20.0; // the music bed, as heard
+constexpr double kMixToleranceLu = 1.5;
 constexpr double kMusicPeakDb = -6.0; // the highest true peak of a tune as heard
 
 const char* const kClicks[] = {"type", "type2", "type3", "wrong"};
@@ -73,7 +73,7 @@ TEST_F(MusicInTheMix, EveryTuneSitsAtTheMusicLevelAsHeard)
     for (const Music::TuneStart& t : Music::kTunes) {
         SCOPED_TRACE(t.name);
         ASSERT_TRUE(sHeard.count(t.name));
-        EXPECT_NEAR(sHeard.at(t.name).integrated, kMusicLufs, kToleranceLu);
+        EXPECT_NEAR(sHeard.at(t.name).integrated, kMusicBedLufs, kMixToleranceLu);
         // Under the effects' own peaks: a reward, a hit and a click that start together
         // sum close to the mixer's ceiling, so the music's peaks stay well under it.
         EXPECT_LE(sHeard.at(t.name).truePeak, kMusicPeakDb) << "as heard";

@@ -30,8 +30,8 @@ using namespace Zant;
 
 namespace {
 
-constexpr double kDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
-constexpr double kFullDeepestDb = 6.0;    // with both sliders at the top
+constexpr double kPileUpDefaultDeepestDb = 3.0; // the limiter's deepest reduction at the default volumes
+constexpr double kPileUpFullDeepestDb = 6.0;    // with both sliders at the top
 constexpr size_t kBlock = GameSoundChain::kDeviceBlock;
 constexpr int kStrikeBlocks = 3; // a click's length: what the limiter takes there, the player hears
 
@@ -298,7 +298,7 @@ TEST_P(PileUp, RewardsStayOnTopAndNothingGivesWayThatNeedNot)
     std::printf("%s%s: the music ducked %llu times, down to %.2f dB\n", pile.name, GetParam().full ? " at full" : "",
                 static_cast<unsigned long long>(mixer.GetPileActivity().musicDucked),
                 20.0 * std::log10(mixer.GetPileActivity().musicLowestGain));
-    EXPECT_LE(-worstLimiterDb, GetParam().full ? kFullDeepestDb : kDefaultDeepestDb);
+    EXPECT_LE(-worstLimiterDb, GetParam().full ? kPileUpFullDeepestDb : kPileUpDefaultDeepestDb);
     if (pile.limiterDb > 0.0) {
         EXPECT_LE(-worstLimiterDb, pile.limiterDb) << "the limiter cut what giving way could have spared";
     }

@@ -37,7 +37,7 @@ using namespace Zant;
 
 namespace {
 
-constexpr int kFramesPerUpdate = 441; // 100 updates a second at 44.1 kHz
+constexpr int kSongFramesPerUpdate = 441; // 100 updates a second at 44.1 kHz
 constexpr int kDanger = 37;
 constexpr int kNearDiver = 43;
 
@@ -137,7 +137,7 @@ public:
     {
         for (int u = 0; u < updates; ++u) {
             app->mMusicInterface->Update();
-            for (owed += kFramesPerUpdate; owed >= static_cast<long>(GameSoundChain::kDeviceBlock);
+            for (owed += kSongFramesPerUpdate; owed >= static_cast<long>(GameSoundChain::kDeviceBlock);
                  owed -= GameSoundChain::kDeviceBlock) {
                 Dsp::Signal l, r;
                 chain.Record(GameSoundChain::kDeviceBlock, l, r);

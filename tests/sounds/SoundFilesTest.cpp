@@ -106,7 +106,7 @@ std::map<std::string, std::string> SoundFiles::sErrors;
 std::map<std::string, Zant::Dsp::LoudnessReport> SoundFiles::sLoudness;
 std::map<std::string, Zant::Dsp::LoudnessReport> SoundFiles::sHeard;
 
-double Percentile(std::vector<double> v, double q)
+double FilePercentile(std::vector<double> v, double q)
 {
     std::sort(v.begin(), v.end());
     return v[static_cast<size_t>(q * static_cast<double>(v.size() - 1))];
@@ -291,9 +291,9 @@ TEST_F(SoundFiles, LoopsJoinWithoutAClick)
             steps.push_back(std::fabs(s[i + 1] - s[i]));
             bends.push_back(std::fabs(s[i + 2] - 2 * s[i + 1] + s[i]));
         }
-        EXPECT_LE(std::fabs(s[0] - s[n - 1]), Percentile(steps, 0.999));
-        EXPECT_LE(std::fabs(s[0] - 2 * s[n - 1] + s[n - 2]), Percentile(bends, 0.999));
-        EXPECT_LE(std::fabs(s[1] - 2 * s[0] + s[n - 1]), Percentile(bends, 0.999));
+        EXPECT_LE(std::fabs(s[0] - s[n - 1]), FilePercentile(steps, 0.999));
+        EXPECT_LE(std::fabs(s[0] - 2 * s[n - 1] + s[n - 2]), FilePercentile(bends, 0.999));
+        EXPECT_LE(std::fabs(s[1] - 2 * s[0] + s[n - 1]), FilePercentile(bends, 0.999));
         // The level does not jump either.
         const size_t edge = static_cast<size_t>(0.25 * w->rate);
         EXPECT_NEAR(Db(Rms(s, 0, edge)), Db(Rms(s, n - edge, edge)), 3.0);

@@ -55,8 +55,8 @@ struct Label {
 };
 
 // Logs each text it is asked to draw and where; its letters all one width.
-struct RecordingFont : Zant::Font {
-    explicit RecordingFont(std::vector<Label>* log, int letterWidth = 6) : mLog(log), mLetterWidth(letterWidth)
+struct LabelRecordingFont : Zant::Font {
+    explicit LabelRecordingFont(std::vector<Label>* log, int letterWidth = 6) : mLog(log), mLetterWidth(letterWidth)
     {
         mHeight = 12;
         mAscent = 10;
@@ -67,7 +67,7 @@ struct RecordingFont : Zant::Font {
     {
         mLog->push_back({text, x, y});
     }
-    Zant::Font* Duplicate() override { return new RecordingFont(*this); }
+    Zant::Font* Duplicate() override { return new LabelRecordingFont(*this); }
     std::vector<Label>* mLog;
     int mLetterWidth;
 };
@@ -164,7 +164,7 @@ TEST_F(StatsPanelTest, EveryGridLineIsNumbered)
 {
     std::vector<Label> drawn;
     delete app->mFontMyriad12Bold;
-    app->mFontMyriad12Bold = new RecordingFont(&drawn);
+    app->mFontMyriad12Bold = new LabelRecordingFont(&drawn);
     Zant::MemoryImage screen;
     screen.Create(640, 480);
 
@@ -222,7 +222,7 @@ TEST_F(StatsPanelTest, BarLabelsStayClearOfTheCardFrame)
     std::vector<Label> drawn;
     delete app->mFontRockwell13;
     // Rockwell 13 writes "Most Recent Attempt" about 135 pixels wide.
-    app->mFontRockwell13 = new RecordingFont(&drawn, 7);
+    app->mFontRockwell13 = new LabelRecordingFont(&drawn, 7);
     profile->AddLessonStat1(30, 2);
     profile->mLessonResult[2] = 1;
     TutorialPanel& p = OpenPanel(2);

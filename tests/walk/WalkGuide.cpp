@@ -31,7 +31,7 @@ namespace {
 using Zant::Widget;
 
 // The game's question box (the quit question, the typing test's offer, ...).
-constexpr int MESSAGE_ID = Zant::WinBTApp::MESSAGE_DIALOG_ID;
+constexpr int MESSAGE_DIALOG = Zant::WinBTApp::MESSAGE_DIALOG_ID;
 
 // The menu's commands, as its buttons answer them.
 constexpr int CMD_ADVENTURE = 100;
@@ -155,7 +155,7 @@ bool WalkGuide::Toward(const std::string& wanted, const WalkTarget& t) const
                 return false;
             return (w == remove->mList && t.row >= 0) || (w == top->mYesButton && remove->mList->mSelectIdx >= 0);
         }
-        if (top->mId == MESSAGE_ID && mApp.mDeleteUserPending)
+        if (top->mId == MESSAGE_DIALOG && mApp.mDeleteUserPending)
             return wanted == "a new player" && w == top->mYesButton;
         if (auto* abyss = dynamic_cast<Zant::AbyssModeDialog*>(top)) {
             if (wanted != "the abyss")
@@ -163,7 +163,7 @@ bool WalkGuide::Toward(const std::string& wanted, const WalkTarget& t) const
             return (w == abyss->mList && t.row >= 0) || (w == top->mYesButton && abyss->mList->mSelectIdx >= 0);
         }
         // The typing test offered to a new player.
-        if (top->mId == MESSAGE_ID && mApp.mWpmTestPending)
+        if (top->mId == MESSAGE_DIALOG && mApp.mWpmTestPending)
             return WantsTheTest(wanted) && w == top->mYesButton;
         return false;
     }
@@ -211,14 +211,14 @@ bool WalkGuide::OnTheWay(const std::string& wanted) const
             return WantsAPlayer(wanted) || (wanted == "the abyss's list" && !Deep(mApp.mCurProfile));
         if (dynamic_cast<Zant::NewUserDialog*>(top) != nullptr)
             return WantsAPlayer(wanted);
-        if (dynamic_cast<Zant::DeleteUserDialog*>(top) != nullptr || (top->mId == MESSAGE_ID && mApp.mDeleteUserPending))
+        if (dynamic_cast<Zant::DeleteUserDialog*>(top) != nullptr || (top->mId == MESSAGE_DIALOG && mApp.mDeleteUserPending))
             return wanted == "a new player";
         if (dynamic_cast<Zant::AbyssModeDialog*>(top) != nullptr)
             return wanted == "the abyss";
-        if (top->mId == MESSAGE_ID && mApp.mWpmTestPending)
+        if (top->mId == MESSAGE_DIALOG && mApp.mWpmTestPending)
             return WantsTheTest(wanted);
         // The difficulty, or whether to go on with a saved game, on the way to an adventure.
-        if (dynamic_cast<Zant::DifficultyDialog*>(top) != nullptr || (top->mId == MESSAGE_ID && mApp.mContinuePending))
+        if (dynamic_cast<Zant::DifficultyDialog*>(top) != nullptr || (top->mId == MESSAGE_DIALOG && mApp.mContinuePending))
             return WantsAnAdventure(wanted);
         return false;
     }
