@@ -162,6 +162,27 @@ std::string ReadProgramFile(const std::string& path)
     return text.str();
 }
 
+// The program's word lists and Easy levels in the host, its first level chosen.
+::testing::AssertionResult LoadEasyLevels(FakeHost& host, Config& config)
+{
+    if (!host.words.LoadWordLengthLists())
+        return ::testing::AssertionFailure() << "the word lists did not load";
+    if (config.LoadText(ReadProgramFile("data/easy-cfg.xml"), 0, "easy-cfg.xml") != Config::LOAD_OK)
+        return ::testing::AssertionFailure() << config.GetErrorText();
+    config.ResetWaves(0);
+    host.config = &config;
+    return ::testing::AssertionSuccess();
+}
+
+// A board of the screen's size started on the configuration's level, among the widgets.
+void StartBoard(ZantApp* app, FakeHost& host, Config& config, Board& board)
+{
+    host.board = &board;
+    board.Resize(0, 0, 640, 480);
+    board.StartLevel(&config);
+    app->mWidgetManager->AddWidget(&board);
+}
+
 } // namespace
 
 TEST(FakeHostBoard, ABoardRunsWithAFakeHostAndTheProgramsAssets)
@@ -174,19 +195,10 @@ TEST(FakeHostBoard, ABoardRunsWithAFakeHostAndTheProgramsAssets)
     ProgramAssets program(app);
     ASSERT_NE(program.assets.GetImage(IMAGE_SHARK_BASIC_SWIM), nullptr);
     FakeHost host(app, program.assets);
-    ASSERT_TRUE(host.words.LoadWordLengthLists());
-
     Config config(&host);
-    ASSERT_EQ(config.LoadText(ReadProgramFile("data/easy-cfg.xml"), 0, "easy-cfg.xml"), Config::LOAD_OK)
-        << config.GetErrorText();
-    config.ResetWaves(0);
-    host.config = &config;
-
+    ASSERT_TRUE(LoadEasyLevels(host, config));
     auto* board = new Board(&host);
-    host.board = board;
-    board->Resize(0, 0, 640, 480);
-    board->StartLevel(&config);
-    app->mWidgetManager->AddWidget(board);
+    StartBoard(app, host, config, *board);
 
     // The diver goes down and the first wave comes; then its first shark's word is typed.
     Shark* target = nullptr;
@@ -243,17 +255,10 @@ TEST(FakeHostBoard, EveryLineOfTheLevelCompletePanelReadsAtEveryAngleOfTheSweep)
     }
     ASSERT_EQ(program.assets.mSonarSweeps.size(), 5u);
     FakeHost host(app, program.assets);
-    ASSERT_TRUE(host.words.LoadWordLengthLists());
     Config config(&host);
-    ASSERT_EQ(config.LoadText(ReadProgramFile("data/easy-cfg.xml"), 0, "easy-cfg.xml"), Config::LOAD_OK)
-        << config.GetErrorText();
-    config.ResetWaves(0);
-    host.config = &config;
+    ASSERT_TRUE(LoadEasyLevels(host, config));
     Board board(&host);
-    host.board = &board;
-    board.Resize(0, 0, 640, 480);
-    board.StartLevel(&config);
-    app->mWidgetManager->AddWidget(&board);
+    StartBoard(app, host, config, board);
 
     // The panel's lines as a slow, unsteady level leaves them (a narrow "1" of the
     // adjusted speed of "1", no bonus) and as a quick, accurate one does (the bonus lines).
